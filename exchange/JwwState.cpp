@@ -1,0 +1,54 @@
+#include "JwwGaibu.h"
+
+TJwwState Jww;
+
+// "<ＭＳ ゴシック>"
+const char* const JwwDefaultFont = "<\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E>";
+
+void JwwInit() {
+  // A fresh state frees every table and list instead of only marking them empty.
+  Jww = TJwwState{};
+  Jww.TextSizes.fill(TJwwTextSize{3.0, 3.0, 0.0, 2});
+  Jww.CurFont = JwwDefaultFont;
+  Jww.LgValues.assign(16, 0);
+  Jww.LgNames.assign(16, std::string());
+  Jww.LyValues.assign(256, 0);
+  Jww.LyNames.assign(256, std::string());
+  Jww.HpPoints.assign(100, TJwwHp{});
+  Jww.DimLine.Attr = TJwwAttr{0, 0, 0, 1, 1, 0, 0};
+  Jww.DimLine.X2 = 1.0;
+}
+
+namespace {
+
+template <typename Container>
+void Release(Container& container) {
+  Container().swap(container);
+}
+
+}  // namespace
+
+void JwwDone() {
+  Release(Jww.LgValues);
+  Release(Jww.LgNames);
+  Release(Jww.LyValues);
+  Release(Jww.LyNames);
+  Release(Jww.HpPoints);
+  Release(Jww.EntOrder);
+  Release(Jww.EntLines);
+  Release(Jww.EntCircles);
+  Release(Jww.EntArcs);
+  Release(Jww.EntTexts);
+  Release(Jww.EntPoints);
+  Release(Jww.EntMarkers);
+  Release(Jww.EntDims);
+  Release(Jww.EntBlocks);
+  Release(Jww.EntSl4);
+  Release(Jww.EntSl6);
+  Release(Jww.EntSl8);
+  Release(Jww.EntSc);
+  Release(Jww.EntSe);
+  Release(Jww.EntSo);
+  Release(Jww.EntSg);
+  Release(Jww.OutLines);
+}

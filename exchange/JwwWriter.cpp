@@ -1,0 +1,112 @@
+// Output records: attribute records only when they change what the host
+// has, geometry records unless degenerate, and the file written at close.
+#include <cmath>
+
+#include "FileIO.h"
+#include "JwwGaibu.h"
+#include "MyFunc.h"
+
+namespace {
+
+// Appends key + text when the kind is pending or the value differs, and
+// makes the value current.
+void OutAttribute(std::string_view key, int32_t value, std::string (*toText)(int32_t), int32_t& current,
+                  bool& pending) {
+  if (!pending && value == current) return;
+  std::string line(key);
+  line += toText(value);
+  JwwAddOut(line);
+  current = value;
+  pending = false;
+}
+
+// Colours and point colours: 10, 11, ... become 101, 102, ...
+int32_t MapColor(int32_t value, int32_t belowOne) {
+  if (value < 1) return belowOne;
+  if (value <= 9) return value;
+  return value + 91;
+}
+
+// Line types 10-18 become 11-19, and 19, 20, ... become 31, 32, ...
+int32_t MapLineType(int32_t value) {
+  if (value < 1) return Jww.FirstLt;
+  if (value <= 9) return value;
+  if (value <= 18) return value + 1;
+  return value + 12;
+}
+
+void OutFields(std::string_view key, std::initializer_list<double> fields, std::string_view tail = {}) {
+  std::string line(key);
+  for (double field : fields) {
+    if (!line.empty()) line += ' ';
+    line += FloatToText(field);
+  }
+  if (!tail.empty()) {
+    line += ' ';
+    line += tail;
+  }
+  JwwAddOut(line);
+}
+
+}  // namespace
+
+void JwwAddOut(std::string_view line) { Jww.OutLines.emplace_back(line); }
+
+void JwwOutLg(int32_t value) { OutAttribute("lg", value, IntToHex, Jww.CurLg, Jww.LgPending); }
+
+void JwwOutLy(int32_t value) { OutAttribute("ly", value, IntToHex, Jww.CurLy, Jww.LyPending); }
+
+void JwwOutLc(int32_t value, int32_t mode) {
+  if (mode == 1) value = MapColor(value, Jww.FirstLc);
+  OutAttribute("lc", value, IntToText, Jww.CurLc, Jww.LcPending);
+}
+
+void JwwOutLt(int32_t value, int32_t mode) {
+  if (mode == 1) value = MapLineType(value);
+  OutAttribute("lt", value, IntToText, Jww.CurLt, Jww.LtPending);
+}
+
+void JwwOutLw(int32_t value) {
+  if (value == -1) value = Jww.FirstLw;
+  if (value < 0 || value > 30000) value = 0;
+  OutAttribute("lw", value, IntToText, Jww.CurLw, Jww.LwPending);
+}
+
+void JwwOutPn(int32_t value, int32_t mode) {
+  if (mode == 1) value = MapColor(value, 1);
+  bool pending = false;  // the point colour has no pending state
+  OutAttribute("pn", value, IntToText, Jww.CurPn, pending);
+}
+
+void JwwOutLine(double x1, double y1, double x2, double y2) {
+  const long double dx = std::fabs(static_cast<long double>(x2) - x1);
+  const long double dy = std::fabs(static_cast<long double>(y2) - y1);
+  // The tolerance is the double nearest to 1e-8, compared strictly.
+  constexpr long double tolerance = 1e-8;
+  if (dx < tolerance && dy < tolerance) return;
+  OutFields("", {x1, y1, x2, y2});
+}
+
+void JwwOutPoint(double x, double y) { OutFields("pt", {x, y}); }
+
+void JwwOutMarker(double x, double y, double scale, double angle, int32_t kind) {
+  if (kind < -7 || kind > 11) kind = -3;
+  if (BelowTolerance(std::fabs(scale))) scale = 1;
+  OutFields("pt", {x, y, scale, angle}, IntToText(kind));
+}
+
+void JwwOutCircle(double x, double y, double r) {
+  if (BelowTolerance(r)) return;
+  OutFields("ci", {x, y, r});
+}
+
+void JwwOutArc(double x, double y, double r, double startAngle, double endAngle, double flatness,
+               double tilt) {
+  if (BelowTolerance(r) || BelowTolerance(std::fabs(flatness))) return;
+  OutFields("ci", {x, y, r, startAngle, endAngle, flatness, tilt});
+}
+
+bool JwwWriteFile(const std::filesystem::path& path) {
+  if (Jww.OutLines.empty()) return WriteLinesCrLf(path, {"hq"});
+  return WriteLinesCrLf(path, Jww.OutLines);
+}

@@ -1,0 +1,18 @@
+// Small shared helpers: lenient number parsing, blank stripping of CP932
+// text and the rotation of a point.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "NumText.h"
+
+// True for a CP932 lead byte: the byte after it belongs to the same character.
+inline bool IsLeadByte(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD); }
+
+// Removes blanks, control bytes and full-width spaces, keeping double-byte
+// characters whole. A lead byte at the very end is kept as the last byte.
+std::string StripBlanks(std::string_view text);
+
+// Turns (x, y) about (cx, cy) by angle degrees, counter-clockwise.
+void RotatePoint(double x, double y, double cx, double cy, double angle, double& outX, double& outY);

@@ -1,0 +1,203 @@
+#include "NumText.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+size_t SkipBlanks(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i;
+}
+
+// Up to eight significant hex digits form a 32-bit pattern; leading zeros
+// do not count. Returns false for no digit, a stray byte or too many digits.
+bool ParseHexPattern(std::string_view digits, uint32_t& pattern) {
+  if (digits.empty()) return false;
+  pattern = 0;
+  int significant = 0;
+  for (char c : digits) {
+    const int v = HexValue(c);
+    if (v < 0) return false;
+    if (significant > 0 || v != 0) ++significant;
+    if (significant > 8) return false;
+    pattern = (pattern << 4) | static_cast<uint32_t>(v);
+  }
+  return true;
+}
+
+bool ParseDecimal(std::string_view digits, bool negative, int32_t& value) {
+  if (digits.empty()) return false;
+  for (char c : digits)
+    if (!IsDigit(c)) return false;
+  // Accumulate the magnitude in 64 bits, stopping once it cannot fit.
+  uint64_t magnitude = 0;
+  for (char c : digits) {
+    magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+    if (magnitude > 2147483648ull) return false;
+  }
+  if (!negative && magnitude > 2147483647ull) return false;
+  value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                   : static_cast<int32_t>(magnitude);
+  return true;
+}
+
+}  // namespace
+
+int32_t TextToInt(std::string_view text) {
+  size_t i = SkipBlanks(text);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const std::string_view rest = text.substr(i);
+  size_t prefix = 0;
+  if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X'))
+    prefix = 1;
+  else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
+    prefix = 2;
+  if (prefix > 0) {
+    uint32_t pattern = 0;
+    if (!ParseHexPattern(rest.substr(prefix), pattern)) return 0;
+    // A minus in front negates the pattern, wrapping like two's complement.
+    if (negative) pattern = 0u - pattern;
+    return static_cast<int32_t>(pattern);
+  }
+  int32_t value = 0;
+  return ParseDecimal(rest, negative, value) ? value : 0;
+}
+
+double TextToFloat(std::string_view text) {
+  size_t i = SkipBlanks(text);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i >= text.size()) return 0;
+  const size_t start = i;
+  size_t mantissaDigits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++mantissaDigits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++mantissaDigits;
+  }
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t exponentDigits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
+    if (exponentDigits == 0) return 0;
+  }
+  if (i != text.size()) return 0;
+  if (mantissaDigits == 0) return 0;  // a lone point or a bare exponent
+
+  double value = 0;
+  const char* first = text.data() + start;
+  const char* last = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  // Out of range: overflow has no double, underflow rounds to zero.
+  if (ec != std::errc() || ptr != last) return 0;
+  return negative ? -value : value;
+}
+
+namespace {
+
+// The decimal digits of |value| in the general format's two-step rounding:
+// first to 18 significant digits (to nearest, ties to even, by to_chars),
+// then to 15 with a half rounded away from zero. Returns the digit count
+// (1..15, trailing zeros dropped) and sets exponent so that the magnitude is
+// 0.d1...dn x 10^exponent.
+int RoundedDigits(double magnitude, std::array<char, 20>& digits, int& exponent) {
+  std::array<char, 40> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                    std::chars_format::scientific, 17);
+  // buffer holds d.ddddddddddddddddde[+-]xx
+  std::array<char, 18> eighteen{};
+  eighteen[0] = buffer[0];
+  for (int k = 1; k < 18; ++k) eighteen[k] = buffer[k + 1];
+  int exp10 = 0;
+  const char* e = buffer.data() + 20;  // just after the 'e'
+  std::from_chars(e + (*e == '+' ? 1 : 0), result.ptr, exp10);
+  exponent = exp10 + 1;
+
+  for (int k = 0; k < 15; ++k) digits[k] = eighteen[k];
+  if (eighteen[15] >= '5') {
+    int k = 14;
+    while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+    if (k >= 0) {
+      ++digits[k];
+    } else {  // carry into a new first digit: 999...9 became 1000...0
+      digits[0] = '1';
+      ++exponent;
+    }
+  }
+  int n = 15;
+  while (n > 1 && digits[n - 1] == '0') --n;
+  return n;
+}
+
+}  // namespace
+
+std::string FloatToText(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  if (value == 0) return "0";
+
+  std::array<char, 20> digits{};
+  int exponent = 0;
+  const int n = RoundedDigits(std::fabs(value), digits, exponent);
+
+  std::string text;
+  if (value < 0) text += '-';
+  if (exponent >= -3 && exponent <= 15) {
+    if (exponent >= 1) {
+      for (int k = 0; k < exponent; ++k) text += k < n ? digits[k] : '0';
+      if (n > exponent) {
+        text += '.';
+        text.append(digits.data() + exponent, static_cast<size_t>(n - exponent));
+      }
+    } else {
+      text += "0.";
+      text.append(static_cast<size_t>(-exponent), '0');
+      text.append(digits.data(), static_cast<size_t>(n));
+    }
+  } else {
+    text += digits[0];
+    if (n > 1) {
+      text += '.';
+      text.append(digits.data() + 1, static_cast<size_t>(n - 1));
+    }
+    text += 'E';
+    text += IntToText(exponent - 1);
+  }
+  return text;
+}
+
+std::string IntToText(int32_t value) {
+  std::array<char, 12> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+std::string IntToHex(int32_t value) {
+  std::array<char, 9> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                    static_cast<uint32_t>(value), 16);
+  std::string text(buffer.data(), result.ptr);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}

@@ -1,0 +1,32 @@
+// Every conversion between numbers and their text lives here, built on
+// std::from_chars / std::to_chars so that no locale can change a digit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Lenient integer parse: blanks in front, an optional sign, then decimal
+// digits or a hexadecimal number ("$", "x", "X" or "0x" prefix). Any other
+// text, or a value outside 32 bits, gives 0.
+int32_t TextToInt(std::string_view text);
+
+// Lenient real parse: blanks in front, an optional sign, a mantissa whose
+// digits are optional on both sides of the point, an optional exponent.
+// Gives the double nearest to the text's value; invalid text and values
+// beyond the double range give 0, so callers always get a finite number.
+double TextToFloat(std::string_view text);
+
+// The general number format: 15 significant digits, no trailing zeros,
+// scientific notation outside 0.0001 <= |v| < 1E15, "NAN", "INF", "-INF".
+std::string FloatToText(double value);
+
+// Decimal text of a 32-bit integer ("-" when negative).
+std::string IntToText(int32_t value);
+
+// Hexadecimal text of the 32-bit pattern, capital letters, no prefix.
+std::string IntToHex(int32_t value);
+
+// The geometry tolerance: a value is below it when it is strictly smaller
+// than the double nearest to 1e-8.
+inline bool BelowTolerance(double value) { return value < 1e-8; }

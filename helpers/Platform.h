@@ -1,0 +1,21 @@
+// The few things that differ between POSIX and Windows, behind small
+// functions. Implemented in Platform_posix.cpp and Platform_win.cpp.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The full path of the running executable.
+std::filesystem::path ExecutablePath();
+
+// CP932 bytes to UTF-8; a byte that is no CP932 character becomes "?".
+std::string Cp932ToUtf8(std::string_view text);
+
+// UTF-8 to CP932 bytes; an invalid or unmappable sequence becomes "?".
+std::string Utf8ToCp932(std::string_view text);
+
+#ifdef _WIN32
+std::wstring Cp932ToWide(std::string_view text);
+std::string WideToCp932(std::wstring_view text);
+#endif

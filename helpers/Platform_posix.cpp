@@ -1,0 +1,74 @@
+#include <iconv.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "Platform.h"
+
+std::filesystem::path ExecutablePath() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : path;
+}
+
+namespace {
+
+// Length of the UTF-8 sequence starting at text[i] when it is well formed,
+// else 1, so that one "?" replaces one broken or unmappable character.
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  size_t length = c < 0x80 ? 1 : c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  if (c >= 0xF8) length = 1;
+  if (i + length > text.size()) return 1;
+  for (size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+  return length;
+}
+
+size_t Cp932CharLength(std::string_view text, size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+  return lead && i + 1 < text.size() ? 2 : 1;
+}
+
+// Converts with iconv; at a sequence iconv refuses, writes "?" and skips the
+// sequence that skipLength measures.
+std::string Convert(const char* to, const char* from, std::string_view text,
+                    size_t (*skipLength)(std::string_view, size_t)) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+  std::string out;
+  out.resize(text.size() * 2 + 16);
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  size_t used = 0;
+  while (inLeft > 0) {
+    char* outPtr = out.data() + used;
+    size_t outLeft = out.size() - used;
+    const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    used = out.size() - outLeft;
+    if (result != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    // EILSEQ or EINVAL: replace the offending sequence.
+    const size_t offset = text.size() - inLeft;
+    const size_t skip = skipLength(text, offset);
+    if (out.size() - used < 1) out.resize(out.size() * 2);
+    out[used++] = '?';
+    in += skip;
+    inLeft -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(used);
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view text) { return Convert("UTF-8", "CP932", text, Cp932CharLength); }
+
+std::string Utf8ToCp932(std::string_view text) { return Convert("CP932", "UTF-8", text, Utf8SequenceLength); }

@@ -1,0 +1,110 @@
+#include <vector>
+
+#include "FileIO.h"
+#include "TestUtil.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path, TLoneCr mode, size_t block) {
+  TLineReader reader(path, mode, block);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  EXPECT_FALSE(reader.Failed());
+  return lines;
+}
+
+struct LinesCase {
+  std::string bytes;
+  std::vector<std::string> dropped;   // lone CR dropped
+  std::vector<std::string> endsLine;  // lone CR ends the line
+};
+
+TEST(LineReader, SplitsAtLineEndsWhateverTheBlockSize) {
+  const LinesCase cases[] = {
+      {"", {}, {}},
+      {"a", {"a"}, {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}, {"a", "b"}},
+      {"a\nb", {"a", "b"}, {"a", "b"}},
+      {"a\rb\r\n", {"ab"}, {"a", "b"}},
+      {"\r\n\r\n", {"", ""}, {"", ""}},
+      {"a\r", {"a"}, {"a"}},
+      {"a\r\r\nb", {"a", "b"}, {"a", "", "b"}},
+      {"long line " + std::string(100, 'x') + "\nz", {"long line " + std::string(100, 'x'), "z"},
+       {"long line " + std::string(100, 'x'), "z"}},
+  };
+  TempDir dir;
+  for (size_t block : {1, 2, 3, 7, 4096}) {
+    for (const auto& c : cases) {
+      WriteBytes(dir / "f", c.bytes);
+      EXPECT_EQ(ReadLines(dir / "f", TLoneCr::Dropped, block), c.dropped) << block << " " << c.bytes;
+      EXPECT_EQ(ReadLines(dir / "f", TLoneCr::EndsLine, block), c.endsLine) << block << " " << c.bytes;
+    }
+  }
+}
+
+TEST(LineReader, ReportsAFileThatCannotBeOpened) {
+  TempDir dir;
+  TLineReader reader(dir / "missing", TLoneCr::Dropped);
+  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_TRUE(reader.Failed());
+}
+
+TEST(WriteLinesCrLf, WritesEveryLineWithCrLf) {
+  TempDir dir;
+  WriteBytes(dir / "out", "old contents that are longer");
+  EXPECT_TRUE(WriteLinesCrLf(dir / "out", {"a", "", "b c"}));
+  EXPECT_EQ(ReadBytes(dir / "out"), "a\r\n\r\nb c\r\n");
+  EXPECT_TRUE(WriteLinesCrLf(dir / "out", {}));
+  EXPECT_EQ(ReadBytes(dir / "out"), "");
+}
+
+TEST(WriteLinesCrLf, LeavesNoFileInAMissingDirectory) {
+  TempDir dir;
+  EXPECT_FALSE(WriteLinesCrLf(dir / "no" / "out", {"a"}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "no" / "out"));
+}
+
+TEST(WriteLinesCrLf, LeavesADirectoryInPlace) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "d");
+  EXPECT_FALSE(WriteLinesCrLf(dir / "d", {"a"}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "d"));
+}
+
+#ifndef _WIN32
+// Runs body in a child whose files may not grow beyond limit bytes; returns
+// the child's exit code.
+template <typename Body>
+int WithFileSizeLimit(rlim_t limit, Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(WriteLinesCrLf, RemovesAFileThatFailedPartWay) {
+  TempDir dir;
+  const auto path = dir / "out";
+  WriteBytes(path, "the host's own input");
+  const std::vector<std::string> lines(1000, std::string(100, 'x'));
+  const int code = WithFileSizeLimit(4096, [&] { return WriteLinesCrLf(path, lines) ? 1 : 0; });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+#endif
+
+}  // namespace
