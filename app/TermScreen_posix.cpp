@@ -1,0 +1,221 @@
+// The full-screen command window in a terminal (ncursesw): the log fills the
+// top, the prompt row holds the caption and the input line, a status bar
+// closes the screen. Keys go to the form model; the screen is drawn from it.
+#include <curses.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cwchar>
+#include <string>
+
+#include "Platform.h"
+#include "Terminal.h"
+#include "Unit1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Label1's width in columns; Edit1 starts right after it.
+constexpr int LabelColumns = 12;
+
+std::wstring Widen(const std::string& utf8) {
+  std::wstring wide;
+  std::mbstate_t state{};
+  const char* p = utf8.data();
+  const char* end = p + utf8.size();
+  while (p < end) {
+    wchar_t wc = 0;
+    const size_t n = std::mbrtowc(&wc, p, static_cast<size_t>(end - p), &state);
+    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
+      wide += L'?';
+      ++p;
+      state = {};
+      continue;
+    }
+    wide += wc;
+    p += n == 0 ? 1 : n;
+  }
+  return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+  std::string utf8;
+  std::mbstate_t state{};
+  char buffer[MB_LEN_MAX];
+  for (wchar_t wc : wide) {
+    const size_t n = std::wcrtomb(buffer, wc, &state);
+    if (n != static_cast<size_t>(-1)) utf8.append(buffer, n);
+  }
+  return utf8;
+}
+
+int Width(wchar_t wc) {
+  const int w = wcwidth(wc);
+  return w < 0 ? 1 : w;
+}
+
+class TScreen : public TFormView {
+ public:
+  explicit TScreen(TForm1*& form) : form_(form) {}
+
+  void Start() {
+    initscr();
+    raw();
+    noecho();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    timeout(50);
+    if (has_colors()) {
+      start_color();
+      use_default_colors();
+    }
+  }
+  void Stop() { endwin(); }
+
+  void ScrollToEndAndFocusInput() override { cursor_ = input_.size(); }
+
+  // Editing keys of the input line.
+  void EditKey(wint_t key, bool isKeyCode) {
+    if (isKeyCode) {
+      switch (key) {
+        case KEY_LEFT: if (cursor_ > 0) --cursor_; break;
+        case KEY_RIGHT: if (cursor_ < input_.size()) ++cursor_; break;
+        case KEY_HOME: cursor_ = 0; break;
+        case KEY_END: cursor_ = input_.size(); break;
+        case KEY_BACKSPACE:
+          if (cursor_ > 0) input_.erase(--cursor_, 1);
+          break;
+        case KEY_DC:
+          if (cursor_ < input_.size()) input_.erase(cursor_, 1);
+          break;
+        default: break;
+      }
+      return;
+    }
+    if (key == 127 || key == 8) {
+      if (cursor_ > 0) input_.erase(--cursor_, 1);
+    } else if (key == 1) {
+      cursor_ = 0;
+    } else if (key == 5) {
+      cursor_ = input_.size();
+    } else if (key >= 0x20) {
+      input_.insert(cursor_++, 1, static_cast<wchar_t>(key));
+    }
+  }
+
+  bool InputEmpty() const { return input_.empty(); }
+
+  // The model's input text into the line editor, after the model ran.
+  void PullInput() {
+    std::wstring text = Widen(Cp932ToUtf8(form_->Edit1Text));
+    if (text != input_) {
+      input_ = text;
+      cursor_ = input_.size();
+    }
+  }
+  void PushInput() { form_->Edit1Text = Utf8ToCp932(Narrow(input_)); }
+
+  void Resize() { form_->Panel1Resize(COLS); }
+
+  void Draw() {
+    erase();
+    const int logRows = LINES - 2;
+    const auto& log = form_->Memo1;
+    const size_t shown = std::min(log.size(), static_cast<size_t>(std::max(logRows, 0)));
+    for (size_t i = 0; i < shown; ++i) {
+      const std::wstring line = Widen(Cp932ToUtf8(log[log.size() - shown + i]));
+      mvaddnwstr(static_cast<int>(i), 0, line.c_str(), static_cast<int>(line.size()));
+    }
+    const int promptRow = LINES - 2;
+    const std::wstring caption = Widen(Cp932ToUtf8(form_->Label1Caption));
+    attron(A_BOLD);
+    mvaddnwstr(promptRow, 0, caption.c_str(), static_cast<int>(caption.size()));
+    attroff(A_BOLD);
+    const int cursorColumn = DrawInput(promptRow);
+    attron(A_REVERSE);
+    mvhline(LINES - 1, 0, ' ', COLS);
+    attroff(A_REVERSE);
+    move(promptRow, cursorColumn);
+    refresh();
+  }
+
+ private:
+  // Draws the input line in Edit1's width, scrolled so that the cursor
+  // shows; returns the cursor's column.
+  int DrawInput(int row) {
+    const int left = LabelColumns;
+    const int width = std::max(1, std::min(form_->Edit1Width, COLS - left));
+    int before = 0;  // columns from the first shown character to the cursor
+    size_t first = cursor_;
+    while (first > 0 && before + Width(input_[first - 1]) < width) before += Width(input_[--first]);
+    int column = left;
+    for (size_t i = first; i < input_.size(); ++i) {
+      const int w = Width(input_[i]);
+      if (column + w > left + width) break;
+      mvaddnwstr(row, column, &input_[i], 1);
+      column += w;
+    }
+    return left + before;
+  }
+
+  TForm1*& form_;
+  std::wstring input_;
+  size_t cursor_ = 0;
+};
+
+}  // namespace
+
+int RunFullScreen(const std::filesystem::path& exePath) {
+  TForm1* formPointer = nullptr;
+  TScreen screen(formPointer);
+  TForm1 form(exePath, &screen);
+  formPointer = &form;
+  form.Label1Width = LabelColumns;
+  form.Edit1Left = LabelColumns;
+
+  screen.Start();
+  screen.Resize();
+  form.FormShow();  // the bounds it loads are kept and saved back unchanged
+  screen.PullInput();
+  screen.Draw();
+  const auto timerDue = Clock::now() + std::chrono::milliseconds(form.Timer1Interval);
+
+  while (!form.Closed) {
+    if (CloseRequested()) break;
+    if (form.Timer1Enabled && Clock::now() >= timerDue) {
+      form.Timer1Timer();
+      screen.PullInput();
+      screen.Draw();
+      continue;
+    }
+    wint_t key = 0;
+    const int kind = get_wch(&key);
+    if (kind == ERR) continue;
+    const bool isKeyCode = kind == KEY_CODE_YES;
+    if (isKeyCode && key == KEY_RESIZE) {
+      screen.Resize();
+    } else if (!isKeyCode && key == 3) {  // Ctrl-C
+      break;
+    } else if (!isKeyCode && key == 4 && screen.InputEmpty()) {  // Ctrl-D on an empty line
+      break;
+    } else if ((!isKeyCode && (key == '\r' || key == '\n' || key == 27)) || (isKeyCode && key == KEY_ENTER)) {
+      if (!form.Timer1Enabled) {  // keys wait for the start-up timer
+        char c = key == 27 ? '\x1B' : '\r';
+        screen.PushInput();
+        form.Edit1KeyPress(c);
+        screen.PullInput();
+      }
+    } else {
+      screen.EditKey(key, isKeyCode);
+    }
+    if (!form.Closed) screen.Draw();
+  }
+  if (!form.Closed) {
+    screen.PushInput();
+    form.Close();
+  }
+  screen.Stop();
+  return 0;
+}

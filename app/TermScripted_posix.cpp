@@ -1,0 +1,71 @@
+// Scripted runs: each awaited entry writes the prompt, reads one line from
+// standard input (never a byte past its LF, so that a series of runs can
+// share one input stream) and echoes it; each new log line is written as it
+// is appended. Everything on standard output is UTF-8.
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "Platform.h"
+#include "Terminal.h"
+#include "Unit1.h"
+
+namespace {
+
+void WriteOut(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+class TScriptedView : public TFormView {
+ public:
+  void LogLineAdded(const std::string& line) override { WriteOut(Cp932ToUtf8(line) + "\n"); }
+};
+
+enum class TRead { Line, End, Interrupted };
+
+// One line up to LF, read a byte at a time; a CR before the LF is removed.
+TRead ReadLine(std::string& line) {
+  line.clear();
+  for (;;) {
+    char c = 0;
+    const ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) {
+      if (CloseRequested()) return TRead::Interrupted;
+      continue;
+    }
+    if (n <= 0) return line.empty() ? TRead::End : TRead::Line;
+    if (c == '\n') break;
+    line += c;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return TRead::Line;
+}
+
+}  // namespace
+
+int RunScripted(const std::filesystem::path& exePath) {
+  TScriptedView view;
+  TForm1 scripted(exePath, &view);
+  scripted.FormShow();
+  scripted.Timer1Timer();
+  std::string line;
+  while (!scripted.Closed) {
+    if (CloseRequested()) break;
+    WriteOut(Cp932ToUtf8(scripted.Label1Caption));
+    const TRead result = ReadLine(line);
+    if (result != TRead::Line) break;
+    WriteOut(line + "\n");
+    char key = '\r';
+    if (line == "\x1B") key = '\x1B';
+    else scripted.Edit1Text = Utf8ToCp932(line);
+    scripted.Edit1KeyPress(key);
+  }
+  scripted.Close();  // as the user closes it; nothing when a command already did
+  return 0;
+}
