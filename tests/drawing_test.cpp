@@ -1,0 +1,258 @@
+#include "FormFixture.h"
+#include "MyFunc.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FormTest, LineFromStartToEnd) {
+  TForm1& f = Start();
+  TypeAll({"L", "0,0", "100,0"});
+  EXPECT_EQ(Added(), (Lines{"線分(LINE)作図", "始点：0,0", "終点：100,0"}));
+  EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+  EXPECT_EQ(ReadBytes(State()).substr(0, 25), "192\r\n107\r\n443\r\n120\r\n11\r\n3");
+}
+
+TEST_F(FormTest, LineContinuesInTheNextRun) {
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  Start();
+  TypeAll({"L", "0,0", "100,0"});
+  EXPECT_EQ(ExchangeText(), "0 0 100 0\r\nhr\r\n");
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  TForm1& f = Start();
+  EXPECT_EQ(Prompt(), "終点≫");
+  EXPECT_TRUE(Added().empty());
+  EXPECT_EQ(f.FArgs[1], "100");
+  EXPECT_EQ(f.FArgs[2], "0");
+  Type("@0,50");
+  EXPECT_EQ(Added(), Lines{"終点：100,50"});
+  EXPECT_EQ(ExchangeText(), "100 0 100 50\r\nhr\r\n");
+  EXPECT_EQ(f.FStep, 3);
+}
+
+TEST_F(FormTest, ADegenerateLineStillEndsTheElement) {
+  TForm1& f = Start();
+  TypeAll({"L", "1,1", "1,1"});
+  EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\nhr\r\n");
+  EXPECT_EQ(f.FStep, 3);
+}
+
+TEST_F(FormTest, LineInTheUsersColourTypeAndWidth) {
+  WriteBytes(Exchange(), "lc5\r\nlt1\r\nlw0\r\n");
+  Start();
+  TypeAll({"LC", "5", "LT", "2", "LW", "30", "L", "0,0", "1,2"});
+  EXPECT_EQ(ExchangeText(), "lt2\r\nlw30\r\n0 0 1 2\r\nhr\r\n");
+  // The setting carries to the next run only because a command closed.
+  Start();
+  EXPECT_EQ(form->FLType, 2);
+  EXPECT_EQ(form->FLWidth, 30);
+}
+
+TEST_F(FormTest, PointStartsAgainFromItsTitle) {
+  WriteBytes(Exchange(), "pn3\r\n");
+  TForm1& f = Start();
+  TypeAll({"P", "10,20"});
+  EXPECT_EQ(Added(), (Lines{"点(POINT)作図", "配置点：10,20"}));
+  EXPECT_EQ(ExchangeText(), "pn1\r\npt 10 20\r\nhr\r\n");
+  EXPECT_EQ(f.FStep, 0);
+  Start();
+  EXPECT_EQ(Added(), Lines{"点(POINT)作図"});
+  EXPECT_EQ(Prompt(), "配置点≫");
+}
+
+TEST_F(FormTest, MarkerWithCorrectionsAndLegend) {
+  TForm1& f = Start();
+  TypeAll({"M", "0", "30", "12", "5,5"});
+  EXPECT_EQ(Added(), (Lines{"点マーカ(MARKER)作図", "倍率：1", "角度：30°",
+                            "1:▽ 2:□ 3:○ 4:◎ 5:■ 6:▼ 7:● 8:～ 9:＜ 10:／ 11:▽",
+                            "-1:＊ -2:○ -3:・ -4:＋ -5:□ -6:△ -7:×", "種類：-3", "配置点：5,5"}));
+  EXPECT_EQ(f.FArgs[3], "1");
+  EXPECT_EQ(ExchangeText(), "pt 5 5 1 30 -3\r\nhr\r\n");
+  TForm1& g = Start();
+  EXPECT_EQ(Prompt(), "配置点≫");
+  Type("6,6");
+  EXPECT_EQ(ExchangeText(), "pt 6 6 1 30 -3\r\nhr\r\n");
+  EXPECT_EQ(g.FStep, 5);
+}
+
+TEST_F(FormTest, MarkerKindZeroAndEdgesAreKept) {
+  for (auto [entry, echo] : {std::pair{"0", "種類：0"}, {"-7", "種類：-7"}, {"11", "種類：11"}, {"-8", "種類：-3"}, {"X", "種類：0"}}) {
+    Start();
+    TypeAll({"M", "2", "0", entry});
+    EXPECT_EQ(Added().back(), echo) << entry;
+  }
+}
+
+TEST_F(FormTest, CircleRefusesRadiiBelowTheTolerance) {
+  for (const char* radius : {"0", "-5", "ABC", "10,20", "0.0000000099"}) {
+    TForm1& f = Start();
+    TypeAll({"C", radius});
+    EXPECT_EQ(Added().size(), 1u) << radius;
+    EXPECT_EQ(Prompt(), "半径≫");
+    EXPECT_EQ(Input(), radius);
+    EXPECT_EQ(f.FStep, 1);
+  }
+  Start();
+  TypeAll({"C", "0.00000001"});
+  EXPECT_EQ(Added().back(), "半径：1E-8");
+}
+
+TEST_F(FormTest, CircleKeepsItsRadiusAcrossRuns) {
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  Start();
+  TypeAll({"C", "5", "10,10"});
+  EXPECT_EQ(ExchangeText(), "ci 10 10 5\r\nhr\r\n");
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  Start();
+  EXPECT_EQ(Prompt(), "中心点≫");
+  Type("20,10");
+  EXPECT_EQ(Added(), Lines{"中心点：20,10"});
+  EXPECT_EQ(ExchangeText(), "ci 20 10 5\r\nhr\r\n");
+}
+
+TEST_F(FormTest, EllipseAsAnArcRecord) {
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  TForm1& f = Start();
+  TypeAll({"E", "10", "5", "0", "0,0"});
+  EXPECT_EQ(Added(), (Lines{"楕円(ELLIPSE)作図", "Ｘ軸半径：10", "Ｙ軸半径：5", "角度：0°", "中心点：0,0"}));
+  EXPECT_EQ(ExchangeText(), "ci 0 0 10 0 0 0.5 0\r\nhr\r\n");
+  EXPECT_EQ(f.FStep, 5);
+  Start();
+  EXPECT_EQ(Prompt(), "中心点≫");
+  Type("1,1");
+  EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\nci 1 1 10 0 0 0.5 0\r\nhr\r\n");
+}
+
+TEST_F(FormTest, AFlatEllipseWritesNoRecordButEnds) {
+  TForm1& f = Start();
+  TypeAll({"E", "1000000000", "1", "0", "0,0"});
+  EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\nhr\r\n");
+}
+
+TEST_F(FormTest, EllipseRefusesEitherRadius) {
+  TForm1& f = Start();
+  TypeAll({"E", "0", "10", "-1", "0"});
+  EXPECT_EQ(Added(), (Lines{"楕円(ELLIPSE)作図", "Ｘ軸半径：10"}));
+  EXPECT_EQ(f.FStep, 2);
+}
+
+TEST_F(FormTest, ArcStepByStep) {
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  TForm1& f = Start();
+  TypeAll({"A", "0,0", "10", "0", "1", "0", "90", "0"});
+  EXPECT_EQ(Added(), (Lines{"円弧(ARC)作図", "中心点：0,0", "半径：10", "偏平率：1", "始角：0°", "終角：90°", "傾角：0°"}));
+  EXPECT_EQ(ExchangeText(), "ci 0 0 10 0 90 1 0\r\nhr\r\n");
+  EXPECT_EQ(f.FStep, 0);
+  Start();
+  EXPECT_EQ(Added(), Lines{"円弧(ARC)作図"});
+  EXPECT_EQ(Prompt(), "中心点≫");
+}
+
+TEST_F(FormTest, TheAxisAngleTurnsPointsAndAddsToAngles) {
+  WriteBytes(Exchange(), "hk 90\r\n");
+  Start();
+  TypeAll({"P", "10,0"});
+  double x = 0, y = 0;
+  RotatePoint(10, 0, 0, 0, 90, x, y);
+  EXPECT_EQ(ExchangeText(), "pt " + FloatToText(x) + " 10\r\nhr\r\n");
+  EXPECT_NE(x, 0);
+  WriteBytes(Exchange(), "hk 90\r\n");
+  Start();
+  TypeAll({"\x1B", "M", "1", "30", "1", "0,0"});
+  EXPECT_EQ(ExchangeText(), "pt 0 0 1 120 1\r\nhr\r\n");
+  WriteBytes(Exchange(), "hk 90\r\n");
+  Start();
+  TypeAll({"\x1B", "E", "10", "5", "15", "0,0"});
+  EXPECT_NE(ExchangeText().find("ci 0 0 10 0 0 0.5 105\r\n"), std::string::npos);
+  WriteBytes(Exchange(), "hk 90\r\n");
+  Start();
+  TypeAll({"\x1B", "A", "10,0", "5", "1", "0", "45", "10"});
+  RotatePoint(10, 0, 0, 0, 90, x, y);
+  EXPECT_NE(ExchangeText().find("ci " + FloatToText(x) + " 10 5 0 45 1 100\r\n"), std::string::npos);
+}
+
+TEST_F(FormTest, CancelAtAnyDrawingStepSetsTheLastMode) {
+  TForm1& f = Start();
+  TypeAll({"A", "1,1", "5", ""});
+  EXPECT_EQ(Added().back(), "キャンセル");
+  EXPECT_EQ(f.FLastMode, 16);
+  Type("");
+  EXPECT_EQ(Added().back(), "円弧(ARC)作図");
+  EXPECT_EQ(f.FStep, 1);
+}
+
+TEST_F(FormTest, CancelAtAContinuation) {
+  Start();
+  TypeAll({"C", "5", "0,0"});
+  TForm1& f = Start();
+  Type("\x1B");
+  EXPECT_EQ(f.FLastMode, 14);
+  EXPECT_EQ(f.FMode, 0);
+  Type("");
+  EXPECT_EQ(Prompt(), "半径≫");
+}
+
+TEST_F(FormTest, AKeywordAtAPointPromptIsAPoint) {
+  TForm1& f = Start();
+  TypeAll({"L", "C"});
+  EXPECT_EQ(Added().back(), "始点：0,0");
+  EXPECT_EQ(f.FMode, 11);
+}
+
+// ---- Coordinate entry ----
+
+struct PointCase {
+  const char* entry;
+  double x, y;  // from the base point (15, 15)
+};
+
+TEST_F(FormTest, GetPointReadsAbsoluteAndRelativeEntries) {
+  const PointCase cases[] = {
+      {"10,20", 10, 20}, {"@5,-5", 20, 10}, {"@", 15, 15},   {"@,", 15, 15},     {"7", 7, 0},
+      {"@7", 22, 15},    {",3", 0, 3},      {"3,", 3, 0},    {"1,2,3", 1, 0},    {"@1,@1", 16, 15},
+      {"1@,2", 0, 2},    {"A,B", 0, 0},     {"1E2,-1E-1", 100, -0.1},
+  };
+  TForm1& f = Start();
+  for (const auto& c : cases) {
+    f.FBaseX = 15;
+    f.FBaseY = 15;
+    double x = -1, y = -1;
+    f.GetPoint(x, y, c.entry);
+    EXPECT_EQ(x, c.x) << c.entry;
+    EXPECT_EQ(y, c.y) << c.entry;
+    EXPECT_EQ(f.FBaseX, c.x);
+    EXPECT_EQ(f.FBaseY, c.y);
+  }
+}
+
+TEST_F(FormTest, FullWidthCommaAndAtSignAreNoSyntax) {
+  TForm1& f = Start();
+  TypeAll({"L", "10，20"});
+  EXPECT_EQ(Added().back(), "始点：0,0");
+  Type("＠10,20");
+  EXPECT_EQ(Added().back(), "終点：0,20");
+  EXPECT_TRUE(f.Closed);
+}
+
+TEST_F(FormTest, BlanksInsideAPointAreRemovedFirst) {
+  Start();
+  TypeAll({"L", "10, 20"});
+  EXPECT_EQ(Added().back(), "始点：10,20");
+}
+
+TEST_F(FormTest, TheBasePointSurvivesRunsAndCancels) {
+  Start();
+  TypeAll({"P", "15,15"});
+  TForm1& f = Start();
+  TypeAll({"\x1B", "L", "@1,1"});
+  EXPECT_EQ(Added().back(), "始点：16,16");
+  Type("\x1B");
+  EXPECT_EQ(f.FBaseX, 16);
+  TypeAll({"L", "@5,-5"});
+  EXPECT_EQ(Added().back(), "始点：21,11");
+}
+
+}  // namespace

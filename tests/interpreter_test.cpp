@@ -1,0 +1,194 @@
+#include "FormFixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FormTest, KeywordsInAnyCaseAndWithBlanks) {
+  for (const char* entry : {"line", "Line", " l i n e ", "LINE", "l", "\tL\t", "　L　"}) {
+    Start();
+    Type(entry);
+    EXPECT_EQ(Added(), Lines{"線分(LINE)作図"}) << entry;
+    EXPECT_EQ(Prompt(), "始点≫");
+    EXPECT_EQ(Input(), "");
+  }
+}
+
+TEST_F(FormTest, EveryAliasSelectsItsCommand) {
+  struct Case {
+    std::vector<const char*> aliases;
+    int mode;
+    const char* title;
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {{"LAYERGROUP", "LAYERG", "LGROUP", "LGRP", "LG"}, 1, "レイヤグループ設定", "ﾚｲﾔｸﾞﾙｰﾌﾟ≫"},
+      {{"LAYER", "LAY", "LA", "LY"}, 2, "レイヤ設定", "レイヤ≫"},
+      {{"COLOR", "COL", "CL", "LC"}, 3, "線色設定(0:現 1-9, 101-356:SXF)", "線色≫"},
+      {{"LTYPE", "LTP", "LT"}, 4, "線種設定(0:現 1-9,11-19, 31-62:SXF)", "線種≫"},
+      {{"LWIDTH", "WIDTH", "WID", "LW"}, 5, "線幅設定(-1:現 0:基本 1- [1/100mm単位])", "線幅≫"},
+      {{"LINE", "L"}, 11, "線分(LINE)作図", "始点≫"},
+      {{"POINT", "TEN", "PO", "PT", "P"}, 12, "点(POINT)作図", "配置点≫"},
+      {{"MARKER", "MARK", "MK", "M"}, 13, "点マーカ(MARKER)作図", "倍率≫"},
+      {{"CIRCLE", "CIRC", "CI", "C"}, 14, "円(CIRCLE)作図", "半径≫"},
+      {{"ELLIPSE", "ELLI", "EL", "E"}, 15, "楕円(ELLIPSE)作図", "Ｘ軸半径≫"},
+      {{"ARC", "AR", "A"}, 16, "円弧(ARC)作図", "中心点≫"},
+  };
+  for (const auto& c : cases) {
+    for (const char* alias : c.aliases) {
+      TForm1& f = Start();
+      Type(alias);
+      EXPECT_EQ(f.FMode, c.mode) << alias;
+      EXPECT_EQ(f.FStep, 1) << alias;
+      EXPECT_EQ(Added(), Lines{c.title}) << alias;
+      EXPECT_EQ(Prompt(), c.prompt) << alias;
+    }
+  }
+}
+
+TEST_F(FormTest, UnknownWordsAtIdleDoNothing) {
+  for (const char* entry : {"ＬＩＮＥ", "LIN", "LINE2", "LINES", "-", "0,0", "ｌ"}) {
+    TForm1& f = Start();
+    Type(entry);
+    EXPECT_TRUE(Added().empty()) << entry;
+    EXPECT_EQ(Prompt(), "＞");
+    EXPECT_EQ(Input(), entry);
+    EXPECT_EQ(f.FMode, 0);
+  }
+}
+
+TEST_F(FormTest, AnEmptyEntryAfterTheFirstStartDoesNothing) {
+  Start();
+  Type("");
+  EXPECT_TRUE(Added().empty());
+  EXPECT_EQ(form->FMode, 0);
+}
+
+TEST_F(FormTest, CancelWhileAValueIsAsked) {
+  for (const char* cancel : {"\x1B", "", "   ", "[esc]", "[ E s C ]"}) {
+    TForm1& f = Start();
+    TypeAll({"LC", cancel});
+    EXPECT_EQ(Added(), (Lines{"線色設定(0:現 1-9, 101-356:SXF)", "キャンセル"})) << cancel;
+    EXPECT_EQ(f.FMode, 0);
+    EXPECT_EQ(f.FLastMode, 3);
+    EXPECT_EQ(Prompt(), "＞");
+    Type("");
+    EXPECT_EQ(Added().back(), "線色設定(0:現 1-9, 101-356:SXF)");
+    EXPECT_EQ(Prompt(), "線色≫");
+  }
+}
+
+TEST_F(FormTest, EscAtIdleKeepsTheLastMode) {
+  TForm1& f = Start();
+  TypeAll({"LC", "5", "\x1B"});
+  EXPECT_EQ(f.FLastMode, 3);
+  EXPECT_EQ(Added().back(), "キャンセル");
+}
+
+struct SettingCase {
+  const char* keyword;
+  const char* value;
+  bool accepted;
+  const char* echo;  // when accepted
+};
+
+TEST_F(FormTest, SettingValuesAndTheirRanges) {
+  const SettingCase cases[] = {
+      {"LC", "0", true, "線色：5"},      {"LC", "9", true, "線色：9"},     {"LC", "101", true, "線色：101"},
+      {"LC", "356", true, "線色：356"},  {"LC", "10", false, ""},         {"LC", "100", false, ""},
+      {"LC", "357", false, ""},          {"LC", "-1", false, ""},         {"LC", "ABC", true, "線色：5"},
+      {"LC", "2.5", true, "線色：5"},    {"LC", "007", true, "線色：7"},  {"LC", "LINE", true, "線色：5"},
+      {"LC", "$A", false, ""},           {"LT", "10", false, ""},         {"LT", "20", false, ""},
+      {"LT", "30", false, ""},           {"LT", "63", false, ""},         {"LT", "11", true, "線種：11"},
+      {"LT", "19", true, "線種：19"},    {"LT", "31", true, "線種：31"},  {"LT", "62", true, "線種：62"},
+      {"LT", "0", true, "線種：2"},      {"LW", "-1", true, "線幅：25"},  {"LW", "0", true, "線幅：0"},
+      {"LW", "30000", true, "線幅：30000"}, {"LW", "30001", false, ""},   {"LW", "-2", false, ""},
+      {"LG", "15", true, "レイヤグループ：15"}, {"LG", "16", false, ""},  {"LG", "-1", false, ""},
+      {"LY", "0", true, "レイヤ：0"},    {"LY", "16", false, ""},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(Exchange(), "lc5\r\nlt2\r\nlw25\r\n");
+    TForm1& f = Start();
+    TypeAll({c.keyword, c.value});
+    const Lines added = Added();
+    if (c.accepted) {
+      ASSERT_EQ(added.size(), 2u) << c.keyword << " " << c.value;
+      EXPECT_EQ(added[1], c.echo) << c.keyword << " " << c.value;
+    } else {
+      EXPECT_EQ(added.size(), 1u) << c.keyword << " " << c.value;
+      EXPECT_EQ(Input(), c.value);
+      EXPECT_EQ(f.FStep, 1);
+      EXPECT_FALSE(f.Closed);
+    }
+  }
+}
+
+TEST_F(FormTest, ColourEndsIdleWithTheValueStored) {
+  TForm1& f = Start();
+  TypeAll({"LC", "7"});
+  EXPECT_EQ(f.FColor, 7);
+  EXPECT_EQ(f.FArgs[1], "7");
+  EXPECT_EQ(f.FMode, 0);
+  EXPECT_EQ(f.FLastMode, 3);
+  EXPECT_EQ(Prompt(), "＞");
+  EXPECT_FALSE(f.Closed);
+  TypeAll({"LT", "3", "LW", "50"});
+  EXPECT_EQ(f.FLType, 3);
+  EXPECT_EQ(f.FLWidth, 50);
+  Type("");
+  EXPECT_EQ(Added().back(), "線幅設定(-1:現 0:基本 1- [1/100mm単位])");
+}
+
+TEST_F(FormTest, LayerGroupOutputsAndCloses) {
+  TForm1& f = Start();
+  TypeAll({"LG", "15"});
+  EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(Added(), (Lines{"レイヤグループ設定", "レイヤグループ：15"}));
+  EXPECT_EQ(ExchangeText(), "lgF\r\nhr\r\n");
+  const std::string state = ReadBytes(State());
+  EXPECT_EQ(state.substr(state.find("120\r\n") + 5, 11), "0\r\n0\r\n1\r\n0\r");
+  Start();
+  Type("");
+  EXPECT_EQ(Added(), Lines{"レイヤグループ設定"});
+}
+
+TEST_F(FormTest, LayerOfTheHostsCurrentLayerWritesOnlyHr) {
+  WriteBytes(Exchange(), "lg2\r\nly3\r\n");
+  TForm1& f = Start();
+  TypeAll({"LY", "3"});
+  EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "hr\r\n");
+}
+
+TEST_F(FormTest, HelpLogsThreeLinesAndKeepsTheLastMode) {
+  WriteBytes(Exchange(), "hk 12.5\r\nlg3\r\nlyA\r\n");
+  TForm1& f = Start();
+  TypeAll({"LC", "4", "help"});
+  EXPECT_EQ(Added().size(), 5u);
+  EXPECT_EQ(Added()[2], "LAYERGROUP(LG), LAYER(LY), COLOR(LC), LTYPE(LT), LWIDTH(LW) [Enter]=同一機能");
+  EXPECT_EQ(Added()[3], "LINE(L), POINT(P), MARKER(M), CIRCLE(C), ELLIPSE(E), ARC(A) [ESC]=キャンセル");
+  EXPECT_EQ(Added()[4], "軸角=12.5° LG=3 LY=10 LC=4 LT=1 LW=0");
+  EXPECT_EQ(f.FLastMode, 3);
+  EXPECT_EQ(Prompt(), "＞");
+  Type("");
+  EXPECT_EQ(Added().back(), "線色設定(0:現 1-9, 101-356:SXF)");
+}
+
+TEST_F(FormTest, HelpWithTheDefaultsAndNoLastCommand) {
+  TForm1& f = Start();
+  Type("?");
+  EXPECT_EQ(Added().back(), "軸角=0° LG=0 LY=0 LC=1 LT=1 LW=0");
+  Type("");
+  EXPECT_EQ(Added().size(), 3u);
+  EXPECT_EQ(f.FMode, 0);
+}
+
+TEST_F(FormTest, KeywordsAreValuesWhileACommandRuns) {
+  TForm1& f = Start();
+  TypeAll({"C", "L"});
+  EXPECT_EQ(f.FMode, 14);
+  EXPECT_EQ(f.FStep, 1);  // "L" is radius 0: refused
+  EXPECT_EQ(Input(), "L");
+}
+
+}  // namespace

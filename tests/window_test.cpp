@@ -1,0 +1,236 @@
+#include "FormFixture.h"
+#include "MyFunc.h"
+
+namespace {
+
+std::string IdleState(int mode, int step, int lastMode) {
+  std::string text = "192\r\n107\r\n443\r\n120\r\n" + std::to_string(mode) + "\r\n" + std::to_string(step) + "\r\n" +
+                     std::to_string(lastMode) + "\r\n0\r\n0\r\n1\r\n1\r\n0\r\n";
+  for (int k = 0; k < 40; ++k) text += "\r\n";
+  return text;
+}
+
+TEST_F(FormTest, FirstRunWritesHqTheDesignBoundsAndAnEmptyLog) {
+  TForm1& f = Start();
+  EXPECT_EQ(Prompt(), "＞");
+  EXPECT_TRUE(f.Memo1.empty());
+  EXPECT_EQ(f.FColor, 1);
+  EXPECT_EQ(f.FLType, 1);
+  EXPECT_EQ(f.FLWidth, 0);
+  f.Close();
+  EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "hq\r\n");
+  EXPECT_EQ(ReadBytes(State()), IdleState(0, 0, 0));
+  EXPECT_EQ(ReadBytes(Log()), "");
+}
+
+TEST_F(FormTest, ShowReadsTheHostsAttributesAndArmsTheTimer) {
+  WriteBytes(Exchange(), "lc3\r\nlt2\r\nlw25\r\nlc5\r\n");
+  form = std::make_unique<TForm1>(exe, &view);
+  form->FormShow();
+  EXPECT_EQ(form->FColor, 3);
+  EXPECT_EQ(form->FLType, 2);
+  EXPECT_EQ(form->FLWidth, 25);
+  EXPECT_EQ(view.processed, 1);
+  EXPECT_TRUE(form->Timer1Enabled);
+  EXPECT_EQ(form->Timer1Interval, 100);
+  form->Timer1Timer();
+  EXPECT_FALSE(form->Timer1Enabled);
+  EXPECT_EQ(form->Timer1Interval, 0);
+  EXPECT_EQ(view.focused, 1);
+  form->Timer1Timer();  // runs once
+  EXPECT_EQ(view.focused, 1);
+}
+
+TEST_F(FormTest, TimerContinuesACommandLeftInProgress) {
+  WriteBytes(State(), IdleState(11, 3, 0));
+  TForm1& f = Start();
+  EXPECT_EQ(Prompt(), "終点≫");
+  EXPECT_EQ(f.FStep, 2);
+  EXPECT_TRUE(Added().empty());
+}
+
+TEST_F(FormTest, TimerDoesNothingForModeZeroOrNegative) {
+  for (int mode : {0, -4}) {
+    WriteBytes(State(), IdleState(mode, 1, 0));
+    TForm1& f = Start();
+    EXPECT_EQ(f.FMode, mode);
+    EXPECT_EQ(Prompt(), "＞");
+    EXPECT_EQ(Input(), "");
+    EXPECT_TRUE(Added().empty());
+  }
+}
+
+TEST_F(FormTest, OtherKeysAreLeftToTheInputBox) {
+  TForm1& f = Start();
+  char key = 'a';
+  f.Edit1KeyPress(key);
+  EXPECT_EQ(key, 'a');
+  EXPECT_TRUE(Added().empty());
+}
+
+TEST_F(FormTest, EscAtIdleLogsTheCancelLine) {
+  TForm1& f = Start();
+  Type("\x1B");
+  EXPECT_EQ(Added(), std::vector<std::string>{"キャンセル"});
+  EXPECT_EQ(f.FMode, 0);
+  EXPECT_EQ(Input(), "");
+}
+
+TEST_F(FormTest, ClosingDuringACommandSavesAnIdleStateWithTheHostsValues) {
+  WriteBytes(Exchange(), "lc4\r\nlt3\r\nlw10\r\n");
+  TForm1& f = Start();
+  TypeAll({"LC", "7", "L", "5,5"});
+  EXPECT_EQ(f.FColor, 7);
+  f.Close();
+  const std::string state = ReadBytes(State());
+  EXPECT_EQ(state.substr(0, 38), "192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n3\r\n5\r\n5\r\n4\r\n");
+  EXPECT_EQ(ExchangeText(), "hq\r\n");
+  Start();
+  EXPECT_EQ(form->FMode, 0);
+  EXPECT_EQ(form->FColor, 4);
+  EXPECT_EQ(form->FLType, 3);
+  EXPECT_EQ(form->FLWidth, 10);
+  EXPECT_EQ(form->FBaseX, 5);
+}
+
+TEST_F(FormTest, CloseRunsOnce) {
+  TForm1& f = Start();
+  f.Close();
+  WriteBytes(Exchange(), "changed");
+  f.Close();
+  EXPECT_EQ(ExchangeText(), "changed");
+  f.Edit1Text = "L";  // a closed form takes no more entries
+  char key = '\r';
+  f.Edit1KeyPress(key);
+  EXPECT_TRUE(Added().empty());
+}
+
+TEST_F(FormTest, TheLogKeepsTheNewest101Lines) {
+  TForm1& f = Start();
+  for (int k = 1; k <= 150; ++k) f.AddLog(std::to_string(k));
+  ASSERT_EQ(f.Memo1.size(), 101u);
+  EXPECT_EQ(f.Memo1.front(), "50");
+  EXPECT_EQ(f.Memo1.back(), "150");
+  f.Close();
+  Start();
+  EXPECT_EQ(form->Memo1.size(), 101u);
+  EXPECT_EQ(view.replaced, 1);
+  EXPECT_TRUE(view.added.empty());  // restored lines are not new lines
+}
+
+TEST_F(FormTest, PanelResizeKeepsTheInputAtLeastOnePixel) {
+  TForm1& f = Start();
+  f.Panel1Resize(435);
+  EXPECT_EQ(f.Edit1Width, 354);
+  f.Panel1Resize(81);
+  EXPECT_EQ(f.Edit1Width, 1);
+  f.Panel1Resize(10);
+  EXPECT_EQ(f.Edit1Width, 1);
+  f.Panel1Resize(-5);
+  EXPECT_EQ(f.Edit1Width, 1);
+}
+
+TEST_F(FormTest, FileNamesReplaceOrAppendTheExtension) {
+  EXPECT_EQ(TForm1(dir / "rv52").StateFilePath(), dir / "rv52.dat");
+  EXPECT_EQ(TForm1(dir / "rv52.exe").LogFilePath(), dir / "rv52.txt");
+}
+
+// ---- State and log files ----
+
+TEST_F(FormTest, StateRoundTrip) {
+  TForm1& f = Start();
+  f.Bounds = TBounds{-10, 20, 500, 300};
+  f.FBaseX = -12.5;
+  f.FBaseY = 0.1;
+  f.FLastMode = 14;
+  f.FArgs[1] = Sj("始点");
+  f.FArgs[40] = "last";
+  f.Close();
+  Start();
+  EXPECT_EQ(form->Bounds.Left, -10);
+  EXPECT_EQ(form->Bounds.Height, 300);
+  EXPECT_EQ(form->FBaseX, -12.5);
+  EXPECT_EQ(form->FBaseY, 0.1);
+  EXPECT_EQ(form->FLastMode, 14);
+  EXPECT_EQ(form->FArgs[1], Sj("始点"));
+  EXPECT_EQ(form->FArgs[40], "last");
+  EXPECT_NE(ReadBytes(State()).find("\r\n-12.5\r\n0.1\r\n"), std::string::npos);
+}
+
+TEST_F(FormTest, NoStateFileMeansNoLogEither) {
+  WriteBytes(Log(), "old line\r\n");
+  TForm1& f = Start();
+  EXPECT_TRUE(f.Memo1.empty());
+}
+
+TEST_F(FormTest, AStateFileOfFourLines) {
+  WriteBytes(State(), "10\r\n20\r\n300\r\n200\r\n");
+  WriteBytes(Log(), "a\r\nb\nc\rd");
+  TForm1& f = Start();
+  EXPECT_EQ(f.Bounds.Left, 10);
+  EXPECT_EQ(f.Bounds.Height, 200);
+  EXPECT_EQ(f.FMode, 0);
+  EXPECT_EQ(f.FColor, 0);
+  EXPECT_EQ(f.FLType, 0);
+  EXPECT_TRUE(f.FArgs[1].empty());
+  EXPECT_EQ(f.Memo1, (std::deque<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(view.bounds, 1);
+}
+
+TEST_F(FormTest, GarbledStateFiles) {
+  struct Case {
+    std::string bytes;
+    int left, width, mode;
+  };
+  const Case cases[] = {
+      {"x\r\ny\r\n", 0, 0, 0},
+      {"", 0, 0, 0},
+      {"99999999999999\r\n1\r\n2\r\n3\r\n11\r\n", 0, 2, 11},
+      {"1\n2\n3\n4\n5\n", 1, 3, 5},
+      {"1\r2\r\n3\r\n", 12, 0, 0},  // a lone CR is dropped, not a line end
+      {std::string("\xFF\x00\x1A", 3) + "\r\n", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(State(), c.bytes);
+    TForm1& f = Start();
+    EXPECT_EQ(f.Bounds.Left, c.left) << c.bytes;
+    EXPECT_EQ(f.Bounds.Width, c.width) << c.bytes;
+    EXPECT_EQ(f.FMode, c.mode) << c.bytes;
+    f.Close();
+  }
+}
+
+TEST_F(FormTest, AModeOrStepNoCommandHasDoesNothingUntilCancelled) {
+  for (auto [mode, step] : {std::pair{7, 1}, {11, 9}, {99, 0}, {16, -1}}) {
+    WriteBytes(State(), IdleState(mode, step, 0));
+    TForm1& f = Start();
+    Type("10,10");
+    EXPECT_TRUE(Added().empty());
+    EXPECT_EQ(Input(), "10,10");
+    Type("");
+    EXPECT_EQ(Added(), std::vector<std::string>{"キャンセル"});
+    EXPECT_EQ(f.FMode, 0);
+    f.Close();
+  }
+}
+
+TEST_F(FormTest, StateAndLogPathsThatAreDirectories) {
+  std::filesystem::create_directory(State());
+  std::filesystem::create_directory(Exchange());
+  TForm1& f = Start();
+  f.AddLog("x");
+  f.Close();
+  EXPECT_TRUE(std::filesystem::is_directory(State()));
+  EXPECT_EQ(ReadBytes(Log()), "x\r\n");
+}
+
+TEST_F(FormTest, TheLogIsWrittenWhenTheStateFileCannotBe) {
+  TForm1& f = Start();
+  f.AddLog("kept");
+  std::filesystem::create_directory(State());  // no file can be made there
+  f.Close();
+  EXPECT_EQ(ReadBytes(Log()), "kept\r\n");
+}
+
+}  // namespace
