@@ -8,6 +8,7 @@
 #include <climits>
 #include <cwchar>
 #include <string>
+#include <thread>
 
 #include "Platform.h"
 #include "Terminal.h"
@@ -184,10 +185,12 @@ int RunFullScreen(const std::filesystem::path& exePath) {
 
   while (!form.Closed) {
     if (CloseRequested()) break;
-    if (form.Timer1Enabled && Clock::now() >= timerDue) {
+    if (form.Timer1Enabled) {
+      // Keys typed before the start-up timer wait in the terminal's queue.
+      std::this_thread::sleep_until(timerDue);
       form.Timer1Timer();
       screen.PullInput();
-      screen.Draw();
+      if (!form.Closed) screen.Draw();
       continue;
     }
     wint_t key = 0;
@@ -201,12 +204,10 @@ int RunFullScreen(const std::filesystem::path& exePath) {
     } else if (!isKeyCode && key == 4 && screen.InputEmpty()) {  // Ctrl-D on an empty line
       break;
     } else if ((!isKeyCode && (key == '\r' || key == '\n' || key == 27)) || (isKeyCode && key == KEY_ENTER)) {
-      if (!form.Timer1Enabled) {  // keys wait for the start-up timer
-        char c = key == 27 ? '\x1B' : '\r';
-        screen.PushInput();
-        form.Edit1KeyPress(c);
-        screen.PullInput();
-      }
+      char c = key == 27 ? '\x1B' : '\r';
+      screen.PushInput();
+      form.Edit1KeyPress(c);
+      screen.PullInput();
     } else {
       screen.EditKey(key, isKeyCode);
     }

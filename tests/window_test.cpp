@@ -50,6 +50,20 @@ TEST_F(FormTest, TimerContinuesACommandLeftInProgress) {
   EXPECT_TRUE(Added().empty());
 }
 
+TEST_F(FormTest, AnEntryTypedBeforeTheTimerGoesToTheContinuedCommand) {
+  WriteBytes(State(), IdleState(11, 3, 0));
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  form = std::make_unique<TForm1>(exe, &view);
+  form->FormShow();
+  form->FArgs[3] = "5";
+  form->FArgs[4] = "5";
+  Type("@0,1");  // the timer has not fired yet
+  EXPECT_FALSE(form->Timer1Enabled);
+  EXPECT_EQ(Added(), std::vector<std::string>{"終点：0,1"});
+  EXPECT_EQ(ExchangeText(), "5 5 0 1\r\nhr\r\n");
+  form->Timer1Timer();  // the timer's own event comes later and does nothing
+}
+
 TEST_F(FormTest, TimerDoesNothingForModeZeroOrNegative) {
   for (int mode : {0, -4}) {
     WriteBytes(State(), IdleState(mode, 1, 0));

@@ -59,6 +59,14 @@ void TForm1::Timer1Timer() {
 
 void TForm1::Edit1KeyPress(char& key) {
   if (Closed) return;
+  // An entry typed before the start-up timer fired belongs to the command
+  // the timer continues: run the timer's work first.
+  if ((key == '\r' || key == '\x1B') && Timer1Enabled) {
+    const std::string typed = Edit1Text;
+    Timer1Timer();
+    if (Closed) return;
+    Edit1Text = typed;
+  }
   if (key == '\r') {
     ExecCommand();
     key = 0;

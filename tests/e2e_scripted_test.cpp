@@ -1,0 +1,156 @@
+// End-to-end runs of the real terminal binary in scripted mode: a copy of
+// it alone in a temporary directory, entries on standard input, files and
+// standard output compared byte for byte.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "TestUtil.h"
+
+namespace {
+
+struct RunResult {
+  std::string out;
+  int status = -1;
+};
+
+class Scripted : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::filesystem::path exe = dir / "rv52";
+
+  void SetUp() override { std::filesystem::copy_file(RV52_BINARY, exe); }
+
+  std::filesystem::path Exchange() const { return dir / "JWC_TEMP.TXT"; }
+  std::string State() const { return ReadBytes(dir / "rv52.dat"); }
+  std::string Log() const { return Cp932ToUtf8(ReadBytes(dir / "rv52.txt")); }
+
+  // Runs the binary with input on standard input (from a file, so that the
+  // tool's own reads can be checked to stop at the right byte).
+  RunResult Run(const std::string& input, off_t* consumed = nullptr) {
+    const auto inputPath = dir / "input";
+    WriteBytes(inputPath, input);
+    int in = open(inputPath.c_str(), O_RDONLY);
+    int pipeOut[2];
+    EXPECT_EQ(pipe(pipeOut), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(in, 0);
+      dup2(pipeOut[1], 1);
+      close(pipeOut[0]);
+      execl(exe.c_str(), "rv52", nullptr);
+      _exit(127);
+    }
+    close(pipeOut[1]);
+    RunResult result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeOut[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, static_cast<size_t>(n));
+    close(pipeOut[0]);
+    waitpid(pid, &result.status, 0);
+    if (consumed) *consumed = lseek(in, 0, SEEK_CUR);
+    close(in);
+    return result;
+  }
+};
+
+TEST_F(Scripted, FirstRunWithNoFilesWritesHq) {
+  const RunResult r = Run("");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "＞");
+  EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+  std::string state = "192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n1\r\n0\r\n";
+  for (int k = 0; k < 40; ++k) state += "\r\n";
+  EXPECT_EQ(State(), state);
+  EXPECT_EQ(ReadBytes(dir / "rv52.txt"), "");
+}
+
+TEST_F(Scripted, ALineAndItsContinuation) {
+  WriteBytes(Exchange(), "hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  RunResult r = Run("l\n0,0\r\n100,0\nnot read\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "＞l\n線分(LINE)作図\n"
+            "始点≫0,0\n始点：0,0\n"
+            "終点≫100,0\n終点：100,0\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "0 0 100 0\r\nhr\r\n");
+  EXPECT_EQ(State().substr(20, 9), "11\r\n3\r\n0\r");
+
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  r = Run("@0,50\n");
+  EXPECT_EQ(r.out, "終点≫@0,50\n終点：100,50\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "100 0 100 50\r\nhr\r\n");
+  EXPECT_EQ(Log(), "線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n終点：100,50\r\n");
+}
+
+TEST_F(Scripted, NoBytePastTheLastLineReadIsConsumed) {
+  off_t consumed = 0;
+  Run("C\n5\n10,10\nNEXT RUN\n", &consumed);
+  EXPECT_EQ(consumed, static_cast<off_t>(std::string("C\n5\n10,10\n").size()));
+  const RunResult r = Run("20,10\n");
+  EXPECT_EQ(r.out, "中心点≫20,10\n中心点：20,10\n");
+  // The first run's output stands where the host's file would: its
+  // attribute records are the current ones now.
+  EXPECT_EQ(ReadBytes(Exchange()), "ci 20 10 5\r\nhr\r\n");
+}
+
+TEST_F(Scripted, EscCancelsAndTheEndOfInputCloses) {
+  const RunResult r = Run("L\n\x1B\n");
+  EXPECT_EQ(r.out, "＞L\n線分(LINE)作図\n始点≫\x1B\nキャンセル\n＞");
+  EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+  EXPECT_EQ(State().substr(20, 8), "0\r\n0\r\n11");
+}
+
+TEST_F(Scripted, JapaneseAndUnmappableInput) {
+  // An unmappable character reaches the form as "?".
+  const RunResult r = Run("ＬＩＮＥ\n\xFF\xFE\nL\n😀,5\n");
+  EXPECT_EQ(r.out, "＞ＬＩＮＥ\n＞\xFF\xFE\n＞L\n線分(LINE)作図\n始点≫😀,5\n始点：0,5\n終点≫");
+  EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+}
+
+TEST_F(Scripted, TheHostsFileDecidesTheAttributes) {
+  WriteBytes(Exchange(), "hk 90\r\nlc5\r\nlt2\r\nlw30\r\n");
+  const RunResult r = Run("c\n2.5\n0,0\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ReadBytes(Exchange()), "ci 0 0 2.5\r\nhr\r\n");
+}
+
+TEST_F(Scripted, SigtermInTheMiddleOfACommandClosesAsTheUserWould) {
+  int toChild[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  int fromChild[2];
+  ASSERT_EQ(pipe(fromChild), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(toChild[0], 0);
+    dup2(fromChild[1], 1);
+    close(toChild[1]);
+    close(fromChild[0]);
+    execl(exe.c_str(), "rv52", nullptr);
+    _exit(127);
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  ASSERT_EQ(write(toChild[1], "L\n1,1\n", 6), 6);
+  std::string out;
+  char buffer[256];
+  while (out.find("終点≫") == std::string::npos) {
+    const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(toChild[1]);
+  close(fromChild[0]);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+  EXPECT_EQ(State().substr(20, 8), "0\r\n0\r\n0\r");
+  EXPECT_EQ(Log(), "線分(LINE)作図\r\n始点：1,1\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Drives the full-screen terminal window in tmux as a user would: typing,
+# Enter, Esc, editing keys, a resize and Ctrl-C, then compares the files.
+set -euo pipefail
+binary=$1
+work=$(mktemp -d)
+socket="rv52-test-$$"
+cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+cp "$binary" "$work/rv52"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+fail() { echo "FAIL: $*"; echo "--- screen:"; tmux -L "$socket" capture-pane -p -t rv52 2>/dev/null || true; exit 1; }
+
+start() {
+  rm -f "$work/exit"
+  tmux -L "$socket" -u new-session -d -s rv52 -x 60 -y 12 \
+    "cd '$work' && ./rv52; echo \$? > '$work/exit'; sleep 30"
+}
+
+# Waits until the screen shows the text (a fixed string).
+wait_screen() {
+  for _ in $(seq 1 200); do
+    tmux -L "$socket" capture-pane -p -t rv52 | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "screen never showed '$1'"
+}
+
+wait_exit() {
+  for _ in $(seq 1 200); do
+    [ -f "$work/exit" ] && { tmux -L "$socket" kill-session -t rv52 2>/dev/null || true; return 0; }
+    sleep 0.05
+  done
+  fail "the program did not end"
+}
+
+keys() { tmux -L "$socket" send-keys -t rv52 "$@"; }
+
+expect_file() {
+  local want=$1 file=$2
+  cmp -s <(printf '%b' "$want") "$file" || { echo "got:"; od -c "$file" | head; fail "$file differs"; }
+}
+
+# 1. A line: start point, end point; the window closes itself.
+start
+wait_screen "＞"
+keys "l" Enter
+wait_screen "始点≫"
+keys "0,0" Enter
+wait_screen "終点≫"
+# Editing: type, move left, delete, insert.
+keys "100,9" BSpace "0" Home Delete "1" Enter
+wait_exit
+[ "$(cat "$work/exit")" = 0 ] || fail "exit status"
+expect_file 'lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+
+# 2. The next start continues the line at once; Esc cancels; Japanese text
+#    stays in the input box; a resize keeps the window; Ctrl-C closes.
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start
+wait_screen "終点≫"
+wait_screen "終点：100,0"
+keys Escape
+wait_screen "キャンセル"
+wait_screen "＞"
+keys "ＬＩＮＥ" Enter
+wait_screen "ＬＩＮＥ"
+tmux -L "$socket" resize-window -t rv52 -x 30 -y 8
+wait_screen "キャンセル"
+keys C-c
+wait_exit
+[ "$(cat "$work/exit")" = 0 ] || fail "exit status after Ctrl-C"
+expect_file 'hq\r\n' "$work/JWC_TEMP.TXT"
+head -c 26 "$work/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n') || fail "state not idle"
+iconv -f CP932 -t UTF-8 "$work/rv52.txt" | grep -q "キャンセル" || fail "log lacks the cancel line"
+
+# 3. Ctrl-D on an empty line closes too.
+start
+wait_screen "＞"
+keys C-d
+wait_exit
+expect_file 'hq\r\n' "$work/JWC_TEMP.TXT"
+echo "tmux test passed"

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Drives the Windows window under Wine and Xvfb as a user would: keys typed
+# with xdotool, the process awaited, the files compared byte for byte, and a
+# screenshot kept (arguments: rv52.exe, the screenshot directory).
+set -euo pipefail
+exe=$1
+shots=${2:-$(pwd)/screenshots}
+mkdir -p "$shots"
+work=$(mktemp -d)
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+export LANG=C.UTF-8
+wine=/usr/lib/wine/wine64
+xvfb_pid=""
+cleanup() {
+  /usr/lib/wine/wineserver64 -k 2>/dev/null || wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A display of our own.
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  kill "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || fail "no display"
+
+$wine wineboot -i >/dev/null 2>&1
+$wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ ゴシック' /d 'IPAGothic' /f >/dev/null 2>&1
+
+app="$work/app"
+mkdir -p "$app"
+cp "$exe" "$app/rv52.exe"
+
+pid=""
+start() {
+  (cd "$app" && exec $wine rv52.exe) &
+  pid=$!
+  window=""
+  for _ in $(seq 1 400); do
+    window=$(xdotool search --onlyvisible --name '^コマンドライン$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || fail "the window did not appear"
+  xdotool windowfocus --sync "$window"
+}
+
+# Waits until the process ends (it ends by itself or after a close).
+wait_end() {
+  for _ in $(seq 1 400); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; return 0; }
+    sleep 0.05
+  done
+  fail "rv52.exe did not end"
+}
+
+# Waits until a file's bytes equal the expected ones (files are written at close).
+expect_file() {
+  cmp -s <(printf '%b' "$1") "$2" || { echo "got:"; od -c "$2" | head -20; fail "$2 differs"; }
+}
+
+type_entry() {
+  xdotool windowfocus --sync "$window"
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+
+printf 'hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+
+# 1. A line from 0,0 to 100,0: the window closes itself.
+# Keys queue in order; an entry typed before the start-up timer waits for it.
+start
+type_entry "L"
+type_entry "0,0"
+type_entry "100,0"
+wait_end
+expect_file '0 0 100 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+args=""; for _ in $(seq 1 36); do args+='\r\n'; done
+expect_file "192\r\n107\r\n443\r\n120\r\n11\r\n3\r\n0\r\n100\r\n0\r\n1\r\n1\r\n0\r\n0\r\n0\r\n100\r\n0\r\n$args" "$app/rv52.dat"
+expect_file '\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n\x8fI\x93\x5f\x81\x46\x31\x30\x30,0\r\n' "$app/rv52.txt"
+
+# 2. The next start continues the line: one entry, one record.
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+start
+type_entry "@0,50"
+wait_end
+expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+
+# 3. Esc cancels; the close button then saves an idle state and "hq".
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+start
+xdotool key Escape
+type_entry "C"
+# The screenshot: Japanese log lines and the circle's prompt. The window is
+# drawn once it has the log line typed last; wait for its pixels to settle.
+previous=""
+for _ in $(seq 1 100); do
+  import -window root "$shots/rv52-window.png"
+  sum=$(md5sum < "$shots/rv52-window.png")
+  [ "$sum" = "$previous" ] && break
+  previous=$sum
+  sleep 0.1
+done
+xdotool windowfocus --sync "$window"
+xdotool key alt+F4
+wait_end
+expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
+head -c 30 "$app/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n11\r\n') || {
+  od -c "$app/rv52.dat" | head; fail "state not idle with the line as last command"; }
+iconv -f CP932 -t UTF-8 "$app/rv52.txt" | tail -n 2 | tr -d '\r' |
+  cmp -s - <(printf '%s\n' 'キャンセル' '円(CIRCLE)作図') || fail "log lacks the cancel and circle lines"
+
+# The screenshot shows the window: more than a couple of colours.
+colours=$(convert "$shots/rv52-window.png" -crop 443x120+192+107 +repage -format '%k' info:)
+[ "$colours" -gt 8 ] || fail "the screenshot looks blank ($colours colours)"
+convert "$shots/rv52-window.png" -crop 460x140+185+95 +repage "$shots/rv52-window-crop.png"
+echo "wine test passed; screenshot: $shots/rv52-window-crop.png"
