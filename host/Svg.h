@@ -1,0 +1,8 @@
+// The drawing as an SVG picture: y axis up, one shape per element.
+#pragma once
+
+#include <string>
+
+#include "Drawing.h"
+
+std::string DrawingSvg(const TDrawing& drawing);
