@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -112,10 +112,39 @@ struct TJwwEntSc {
 };
 using TJwwEntSe = TJwwEntSc;
 
-// Tables grow by appending only; a deque never moves what it holds, so a big
-// selection grows without copying the whole table on the way.
+// An entity table: it grows by appending only, in chunks of a fixed number
+// of elements, so a big selection grows without copying what it holds and
+// with one allocation per chunk.
 template <typename T>
-using TJwwTable = std::deque<T>;
+class TJwwTable {
+ public:
+  static constexpr size_t ChunkSize = 4096;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](size_t i) { return chunks_[i / ChunkSize][i % ChunkSize]; }
+  const T& operator[](size_t i) const { return chunks_[i / ChunkSize][i % ChunkSize]; }
+  T& at(size_t i) { return i < size_ ? (*this)[i] : throw std::out_of_range("TJwwTable"); }
+  const T& at(size_t i) const { return i < size_ ? (*this)[i] : throw std::out_of_range("TJwwTable"); }
+  T& back() { return (*this)[size_ - 1]; }
+
+  T& emplace_back() {
+    if (size_ % ChunkSize == 0) {
+      chunks_.emplace_back();
+      chunks_.back().reserve(ChunkSize);
+    }
+    ++size_;
+    return chunks_.back().emplace_back();
+  }
+  void swap(TJwwTable& other) noexcept {
+    chunks_.swap(other.chunks_);
+    std::swap(size_, other.size_);
+  }
+
+ private:
+  std::vector<std::vector<T>> chunks_;
+  size_t size_ = 0;
+};
 
 // ---- The exchange state --------------------------------------------------
 

@@ -30,6 +30,7 @@ int HexDigit(std::string_view w0, size_t index) {
 }
 
 bool ContainsAtCharBoundary(std::string_view text, std::string_view key) {
+  if (text.find(key) == std::string_view::npos) return false;
   for (size_t i = 0; i < text.size(); i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1)
     if (text.substr(i, key.size()) == key) return true;
   return false;
@@ -243,30 +244,46 @@ constexpr TRecordRule RecordRules[] = {
     {TKeyTest::Any, "", 0, 4, ReadBareLine},
 };
 
+// Keys are a few bytes long: comparing them inline beats a call of memcmp.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool Fits(const TRecordRule& rule, const TWords& w) {
   const int n = w.Count();
   if (n < rule.minWords || (rule.exactWords != 0 && n != rule.exactWords)) return false;
   const std::string_view w0 = w[0];
+  const std::string_view key = rule.key;
   switch (rule.test) {
-    case TKeyTest::Contains: return ContainsAtCharBoundary(w0, rule.key);
-    case TKeyTest::Is: return w0 == rule.key;
-    case TKeyTest::StartsWith: return w0.substr(0, rule.key.size()) == rule.key;
+    case TKeyTest::Contains: return w.HasEquals() && ContainsAtCharBoundary(w0, key);
+    case TKeyTest::Is: return w0.size() == key.size() && SameBytes(w0.data(), key.data(), key.size());
+    case TKeyTest::StartsWith: return w0.size() >= key.size() && SameBytes(w0.data(), key.data(), key.size());
     case TKeyTest::Any: return true;
   }
   return false;
 }
 
-// For each first byte of w0, the rules that can fit, in table order. A key
-// rule can fit only a word that starts with its key's first byte, so most
-// lines try two or three rules instead of all of them.
+// For each first byte of w0, the rules that can fit, in table order, each
+// with the second byte its key needs (-1 when any will do). A key rule can
+// fit only a word that starts with its key, so most lines look at two or
+// three rules and reject the others on one byte.
+struct TRuleEntry {
+  const TRecordRule* rule;
+  int second;
+};
+
 struct TRuleIndex {
-  std::vector<const TRecordRule*> byFirstByte[256];
+  std::vector<TRuleEntry> byFirstByte[256];
 
   TRuleIndex() {
     for (int b = 0; b < 256; ++b)
       for (const TRecordRule& rule : RecordRules) {
         const bool keyed = rule.test == TKeyTest::Is || rule.test == TKeyTest::StartsWith;
-        if (!keyed || static_cast<unsigned char>(rule.key[0]) == b) byFirstByte[b].push_back(&rule);
+        if (keyed && static_cast<unsigned char>(rule.key[0]) != b) continue;
+        const int second = keyed && rule.key.size() >= 2 ? static_cast<unsigned char>(rule.key[1]) : -1;
+        byFirstByte[b].push_back({&rule, second});
       }
   }
 };
@@ -282,10 +299,13 @@ void JwwParseLine(std::string_view line) {
   static TWords words;
   words.Split(line);
   if (words.Count() == 1 && words[0].empty()) return;
-  const auto first = words[0].empty() ? 0 : static_cast<unsigned char>(words[0][0]);
-  for (const TRecordRule* rule : RuleIndex().byFirstByte[first]) {
-    if (Fits(*rule, words)) {
-      rule->apply(words);
+  const std::string_view w0 = words[0];
+  const auto first = w0.empty() ? 0 : static_cast<unsigned char>(w0[0]);
+  const int second = w0.size() >= 2 ? static_cast<unsigned char>(w0[1]) : -2;
+  for (const TRuleEntry& entry : RuleIndex().byFirstByte[first]) {
+    if (entry.second >= 0 && entry.second != second) continue;
+    if (Fits(*entry.rule, words)) {
+      entry.rule->apply(words);
       return;
     }
   }

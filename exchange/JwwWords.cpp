@@ -1,8 +1,136 @@
 #include "JwwWords.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "MyFunc.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+enum TByteClass : unsigned char { Plain, Blank, Special };
+
+// Bytes that only end up inside words (Plain), that separate words (Blank),
+// and the rest, which need the full rules: lead bytes, the double quote, the
+// equals sign and the bytes that are dropped.
+struct TByteClasses {
+  TByteClass of[256];
+  constexpr TByteClasses() : of() {
+    for (int c = 0; c < 256; ++c) {
+      const bool lead = (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD);
+      of[c] = c == ' ' || c == '\t' ? Blank : (c < 0x21 || c > 0xFD || c == '"' || c == '=' || lead) ? Special : Plain;
+    }
+  }
+};
+constexpr TByteClasses ByteClasses;
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Sixteen bytes at a time: bit k of each mask stands for byte k of the block.
+struct TBlockMasks {
+  uint32_t blanks;
+  uint32_t special;
+};
+
+TBlockMasks ClassifyBlock(const char* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+  // Signed compare: bytes from 0x80 up are negative, so "below 0x21" takes
+  // them in too, which is what is wanted: they all need the full rules.
+  const __m128i low = _mm_cmplt_epi8(x, _mm_set1_epi8(0x21));
+  const __m128i quoteOrEquals =
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('=')));
+  const __m128i special = _mm_or_si128(_mm_andnot_si128(blanks, low), quoteOrEquals);
+  return {static_cast<uint32_t>(_mm_movemask_epi8(blanks)), static_cast<uint32_t>(_mm_movemask_epi8(special))};
+}
+#endif
+
+}  // namespace
+
 void TJwwWords::Split(std::string_view line) {
+  if (!SplitPlain(line)) SplitWithRules(line);
+}
+
+// Most lines hold nothing but ASCII word bytes and blanks: their words are
+// views into a copy of the line. Returns false when the line needs the full
+// rules (a byte from 0x80 up, a double quote, an equals sign or a control
+// byte), which then rewrite every word they use.
+bool TJwwWords::SplitPlain(std::string_view line) {
+  const size_t size = line.size();
+#if defined(__SSE2__) || defined(_M_X64)
+  // The copy has room for whole blocks past its end, so that every load is
+  // inside it; the padding reads as blanks.
+  if (plain_.size() < size + 16) plain_.resize(size + 16);
+  std::memcpy(plain_.data(), line.data(), size);
+  std::memset(plain_.data() + size, ' ', 16);
+  const char* const base = plain_.data();
+  int closed = 0;
+  size_t wordStart = 0;
+  uint32_t carry = 0;  // 1 when the byte before this block is a word byte
+  for (size_t block = 0; block < size; block += 16) {
+    const size_t n = size - block < 16 ? size - block : 16;
+    const uint32_t valid = n == 16 ? 0xFFFFu : (1u << n) - 1;
+    const TBlockMasks m = ClassifyBlock(base + block);
+    if ((m.special & valid) != 0) return false;
+    const uint32_t word = ~m.blanks & valid;
+    const uint32_t previous = (word << 1) | carry;
+    // Word starts and the blanks that end words alternate along the line.
+    uint32_t events = (word & ~previous) | (m.blanks & valid & previous);
+    while (events != 0) {
+      const int bit = std::countr_zero(events);
+      events &= events - 1;
+      const size_t at = block + static_cast<size_t>(bit);
+      if ((word >> bit) & 1u) {
+        wordStart = at;
+        continue;
+      }
+      words_[static_cast<size_t>(closed++)] = std::string_view(base + wordStart, at - wordStart);
+      if (closed == MaxWords) {
+        count_ = MaxWords;
+        hasEquals_ = false;
+        return true;
+      }
+    }
+    carry = (word >> (n - 1)) & 1u;
+  }
+  // A last word runs to the end; after blanks the last word is empty.
+  words_[static_cast<size_t>(closed++)] =
+      carry != 0 ? std::string_view(base + wordStart, size - wordStart) : std::string_view();
+  count_ = closed;
+  hasEquals_ = false;
+  return true;
+#else
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
+  int slot = 0;
+  size_t i = 0;
+  while (i < size && ByteClasses.of[bytes[i]] == Blank) ++i;
+  size_t start = i;
+  for (; i < size; ++i) {
+    const TByteClass cls = ByteClasses.of[bytes[i]];
+    if (cls == Plain) continue;
+    if (cls == Special) return false;
+    words_[static_cast<size_t>(slot)] = line.substr(start, i - start);
+    if (slot + 1 == MaxWords) {
+      count_ = MaxWords;
+      hasEquals_ = false;
+      return true;
+    }
+    ++slot;
+    while (i + 1 < size && ByteClasses.of[bytes[i + 1]] == Blank) ++i;
+    start = i + 1;
+  }
+  words_[static_cast<size_t>(slot)] = start < size ? line.substr(start) : std::string_view();
+  count_ = slot + 1;
+  hasEquals_ = false;
+  return true;
+#endif
+}
+
+void TJwwWords::SplitWithRules(std::string_view line) {
+  hasEquals_ = line.find('=') != std::string_view::npos;
   // Every word byte comes from the line, so the buffer never needs more room
   // than the line; reserving up front keeps the views valid.
   if (bytes_.size() < line.size()) bytes_.resize(line.size());

@@ -13,13 +13,24 @@ class TJwwWords {
   // Splits line; a line of more than 32 words keeps the first 32.
   void Split(std::string_view line);
 
+  // The byte-by-byte rules, good for any line; Split takes a faster way for
+  // lines of plain ASCII words and gives the same words.
+  void SplitWithRules(std::string_view line);
+
+  // True when the line held an equals sign (only such a line can name a path).
+  bool HasEquals() const { return hasEquals_; }
+
   // The word count n, counting an empty last word after trailing blanks.
   int Count() const { return count_; }
   // Word k, empty for k at or beyond the count.
   std::string_view operator[](int k) const { return k < count_ ? words_[k] : std::string_view(); }
 
  private:
+  bool SplitPlain(std::string_view line);
+
   std::string bytes_;  // the bytes of all words, one after the other
+  std::string plain_;  // a padded copy of a plain line
   std::array<std::string_view, MaxWords> words_{};
   int count_ = 0;
+  bool hasEquals_ = false;
 };

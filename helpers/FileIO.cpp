@@ -30,11 +30,12 @@ bool TLineReader::Refill() {
 
 std::string_view TLineReader::DropCarriageReturns(size_t begin, size_t end) {
   char* const first = buffer_.data() + begin;
-  char* const last = buffer_.data() + end;
+  char* last = buffer_.data() + end;
+  if (last != first && last[-1] == '\r') --last;  // the CR of CR LF
   char* cr = static_cast<char*>(std::memchr(first, '\r', static_cast<size_t>(last - first)));
   if (cr == nullptr) return {first, static_cast<size_t>(last - first)};
   char* out = cr;
-  for (char* p = cr; p != last; ++p)
+  for (const char* p = cr; p != last; ++p)
     if (*p != '\r') *out++ = *p;
   return {first, static_cast<size_t>(out - first)};
 }

@@ -80,6 +80,15 @@ int32_t TextToInt(std::string_view text) {
 }
 
 double TextToFloat(std::string_view text) {
+  // The common case first: a number that starts with a digit (or a minus and
+  // a digit) and that from_chars takes whole follows the syntax below.
+  const size_t digitAt = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (digitAt < text.size() && IsDigit(text[digitAt])) {
+    double value = 0;
+    const char* last = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), last, value, std::chars_format::general);
+    if (ec == std::errc() && ptr == last) return value;
+  }
   size_t i = SkipBlanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

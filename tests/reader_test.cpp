@@ -1,4 +1,5 @@
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "JwwGaibu.h"
@@ -54,6 +55,31 @@ TEST(Tokenizer, KeepsTheFirst32Words) {
   std::string exact;
   for (int k = 0; k < 32; ++k) exact += "w" + std::to_string(k) + " ";
   EXPECT_EQ(Split(exact).size(), 32u);
+}
+
+Words SplitByRules(std::string_view line) {
+  TJwwWords words;
+  words.SplitWithRules(line);
+  Words out;
+  for (int k = 0; k < words.Count(); ++k) out.emplace_back(words[k]);
+  return out;
+}
+
+TEST(Tokenizer, TheFastWayGivesTheWordsOfTheRules) {
+  // Random lines of ASCII words, blanks and tabs, with now and then a byte
+  // that sends the line the slow way.
+  std::mt19937 random(5252);
+  const std::string alphabet = "ab1.-#$@ \t  \t09zZ~!";
+  const std::string rare = "\"=\x01\x82\xB1\xFF\x7F";
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    const int length = static_cast<int>(random() % 80);
+    for (int k = 0; k < length; ++k) {
+      const bool odd = random() % 40 == 0;
+      line += odd ? rare[random() % rare.size()] : alphabet[random() % alphabet.size()];
+    }
+    ASSERT_EQ(Split(line), SplitByRules(line)) << line;
+  }
 }
 
 class Reader : public ::testing::Test {

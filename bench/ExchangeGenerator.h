@@ -1,0 +1,80 @@
+// Realistic exchange files for benchmarks and fuzz seeds: the host's header,
+// attribute changes every few entities, every entity kind with host-like
+// numbers, Japanese texts, "pl" and "msg" groups. Fixed seed, fixed output.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+inline std::string GenerateExchange(size_t targetBytes, uint32_t seed = 52) {
+  std::mt19937 random(seed);
+  auto number = [&](int digits = 4) {
+    std::uniform_int_distribution<int> whole(-9999, 9999), fraction(0, 9999);
+    std::string text = std::to_string(whole(random));
+    if (digits > 0) {
+      std::string f = std::to_string(fraction(random));
+      text += "." + std::string(4 - f.size(), '0') + f;
+    }
+    return text;
+  };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  // Japanese in CP932: "平面図", "壁", "寸法"
+  const std::string japanese[] = {"\x95\xBD\x96\xCA\x90\x7D", "\x95\xC7", "\x90\xA1\x96\x40"};
+
+  std::string out;
+  out.reserve(targetBytes + 256);
+  out += "file=C:\\JWW\\" + japanese[0] + ".jww\r\nhk 0\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nhzs 420 297\r\n";
+  out += "hcw 2 2.5 3 3.5 4 5 6 7 8 10\r\nhch 2 2.5 3 3.5 4 5 6 7 8 10\r\nhcd 0 0 0 0 0 0 0 0 0 0\r\n";
+  out += "hcc 1 1 2 2 3 3 4 4 5 5\r\nhn 0 0 0 0\r\nlgn" + japanese[0] + "\r\nlyn" + japanese[1] + "\r\n";
+  while (out.size() < targetBytes) {
+    if (pick(5) == 0) {
+      const char hex[] = "0123456789ABCDEF";
+      out += std::string("lg") + hex[pick(16)] + "\r\nly" + hex[pick(16)] + "\r\nlc" + std::to_string(1 + pick(9)) +
+             "\r\nlt" + std::to_string(1 + pick(9)) + "\r\nlw" + std::to_string(pick(4) * 25) + "\r\n";
+    }
+    switch (pick(20)) {
+      case 0:
+        out += "ci " + number() + " " + number() + " " + number() + "\r\n";
+        break;
+      case 1:
+        out += "ci " + number() + " " + number() + " " + number() + " " + number() + " " + number() + " 0.5 " + number() +
+               "\r\n";
+        break;
+      case 2:
+        out += "cn" + std::to_string(1 + pick(10)) + "\r\nch " + number() + " " + number() + " 1 0 " +
+               japanese[pick(3)] + "\r\n";
+        break;
+      case 3:
+        out += "pn" + std::to_string(1 + pick(9)) + "\r\npt " + number() + " " + number() + "\r\n";
+        break;
+      case 4:
+        out += "pt " + number() + " " + number() + " 1 " + number(0) + " " + std::to_string(pick(11)) + "\r\n";
+        break;
+      case 5:
+        out += "msg\r\n" + number() + " " + number() + " " + number() + " " + number() + "\r\ncs " + number() + " " +
+               number() + " 1 0 " + number() + "\r\n";
+        break;
+      case 6: {
+        out += "pl\r\n";
+        for (int k = pick(6) + 2; k > 0; --k)
+          out += number() + " " + number() + " " + number() + " " + number() + "\r\n";
+        out += "#\r\n";
+        break;
+      }
+      case 7:
+        out += "BL " + number() + " " + number() + " \"" + japanese[pick(3)] + " 1\r\n";
+        break;
+      case 8:
+        out += "lc10 3\r\nsl " + number() + " " + number() + " " + number() + " " + number() + "\r\n";
+        break;
+      case 9:
+        out += "z1\r\nhhp" + std::to_string(pick(99)) + "\r\n";
+        break;
+      default:
+        out += number() + " " + number() + " " + number() + " " + number() + "\r\n";
+        break;
+    }
+  }
+  return out;
+}
