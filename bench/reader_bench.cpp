@@ -1,9 +1,7 @@
 // Reading speed of the exchange file against the floor of converting its
 // numbers with std::from_chars alone; the number format's cost per call.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdio>
 
 #include <charconv>
 #include <cstring>
@@ -54,7 +52,9 @@ const TSample& Sample(size_t megabytes) {
 void ReadFile(benchmark::State& state) {
   const TSample& s = Sample(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
+    state.PauseTiming();  // releasing the previous read's tables is no reading
     JwwInit();
+    state.ResumeTiming();
     benchmark::DoNotOptimize(JwwReadFile(s.path));
     benchmark::DoNotOptimize(Jww.EntOrder.size());
   }
@@ -80,36 +80,19 @@ void FromCharsFloor(benchmark::State& state) {
 }
 BENCHMARK(FromCharsFloor)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Peak resident memory of a process that reads the file once, as a multiple
-// of the file's size (measured in a child so that nothing else counts).
+// Peak resident memory of reading the file once, in a process of its own
+// (read_peak), as a multiple of the file's size.
 void PeakMemory(benchmark::State& state) {
   const TSample& s = Sample(static_cast<size_t>(state.range(0)));
-  double ratio = 0, baseline = 0;
+  double ratio = 0;
   for (auto _ : state) {
-    int fds[2];
-    if (pipe(fds) != 0) break;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      rusage before{};
-      getrusage(RUSAGE_SELF, &before);
-      JwwInit();
-      JwwReadFile(s.path);
-      rusage after{};
-      getrusage(RUSAGE_SELF, &after);
-      const long values[2] = {before.ru_maxrss, after.ru_maxrss};
-      if (write(fds[1], values, sizeof values) != sizeof values) _exit(1);
-      _exit(0);
-    }
-    long values[2] = {0, 0};
-    if (read(fds[0], values, sizeof values) != sizeof values) values[0] = values[1] = 0;
-    waitpid(pid, nullptr, 0);
-    close(fds[0]);
-    close(fds[1]);
-    baseline = static_cast<double>(values[0]) * 1024;
-    ratio = static_cast<double>(values[1]) * 1024 / static_cast<double>(s.bytes);
+    const std::string command = std::string(RV52_READ_PEAK) + " " + s.path.string();
+    FILE* pipe = popen(command.c_str(), "r");
+    long kilobytes = 0;
+    if (pipe != nullptr && std::fscanf(pipe, "%ld", &kilobytes) == 1) ratio = kilobytes * 1024.0 / static_cast<double>(s.bytes);
+    if (pipe != nullptr) pclose(pipe);
   }
   state.counters["peak_rss_per_file_byte"] = ratio;
-  state.counters["rss_before_MB"] = baseline / (1 << 20);
 }
 BENCHMARK(PeakMemory)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 

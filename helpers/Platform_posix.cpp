@@ -1,8 +1,11 @@
 #include <iconv.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <new>
 
 #include "Platform.h"
 
@@ -10,6 +13,33 @@ std::filesystem::path ExecutablePath() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : path;
+}
+
+namespace {
+
+constexpr size_t HugePage = 2u << 20;
+
+}  // namespace
+
+void* AllocateChunk(size_t bytes) {
+  if (bytes < HugePage) {
+    void* chunk = std::malloc(bytes);
+    if (chunk == nullptr) throw std::bad_alloc();
+    return chunk;
+  }
+  // Whole huge pages: a first touch maps 2 MB at once instead of 4 KB.
+  const size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+  void* chunk = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (chunk == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(chunk, rounded, MADV_HUGEPAGE);
+#endif
+  return chunk;
+}
+
+void FreeChunk(void* chunk, size_t bytes) {
+  if (bytes < HugePage) return std::free(chunk);
+  munmap(chunk, (bytes + HugePage - 1) / HugePage * HugePage);
 }
 
 namespace {

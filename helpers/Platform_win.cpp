@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "Platform.h"
 
 std::filesystem::path ExecutablePath() {
@@ -14,6 +17,14 @@ std::filesystem::path ExecutablePath() {
     buffer.resize(buffer.size() * 2);
   }
 }
+
+void* AllocateChunk(size_t bytes) {
+  void* chunk = std::malloc(bytes);
+  if (chunk == nullptr) throw std::bad_alloc();
+  return chunk;
+}
+
+void FreeChunk(void* chunk, size_t) { std::free(chunk); }
 
 namespace {
 

@@ -3,6 +3,7 @@
 // standard output compared byte for byte.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ class Scripted : public ::testing::Test {
 
   // Runs the binary with input on standard input (from a file, so that the
   // tool's own reads can be checked to stop at the right byte).
-  RunResult Run(const std::string& input, off_t* consumed = nullptr) {
+  RunResult Run(const std::string& input, off_t* consumed = nullptr, rlim_t fileSizeLimit = RLIM_INFINITY) {
     const auto inputPath = dir / "input";
     WriteBytes(inputPath, input);
     int in = open(inputPath.c_str(), O_RDONLY);
@@ -41,6 +42,11 @@ class Scripted : public ::testing::Test {
       dup2(in, 0);
       dup2(pipeOut[1], 1);
       close(pipeOut[0]);
+      if (fileSizeLimit != RLIM_INFINITY) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
       execl(exe.c_str(), "rv52", nullptr);
       _exit(127);
     }
@@ -115,6 +121,92 @@ TEST_F(Scripted, TheHostsFileDecidesTheAttributes) {
   const RunResult r = Run("c\n2.5\n0,0\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(ReadBytes(Exchange()), "ci 0 0 2.5\r\nhr\r\n");
+}
+
+// A disk that fills up at any write of the close: every file is either
+// whole or gone, the host's own input never stays as the output, exit 0.
+TEST_F(Scripted, AFullDiskAtEachWriteOfTheClose) {
+  const std::string hostInput = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
+  const std::string output = "0 0 100 0\r\nhr\r\n";
+  const char* names[] = {"rv52.dat", "rv52.txt", "JWC_TEMP.TXT"};
+  auto runWithLimit = [&](rlim_t limit) {
+    for (const char* name : names) std::filesystem::remove(dir / name);
+    WriteBytes(Exchange(), hostInput);
+    EXPECT_EQ(Run("L\n0,0\n100,0\n", nullptr, limit).status, 0) << limit;
+  };
+  runWithLimit(RLIM_INFINITY);
+  const std::string state = State(), log = ReadBytes(dir / "rv52.txt");
+  ASSERT_EQ(ReadBytes(Exchange()), output);
+  // The three files are 133, 40 and 16 bytes long.
+  ASSERT_EQ(state.size(), 133u);
+  ASSERT_EQ(log.size(), 40u);
+  struct Case {
+    rlim_t limit;
+    bool stateWhole, logWhole, exchangeWhole;
+  };
+  for (const Case c : {Case{0, false, false, false}, Case{10, false, false, false}, Case{20, false, false, true},
+                       Case{50, false, true, true}, Case{140, true, true, true}}) {
+    runWithLimit(c.limit);
+    EXPECT_EQ(std::filesystem::exists(dir / "rv52.dat"), c.stateWhole) << c.limit;
+    EXPECT_EQ(std::filesystem::exists(dir / "rv52.txt"), c.logWhole) << c.limit;
+    EXPECT_EQ(std::filesystem::exists(Exchange()), c.exchangeWhole) << c.limit;  // never the host's input
+    EXPECT_EQ(State(), c.stateWhole ? state : "") << c.limit;
+    EXPECT_EQ(ReadBytes(dir / "rv52.txt"), c.logWhole ? log : "") << c.limit;
+    EXPECT_EQ(ReadBytes(Exchange()), c.exchangeWhole ? output : "") << c.limit;
+  }
+}
+
+TEST_F(Scripted, ExchangeStateAndLogPathsThatAreDirectories) {
+  for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) std::filesystem::create_directory(dir / name);
+  const RunResult r = Run("L\n0,0\n100,0\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "＞L\n線分(LINE)作図\n始点≫0,0\n始点：0,0\n終点≫100,0\n終点：100,0\n");
+  for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) EXPECT_TRUE(std::filesystem::is_directory(dir / name));
+}
+
+TEST_F(Scripted, UnreadableFilesAreNoFiles) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  WriteBytes(Exchange(), "lc5\r\n");
+  WriteBytes(dir / "rv52.dat", "1\r\n2\r\n3\r\n4\r\n11\r\n3\r\n");
+  std::filesystem::permissions(Exchange(), std::filesystem::perms::none);
+  std::filesystem::permissions(dir / "rv52.dat", std::filesystem::perms::none);
+  const RunResult r = Run("");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "＞");
+}
+
+TEST_F(Scripted, SighupInTheMiddleOfACommandClosesAsTheUserWould) {
+  int toChild[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  int fromChild[2];
+  ASSERT_EQ(pipe(fromChild), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(toChild[0], 0);
+    dup2(fromChild[1], 1);
+    close(toChild[1]);
+    close(fromChild[0]);
+    execl(exe.c_str(), "rv52", nullptr);
+    _exit(127);
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  ASSERT_EQ(write(toChild[1], "C\n5\n", 4), 4);
+  std::string out;
+  char buffer[256];
+  while (out.find("中心点≫") == std::string::npos) {
+    const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  kill(pid, SIGHUP);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(toChild[1]);
+  close(fromChild[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+  EXPECT_EQ(State().substr(20, 9), "0\r\n0\r\n0\r\n");
 }
 
 TEST_F(Scripted, SigtermInTheMiddleOfACommandClosesAsTheUserWould) {

@@ -81,4 +81,19 @@ wait_screen "＞"
 keys C-d
 wait_exit
 expect_file 'hq\r\n' "$work/JWC_TEMP.TXT"
+# 4. SIGTERM in the middle of a command closes as the user would, once,
+#    and gives the terminal back.
+start
+wait_screen "＞"
+keys "C" Enter
+wait_screen "半径≫"
+keys "5" Enter
+wait_screen "中心点≫"
+shell=$(tmux -L "$socket" display-message -p -t rv52 '#{pane_pid}')
+pid=$(pgrep -P "$shell" -x rv52)
+kill -TERM "$pid"
+wait_exit
+[ "$(cat "$work/exit")" = 0 ] || fail "exit status after SIGTERM"
+expect_file 'hq\r\n' "$work/JWC_TEMP.TXT"
+head -c 26 "$work/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n') || fail "state not idle after SIGTERM"
 echo "tmux test passed"
