@@ -105,11 +105,12 @@ class TWin32Window : public TFormView {
     model->FormShow();
     SyncControls();
     SetFocus(edit);  // the input box is first in the tab order
-    SetTimer(form, StartupTimer, static_cast<UINT>(model->Timer1Interval), nullptr);
+    if (model->Closed) return EndIfClosed();
+    if (model->Timer1Enabled) SetTimer(form, StartupTimer, static_cast<UINT>(model->Timer1Interval), nullptr);
   }
   void OnTimer() {
     KillTimer(form, StartupTimer);
-    if (!model->Timer1Enabled) return;  // a key already ran the timer's work
+    model->Edit1Text = WideToCp932(EditText());  // keep what was typed so far
     model->Timer1Timer();
     if (model->Closed) return EndIfClosed();
     SyncControls();
@@ -193,6 +194,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:  // the read-only log keeps a window background
       if (w && reinterpret_cast<HWND>(lParam) == w->memo) return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       break;
+    case WM_SETFOCUS:  // the form passes the focus on to the input box, as a dialog does
+      if (w && w->edit) SetFocus(w->edit);
+      return 0;
     case WM_CLOSE:
       if (w) w->OnClose();
       return 0;
@@ -286,6 +290,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   CreateControls(window, instance);
   ShowWindow(window.application, SW_SHOWNA);
   ShowWindow(window.form, showCommand);
+  SetFocus(window.edit);
   window.OnSize();
   window.OnShow();
   UpdateWindow(window.form);

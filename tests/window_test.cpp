@@ -64,6 +64,43 @@ TEST_F(FormTest, AnEntryTypedBeforeTheTimerGoesToTheContinuedCommand) {
   form->Timer1Timer();  // the timer's own event comes later and does nothing
 }
 
+// A toolkit that delivers a key typed ahead while the form processes its
+// pending messages at show.
+struct TypeAheadView : RecordingView {
+  TForm1* form = nullptr;
+  std::string entry;
+  void ProcessMessages() override {
+    form->Edit1Text = Sj(entry);
+    char key = '\r';
+    form->Edit1KeyPress(key);
+  }
+};
+
+TEST_F(FormTest, AKeyTypedAheadDuringShowWaitsForTheStartUpWork) {
+  WriteBytes(State(), IdleState(11, 3, 0));
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  TypeAheadView ahead;
+  ahead.entry = "@0,1";
+  TForm1 f(exe, &ahead);
+  ahead.form = &f;
+  f.FArgs[3] = "5";
+  f.FArgs[4] = "5";
+  f.FormShow();  // LoadState sets the slots from the file: 0 and 0
+  EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "0 0 0 1\r\nhr\r\n");
+  EXPECT_FALSE(f.Timer1Enabled);
+}
+
+TEST_F(FormTest, TextTypedBeforeTheTimerStaysInTheInputBox) {
+  WriteBytes(State(), IdleState(11, 3, 0));
+  form = std::make_unique<TForm1>(exe, &view);
+  form->FormShow();
+  form->Edit1Text = "@0,";
+  form->Timer1Timer();
+  EXPECT_EQ(Prompt(), "終点≫");
+  EXPECT_EQ(form->Edit1Text, "@0,");
+}
+
 TEST_F(FormTest, TimerDoesNothingForModeZeroOrNegative) {
   for (int mode : {0, -4}) {
     WriteBytes(State(), IdleState(mode, 1, 0));

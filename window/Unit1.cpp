@@ -40,20 +40,28 @@ void TForm1::FormShow() {
   FLType = Jww.FirstLt;
   FLWidth = Jww.FirstLw;
   LoadState();
+  // From here on a key may arrive (the toolkit processes pending messages
+  // next): the start-up work then runs before it, see Edit1KeyPress.
+  startupPending_ = true;
   view_->ProcessMessages();
+  if (!startupPending_ || Closed) return;  // a key or a close came first
   Timer1Interval = 100;
   Timer1Enabled = true;
 }
 
 void TForm1::Timer1Timer() {
-  if (!Timer1Enabled || Closed) return;
+  if (!startupPending_ || Closed) return;
+  startupPending_ = false;
   Timer1Enabled = false;
   Timer1Interval = 0;
   view_->ScrollToEndAndFocusInput();
   if (FMode > 0) {
     // The previous run left a command in progress: "-" runs its saved step.
+    // What the user typed before the timer fired stays in the input box.
+    const std::string typed = Edit1Text;
     Edit1Text = "-";
     ExecCommand();
+    if (!Closed && Edit1Text.empty()) Edit1Text = typed;
   }
 }
 
@@ -61,7 +69,7 @@ void TForm1::Edit1KeyPress(char& key) {
   if (Closed) return;
   // An entry typed before the start-up timer fired belongs to the command
   // the timer continues: run the timer's work first.
-  if ((key == '\r' || key == '\x1B') && Timer1Enabled) {
+  if ((key == '\r' || key == '\x1B') && startupPending_) {
     const std::string typed = Edit1Text;
     Timer1Timer();
     if (Closed) return;

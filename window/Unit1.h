@@ -119,4 +119,5 @@ class TForm1 {
 
   TFormView* view_;
   TFormView noView_;
+  bool startupPending_ = false;  // shown, and the start-up timer's work not yet done
 };
