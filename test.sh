@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev tmux
+packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev tmux procps
           g++-mingw-w64-x86-64-posix wine64 xvfb xdotool imagemagick fonts-ipafont-gothic
           clang libclang-rt-14-dev libbenchmark-dev libxml2-utils)
 missing=()
