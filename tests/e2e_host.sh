@@ -14,63 +14,12 @@ printf 'LC\n5\nLW\n25\nL\n0,0\n100,0\n100,100\n0,100\n\x1b\nC\n10\n50,50\n60,50\
     >"$work/out" 2>"$work/err"
 
 # The drawing holds exactly the six elements, with the attributes set.
-expected='lg0
-ly0
-lc5
-lt1
-lw25
-pn1
-0 0 100 0
-hr
-lg0
-ly0
-lc5
-lt1
-lw25
-pn1
-100 0 100 100
-hr
-lg0
-ly0
-lc5
-lt1
-lw25
-pn1
-100 100 0 100
-hr
-lg0
-ly0
-lc5
-lt1
-lw25
-pn1
-ci 50 50 10
-hr
-lg0
-ly0
-lc5
-lt1
-lw25
-pn1
-ci 60 50 10
-hr
-lg0
-ly0
-lc5
-lt1
-lw25
-pn1
-ci 70 50 10
-hr
-lg0
-ly0
-lc5
-lt1
-lw25
-pn1
-ci 0 0 20 0 0 0.5 30
-hr'
-diff <(tr -d '\r' < "$work/drawing.txt") <(printf '%s\n' "$expected") || fail "the drawing differs"
+expected=""
+for shape in "0 0 100 0" "100 0 100 100" "100 100 0 100" "ci 50 50 10" "ci 60 50 10" "ci 70 50 10" \
+             "ci 0 0 20 0 0 0.5 30"; do
+  expected+=$(printf 'lg0\nly0\nlc5\nlt1\nlw25\npn1\n%s\nhr' "$shape")$'\n'
+done
+diff <(tr -d '\r' < "$work/drawing.txt") <(printf '%s' "$expected") || fail "the drawing differs"
 [ ! -s "$work/err" ] || { cat "$work/err"; fail "the host reported something"; }
 grep -c '^rv52-host: added element' "$work/out" | grep -qx 7 || fail "not seven summaries"
 

@@ -175,11 +175,12 @@ TEST_F(Scripted, UnreadableFilesAreNoFiles) {
   EXPECT_EQ(r.out, "＞");
 }
 
-TEST_F(Scripted, SighupInTheMiddleOfACommandClosesAsTheUserWould) {
+// Starts the binary on a pipe, types the entries, waits for the prompt, then
+// sends the signal; returns the exit status.
+int SignalWhileWaiting(const std::filesystem::path& exe, std::string_view entries, std::string_view prompt, int signal) {
   int toChild[2];
-  ASSERT_EQ(pipe(toChild), 0);
   int fromChild[2];
-  ASSERT_EQ(pipe(fromChild), 0);
+  if (pipe(toChild) != 0 || pipe(fromChild) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(toChild[0], 0);
@@ -191,55 +192,30 @@ TEST_F(Scripted, SighupInTheMiddleOfACommandClosesAsTheUserWould) {
   }
   close(toChild[0]);
   close(fromChild[1]);
-  ASSERT_EQ(write(toChild[1], "C\n5\n", 4), 4);
+  EXPECT_EQ(write(toChild[1], entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
   std::string out;
   char buffer[256];
-  while (out.find("中心点≫") == std::string::npos) {
+  while (out.find(prompt) == std::string::npos) {
     const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
-    ASSERT_GT(n, 0);
+    if (n <= 0) break;
     out.append(buffer, static_cast<size_t>(n));
   }
-  kill(pid, SIGHUP);
+  kill(pid, signal);
   int status = 0;
   waitpid(pid, &status, 0);
   close(toChild[1]);
   close(fromChild[0]);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Scripted, SighupInTheMiddleOfACommandClosesAsTheUserWould) {
+  EXPECT_EQ(SignalWhileWaiting(exe, "C\n5\n", "中心点≫", SIGHUP), 0);
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
   EXPECT_EQ(State().substr(20, 9), "0\r\n0\r\n0\r\n");
 }
 
 TEST_F(Scripted, SigtermInTheMiddleOfACommandClosesAsTheUserWould) {
-  int toChild[2];
-  ASSERT_EQ(pipe(toChild), 0);
-  int fromChild[2];
-  ASSERT_EQ(pipe(fromChild), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(toChild[0], 0);
-    dup2(fromChild[1], 1);
-    close(toChild[1]);
-    close(fromChild[0]);
-    execl(exe.c_str(), "rv52", nullptr);
-    _exit(127);
-  }
-  close(toChild[0]);
-  close(fromChild[1]);
-  ASSERT_EQ(write(toChild[1], "L\n1,1\n", 6), 6);
-  std::string out;
-  char buffer[256];
-  while (out.find("終点≫") == std::string::npos) {
-    const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
-    ASSERT_GT(n, 0);
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(toChild[1]);
-  close(fromChild[0]);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(SignalWhileWaiting(exe, "L\n1,1\n", "終点≫", SIGTERM), 0);
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
   EXPECT_EQ(State().substr(20, 8), "0\r\n0\r\n0\r");
   EXPECT_EQ(Log(), "線分(LINE)作図\r\n始点：1,1\r\n");

@@ -10,9 +10,11 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-Words Split(std::string_view line) {
+// The words of a line, the fast way or by the byte-by-byte rules.
+Words Split(std::string_view line, bool byRules = false) {
   TJwwWords words;
-  words.Split(line);
+  if (byRules) words.SplitWithRules(line);
+  else words.Split(line);
   Words out;
   for (int k = 0; k < words.Count(); ++k) out.emplace_back(words[k]);
   return out;
@@ -57,14 +59,6 @@ TEST(Tokenizer, KeepsTheFirst32Words) {
   EXPECT_EQ(Split(exact).size(), 32u);
 }
 
-Words SplitByRules(std::string_view line) {
-  TJwwWords words;
-  words.SplitWithRules(line);
-  Words out;
-  for (int k = 0; k < words.Count(); ++k) out.emplace_back(words[k]);
-  return out;
-}
-
 TEST(Tokenizer, TheFastWayGivesTheWordsOfTheRules) {
   // Random lines of ASCII words, blanks and tabs, with now and then a byte
   // that sends the line the slow way.
@@ -78,7 +72,7 @@ TEST(Tokenizer, TheFastWayGivesTheWordsOfTheRules) {
       const bool odd = random() % 40 == 0;
       line += odd ? rare[random() % rare.size()] : alphabet[random() % alphabet.size()];
     }
-    ASSERT_EQ(Split(line), SplitByRules(line)) << line;
+    ASSERT_EQ(Split(line), Split(line, true)) << line;
   }
 }
 

@@ -36,9 +36,7 @@ void TForm1::FormShow() {
   FLastMode = 0;
   FBaseX = 0;
   FBaseY = 0;
-  FColor = Jww.FirstLc;
-  FLType = Jww.FirstLt;
-  FLWidth = Jww.FirstLw;
+  TakeHostAttributes();
   LoadState();
   // From here on a key may arrive (the toolkit processes pending messages
   // next): the start-up work then runs before it, see Edit1KeyPress.
@@ -96,13 +94,18 @@ void TForm1::Close() {
   FormClose();
 }
 
+// New drawing gets the host's current colour, line type and width.
+void TForm1::TakeHostAttributes() {
+  FColor = Jww.FirstLc;
+  FLType = Jww.FirstLt;
+  FLWidth = Jww.FirstLw;
+}
+
 void TForm1::FormClose() {
   if (FResetOnClose) {
     FMode = 0;
     FStep = 0;
-    FColor = Jww.FirstLc;
-    FLType = Jww.FirstLt;
-    FLWidth = Jww.FirstLw;
+    TakeHostAttributes();
   }
   SaveState();
   JwwWriteFile(ExchangeFilePath());

@@ -92,6 +92,7 @@ class TForm1 {
   std::filesystem::path ExchangeFilePath() const;
 
  private:
+  void TakeHostAttributes();
   void Cancel();
   void RunArm(std::string_view entry);
   void ClearInput() { Edit1Text.clear(); }
