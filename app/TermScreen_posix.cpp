@@ -81,8 +81,12 @@ class TScreen : public TFormView {
   void EditKey(wint_t key, bool isKeyCode) {
     if (isKeyCode) {
       switch (key) {
-        case KEY_LEFT: if (cursor_ > 0) --cursor_; break;
-        case KEY_RIGHT: if (cursor_ < input_.size()) ++cursor_; break;
+        case KEY_LEFT:
+          if (cursor_ > 0) --cursor_;
+          break;
+        case KEY_RIGHT:
+          if (cursor_ < input_.size()) ++cursor_;
+          break;
         case KEY_HOME: cursor_ = 0; break;
         case KEY_END: cursor_ = input_.size(); break;
         case KEY_BACKSPACE:

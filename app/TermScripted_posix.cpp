@@ -62,8 +62,10 @@ int RunScripted(const std::filesystem::path& exePath) {
     if (result != TRead::Line) break;
     WriteOut(line + "\n");
     char key = '\r';
-    if (line == "\x1B") key = '\x1B';
-    else scripted.Edit1Text = Utf8ToCp932(line);
+    if (line == "\x1B")
+      key = '\x1B';
+    else
+      scripted.Edit1Text = Utf8ToCp932(line);
     scripted.Edit1KeyPress(key);
   }
   scripted.Close();  // as the user closes it; nothing when a command already did

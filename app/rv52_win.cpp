@@ -7,8 +7,8 @@
 #ifndef _UNICODE
 #define _UNICODE
 #endif
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <string>
 
@@ -160,8 +160,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       if (w.OnEditKey(static_cast<wchar_t>(wParam))) return 0;
       break;
-    case WM_GETDLGCODE:
-      return CallWindowProcW(w.editProc, hwnd, msg, wParam, lParam) | DLGC_WANTALLKEYS;
+    case WM_GETDLGCODE: return CallWindowProcW(w.editProc, hwnd, msg, wParam, lParam) | DLGC_WANTALLKEYS;
     default: break;
   }
   return CallWindowProcW(w.editProc, hwnd, msg, wParam, lParam);
@@ -192,7 +191,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (w && w->status) w->RecordBounds();
       return 0;
     case WM_CTLCOLORSTATIC:  // the read-only log keeps a window background
-      if (w && reinterpret_cast<HWND>(lParam) == w->memo) return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      if (w && reinterpret_cast<HWND>(lParam) == w->memo)
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       break;
     case WM_SETFOCUS:  // the form passes the focus on to the input box, as a dialog does
       if (w && w->edit) SetFocus(w->edit);
@@ -253,11 +253,11 @@ void CreateControls(TWin32Window& w, HINSTANCE instance) {
   w.application = CreateWindowExW(0, AppClass, Cp932ToWide(Texts::AppTitle).c_str(),
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, design.Left, design.Top, 0, 0,
                                   nullptr, nullptr, instance, nullptr);
-  w.form = CreateWindowExW(0, FormClass, Cp932ToWide(Texts::FormCaption).c_str(), WS_OVERLAPPEDWINDOW,
-                           design.Left, design.Top, design.Width, design.Height, w.application, nullptr, instance,
-                           nullptr);
-  w.font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, Cp932ToWide(Texts::FontName).c_str());
+  w.form = CreateWindowExW(0, FormClass, Cp932ToWide(Texts::FormCaption).c_str(), WS_OVERLAPPEDWINDOW, design.Left,
+                           design.Top, design.Width, design.Height, w.application, nullptr, instance, nullptr);
+  w.font =
+      CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, Cp932ToWide(Texts::FontName).c_str());
   w.memo = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 0, 0, 10,
                            10, w.form, nullptr, instance, nullptr);
@@ -272,8 +272,7 @@ void CreateControls(TWin32Window& w, HINSTANCE instance) {
   SendMessageW(w.status, SB_SIMPLE, TRUE, 0);
   for (HWND control : {w.memo, w.label, w.edit, w.status})
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), TRUE);
-  w.editProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(w.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
+  w.editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
 }
 
 }  // namespace

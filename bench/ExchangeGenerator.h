@@ -34,20 +34,16 @@ inline std::string GenerateExchange(size_t targetBytes, uint32_t seed = 52) {
              "\r\nlt" + std::to_string(1 + pick(9)) + "\r\nlw" + std::to_string(pick(4) * 25) + "\r\n";
     }
     switch (pick(20)) {
-      case 0:
-        out += "ci " + number() + " " + number() + " " + number() + "\r\n";
-        break;
+      case 0: out += "ci " + number() + " " + number() + " " + number() + "\r\n"; break;
       case 1:
-        out += "ci " + number() + " " + number() + " " + number() + " " + number() + " " + number() + " 0.5 " + number() +
-               "\r\n";
+        out += "ci " + number() + " " + number() + " " + number() + " " + number() + " " + number() + " 0.5 " +
+               number() + "\r\n";
         break;
       case 2:
         out += "cn" + std::to_string(1 + pick(10)) + "\r\nch " + number() + " " + number() + " 1 0 " +
                japanese[pick(3)] + "\r\n";
         break;
-      case 3:
-        out += "pn" + std::to_string(1 + pick(9)) + "\r\npt " + number() + " " + number() + "\r\n";
-        break;
+      case 3: out += "pn" + std::to_string(1 + pick(9)) + "\r\npt " + number() + " " + number() + "\r\n"; break;
       case 4:
         out += "pt " + number() + " " + number() + " 1 " + number(0) + " " + std::to_string(pick(11)) + "\r\n";
         break;
@@ -62,18 +58,10 @@ inline std::string GenerateExchange(size_t targetBytes, uint32_t seed = 52) {
         out += "#\r\n";
         break;
       }
-      case 7:
-        out += "BL " + number() + " " + number() + " \"" + japanese[pick(3)] + " 1\r\n";
-        break;
-      case 8:
-        out += "lc10 3\r\nsl " + number() + " " + number() + " " + number() + " " + number() + "\r\n";
-        break;
-      case 9:
-        out += "z1\r\nhhp" + std::to_string(pick(99)) + "\r\n";
-        break;
-      default:
-        out += number() + " " + number() + " " + number() + " " + number() + "\r\n";
-        break;
+      case 7: out += "BL " + number() + " " + number() + " \"" + japanese[pick(3)] + " 1\r\n"; break;
+      case 8: out += "lc10 3\r\nsl " + number() + " " + number() + " " + number() + " " + number() + "\r\n"; break;
+      case 9: out += "z1\r\nhhp" + std::to_string(pick(99)) + "\r\n"; break;
+      default: out += number() + " " + number() + " " + number() + " " + number() + "\r\n"; break;
     }
   }
   return out;

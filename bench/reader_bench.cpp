@@ -1,9 +1,9 @@
 // Reading speed of the exchange file against the floor of converting its
 // numbers with std::from_chars alone; the number format's cost per call.
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,7 +89,8 @@ void PeakMemory(benchmark::State& state) {
     const std::string command = std::string(RV52_READ_PEAK) + " " + s.path.string();
     FILE* pipe = popen(command.c_str(), "r");
     long kilobytes = 0;
-    if (pipe != nullptr && std::fscanf(pipe, "%ld", &kilobytes) == 1) ratio = kilobytes * 1024.0 / static_cast<double>(s.bytes);
+    if (pipe != nullptr && std::fscanf(pipe, "%ld", &kilobytes) == 1)
+      ratio = kilobytes * 1024.0 / static_cast<double>(s.bytes);
     if (pipe != nullptr) pclose(pipe);
   }
   state.counters["peak_rss_per_file_byte"] = ratio;

@@ -77,9 +77,7 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& w) {
       e.StartAngle = F(w, 4), e.EndAngle = F(w, 5), e.Flatness = F(w, 6), e.Tilt = F(w, 7);
       break;
     }
-    case EntKindText:
-      FillText(AppendTo(Jww.EntTexts, kind), TextKind(w[0]), w);
-      break;
+    case EntKindText: FillText(AppendTo(Jww.EntTexts, kind), TextKind(w[0]), w); break;
     case EntKindPoint: {
       auto& e = AppendTo(Jww.EntPoints, kind);
       e.Attr.Lc = Jww.CurPn;
@@ -123,8 +121,10 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& w) {
 
 void JwwStoreBareLine(const TJwwWords& w) {
   TJwwEntLine* line = &Jww.DimLine;
-  if (!Jww.MsgMode) line = &AppendTo(Jww.EntLines, EntKindLine);
-  else JwwSetAttr(line->Attr);
+  if (!Jww.MsgMode)
+    line = &AppendTo(Jww.EntLines, EntKindLine);
+  else
+    JwwSetAttr(line->Attr);
   line->PlNo = !Jww.MsgMode && Jww.PlMode ? Jww.PlCount : 0;
   line->X1 = F(w, 0), line->Y1 = F(w, 1), line->X2 = F(w, 2), line->Y2 = F(w, 3);
   Jww.ZFlags = 0;

@@ -303,6 +303,5 @@ void JwwOutLine(double x1, double y1, double x2, double y2);
 void JwwOutPoint(double x, double y);
 void JwwOutMarker(double x, double y, double scale, double angle, int32_t kind);
 void JwwOutCircle(double x, double y, double r);
-void JwwOutArc(double x, double y, double r, double startAngle, double endAngle, double flatness,
-               double tilt);
+void JwwOutArc(double x, double y, double r, double startAngle, double endAngle, double flatness, double tilt);
 bool JwwWriteFile(const std::filesystem::path& path);

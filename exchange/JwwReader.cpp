@@ -170,9 +170,7 @@ template <TJwwEntityKind Kind>
 void ReadEntity(const TWords& w) {
   JwwStoreEntity(Kind, w);
 }
-void ReadTextOrDim(const TWords& w) {
-  JwwStoreEntity(Jww.MsgMode && w[0] == "cs" ? EntKindDim : EntKindText, w);
-}
+void ReadTextOrDim(const TWords& w) { JwwStoreEntity(Jww.MsgMode && w[0] == "cs" ? EntKindDim : EntKindText, w); }
 void ReadBareLine(const TWords& w) { JwwStoreBareLine(w); }
 
 // ---- The record rules, in the order in which they are tried ---------------

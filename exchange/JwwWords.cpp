@@ -135,7 +135,7 @@ void TJwwWords::SplitWithRules(std::string_view line) {
   // than the line; reserving up front keeps the views valid.
   if (bytes_.size() < line.size()) bytes_.resize(line.size());
   char* const base = bytes_.data();
-  size_t length = 0;    // bytes stored so far
+  size_t length = 0;     // bytes stored so far
   size_t wordStart = 0;  // where the current word starts in bytes_
   int slot = 0;
   bool splitting = true;

@@ -100,8 +100,7 @@ void JwwOutCircle(double x, double y, double r) {
   OutFields("ci", {x, y, r});
 }
 
-void JwwOutArc(double x, double y, double r, double startAngle, double endAngle, double flatness,
-               double tilt) {
+void JwwOutArc(double x, double y, double r, double startAngle, double endAngle, double flatness, double tilt) {
   if (BelowTolerance(r) || BelowTolerance(std::fabs(flatness))) return;
   OutFields("ci", {x, y, r, startAngle, endAngle, flatness, tilt});
 }

@@ -17,10 +17,16 @@ namespace {
 int LastStep(int mode) {
   switch (mode) {
     case 0: return 0;
-    case 1: case 2: case 3: case 4: case 5: return 1;
-    case 11: case 14: return 3;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: return 1;
+    case 11:
+    case 14: return 3;
     case 12: return 1;
-    case 13: case 15: return 5;
+    case 13:
+    case 15: return 5;
     case 16: return 6;
     default: return -1;  // no command
   }
@@ -52,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool wasClosed = form.Closed;
     const size_t logBefore = form.Memo1.size();
     char key = '\r';
-    if (entry == "\x1B") key = '\x1B';
-    else form.Edit1Text = std::string(entry);
+    if (entry == "\x1B")
+      key = '\x1B';
+    else
+      form.Edit1Text = std::string(entry);
     form.Edit1KeyPress(key);
     FUZZ_CHECK(form.Memo1.size() <= 101);
     if (wasClosed) {

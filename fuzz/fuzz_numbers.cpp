@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string written = FloatToText(value);
       const double back = TextToFloat(written);
       // Rounding to 15 digits may lift the largest doubles past the range.
-      if (!(back == 0 && written != "0")) FUZZ_CHECK(FloatToText(back) == written);
-      else FUZZ_CHECK(std::fabs(value) > 1.7976931348623e308);
+      if (!(back == 0 && written != "0"))
+        FUZZ_CHECK(FloatToText(back) == written);
+      else
+        FUZZ_CHECK(std::fabs(value) > 1.7976931348623e308);
     }
   }
   return 0;

@@ -48,8 +48,7 @@ bool ParseDecimal(std::string_view digits, bool negative, int32_t& value) {
     if (magnitude > 2147483648ull) return false;
   }
   if (!negative && magnitude > 2147483647ull) return false;
-  value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
-                   : static_cast<int32_t>(magnitude);
+  value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
   return true;
 }
 
@@ -131,8 +130,8 @@ namespace {
 // 0.d1...dn x 10^exponent.
 int RoundedDigits(double magnitude, std::array<char, 20>& digits, int& exponent) {
   std::array<char, 40> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                    std::chars_format::scientific, 17);
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific, 17);
   // buffer holds d.ddddddddddddddddde[+-]xx
   std::array<char, 18> eighteen{};
   eighteen[0] = buffer[0];
@@ -203,8 +202,7 @@ std::string IntToText(int32_t value) {
 
 std::string IntToHex(int32_t value) {
   std::array<char, 9> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                    static_cast<uint32_t>(value), 16);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<uint32_t>(value), 16);
   std::string text(buffer.data(), result.ptr);
   for (char& c : text)
     if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');

@@ -18,7 +18,7 @@ bool ReadAttribute(TAttributes& attr, std::string_view w0) {
     int32_t TAttributes::*field;
     bool hex;
   };
-  static constexpr TKey keys[] = {{"lg", &TAttributes::Lg, true}, {"ly", &TAttributes::Ly, true},
+  static constexpr TKey keys[] = {{"lg", &TAttributes::Lg, true},  {"ly", &TAttributes::Ly, true},
                                   {"lc", &TAttributes::Lc, false}, {"lt", &TAttributes::Lt, false},
                                   {"lw", &TAttributes::Lw, false}, {"pn", &TAttributes::Pn, false}};
   for (const auto& k : keys) {

@@ -27,9 +27,9 @@ struct TDrawing {
 
 // What reading records did.
 struct TReadResult {
-  size_t Added = 0;        // elements added
-  size_t Ended = 0;        // "hr" lines: elements completed
-  bool Quit = false;       // "hq": the session ends
+  size_t Added = 0;                  // elements added
+  size_t Ended = 0;                  // "hr" lines: elements completed
+  bool Quit = false;                 // "hq": the session ends
   std::vector<std::string> Unknown;  // records skipped
 };
 

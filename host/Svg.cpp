@@ -99,7 +99,8 @@ std::string Shape(const TElement& e, double pointSize) {
              tail;
     }
     case TShape::Circle:
-      return head + "circle cx=\"" + N(n[0]) + "\" cy=\"" + Y(n[1]) + "\" r=\"" + N(n[2]) + "\"" + Stroke(e.Attr, false) + tail;
+      return head + "circle cx=\"" + N(n[0]) + "\" cy=\"" + Y(n[1]) + "\" r=\"" + N(n[2]) + "\"" +
+             Stroke(e.Attr, false) + tail;
     case TShape::Arc: {
       const double start = n[3], end = n[4];
       if (start == end) {  // a whole ellipse
@@ -136,10 +137,10 @@ std::string DrawingSvg(const TDrawing& drawing) {
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   const double pictureHeight = std::clamp(800 * (height + 2 * margin) / (width + 2 * margin), 100.0, 2000.0);
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"" + N(std::round(pictureHeight)) +
-         "\" viewBox=\"" + N(box.minX - margin) +
-         " " + N(-box.maxY - margin) + " " + N(width + 2 * margin) + " " + N(height + 2 * margin) + "\">\n";
-  svg += " <rect x=\"" + N(box.minX - margin) + "\" y=\"" + N(-box.maxY - margin) + "\" width=\"" + N(width + 2 * margin) +
-         "\" height=\"" + N(height + 2 * margin) + "\" fill=\"white\"/>\n";
+         "\" viewBox=\"" + N(box.minX - margin) + " " + N(-box.maxY - margin) + " " + N(width + 2 * margin) + " " +
+         N(height + 2 * margin) + "\">\n";
+  svg += " <rect x=\"" + N(box.minX - margin) + "\" y=\"" + N(-box.maxY - margin) + "\" width=\"" +
+         N(width + 2 * margin) + "\" height=\"" + N(height + 2 * margin) + "\" fill=\"white\"/>\n";
   for (const auto& e : drawing.Elements) svg += Shape(e, pointSize);
   svg += "</svg>\n";
   return svg;

@@ -53,15 +53,24 @@ bool ParseOptions(int argc, char** argv, TOptions& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--tool") o.tool = value();
-    else if (arg == "--wine") o.wine = true;
-    else if (arg == "--drawing") o.drawing = value();
-    else if (arg == "--svg") o.svg = value();
-    else if (arg == "--trace") o.trace = value();
-    else if (arg == "--first-exchange") o.firstExchange = value();
-    else if (arg == "--axis") o.axis = TextToFloat(value());
-    else if (arg == "--select") o.select = static_cast<size_t>(std::max(0, TextToInt(value())));
-    else if (arg == "--runs") o.runs = TextToInt(value());
+    if (arg == "--tool")
+      o.tool = value();
+    else if (arg == "--wine")
+      o.wine = true;
+    else if (arg == "--drawing")
+      o.drawing = value();
+    else if (arg == "--svg")
+      o.svg = value();
+    else if (arg == "--trace")
+      o.trace = value();
+    else if (arg == "--first-exchange")
+      o.firstExchange = value();
+    else if (arg == "--axis")
+      o.axis = TextToFloat(value());
+    else if (arg == "--select")
+      o.select = static_cast<size_t>(std::max(0, TextToInt(value())));
+    else if (arg == "--runs")
+      o.runs = TextToInt(value());
     else {
       Usage();
       return false;
@@ -118,14 +127,14 @@ int main(int argc, char** argv) {
   TOptions options;
   if (!ParseOptions(argc, argv, options)) return 2;
   if (!fs::exists(options.tool)) {
-    std::cerr << "rv52-host: no tool at " << options.tool << "\n";
+    std::cerr << "rv52-host: no tool at " << options.tool.string() << "\n";
     return 2;
   }
   TDrawing drawing;
   drawing.AxisAngle = options.axis;
   if (!options.drawing.empty() && fs::exists(options.drawing)) {
     ApplyRecords(drawing, ReadRecordLines(options.drawing));
-    std::cerr << "rv52-host: " << drawing.Elements.size() << " elements from " << options.drawing << "\n";
+    std::cerr << "rv52-host: " << drawing.Elements.size() << " elements from " << options.drawing.string() << "\n";
   }
   WriteText(options.svg, DrawingSvg(drawing));
 
@@ -148,7 +157,8 @@ int main(int argc, char** argv) {
     const size_t before = drawing.Elements.size();
     const TReadResult result = ApplyRecords(drawing, ReadRecordLines(exchange));
     fs::remove(exchange, error);
-    for (const auto& line : result.Unknown) std::cerr << "rv52-host: skipped a record it does not know: " << line << "\n";
+    for (const auto& line : result.Unknown)
+      std::cerr << "rv52-host: skipped a record it does not know: " << line << "\n";
     for (size_t i = before; i < drawing.Elements.size(); ++i)
       std::cout << "rv52-host: added element " << i + 1 << ": " << Describe(drawing.Elements[i]) << std::endl;
     if (result.Added > 0 || result.Ended > 0) {
@@ -157,7 +167,7 @@ int main(int argc, char** argv) {
     }
     if (result.Quit || result.Ended == 0) break;
   }
-  std::cout << "rv52-host: the session ended with " << drawing.Elements.size() << " elements; picture: " << options.svg.string()
-            << std::endl;
+  std::cout << "rv52-host: the session ended with " << drawing.Elements.size()
+            << " elements; picture: " << options.svg.string() << std::endl;
   return 0;
 }

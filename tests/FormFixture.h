@@ -41,8 +41,10 @@ class FormTest : public ::testing::Test {
   // Types a UTF-8 entry and Enter ("\x1B" alone is the Esc key).
   void Type(std::string_view entry) {
     char key = '\r';
-    if (entry == "\x1B") key = '\x1B';
-    else form->Edit1Text = Sj(entry);
+    if (entry == "\x1B")
+      key = '\x1B';
+    else
+      form->Edit1Text = Sj(entry);
     form->Edit1KeyPress(key);
     EXPECT_EQ(key, 0);
   }

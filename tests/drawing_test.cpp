@@ -65,9 +65,9 @@ TEST_F(FormTest, PointStartsAgainFromItsTitle) {
 TEST_F(FormTest, MarkerWithCorrectionsAndLegend) {
   TForm1& f = Start();
   TypeAll({"M", "0", "30", "12", "5,5"});
-  EXPECT_EQ(Added(), (Lines{"点マーカ(MARKER)作図", "倍率：1", "角度：30°",
-                            "1:▽ 2:□ 3:○ 4:◎ 5:■ 6:▼ 7:● 8:～ 9:＜ 10:／ 11:▽",
-                            "-1:＊ -2:○ -3:・ -4:＋ -5:□ -6:△ -7:×", "種類：-3", "配置点：5,5"}));
+  EXPECT_EQ(Added(),
+            (Lines{"点マーカ(MARKER)作図", "倍率：1", "角度：30°", "1:▽ 2:□ 3:○ 4:◎ 5:■ 6:▼ 7:● 8:～ 9:＜ 10:／ 11:▽",
+                   "-1:＊ -2:○ -3:・ -4:＋ -5:□ -6:△ -7:×", "種類：-3", "配置点：5,5"}));
   EXPECT_EQ(f.FArgs[3], "1");
   EXPECT_EQ(ExchangeText(), "pt 5 5 1 30 -3\r\nhr\r\n");
   TForm1& g = Start();
@@ -78,7 +78,8 @@ TEST_F(FormTest, MarkerWithCorrectionsAndLegend) {
 }
 
 TEST_F(FormTest, MarkerKindZeroAndEdgesAreKept) {
-  for (auto [entry, echo] : {std::pair{"0", "種類：0"}, {"-7", "種類：-7"}, {"11", "種類：11"}, {"-8", "種類：-3"}, {"X", "種類：0"}}) {
+  for (auto [entry, echo] :
+       {std::pair{"0", "種類：0"}, {"-7", "種類：-7"}, {"11", "種類：11"}, {"-8", "種類：-3"}, {"X", "種類：0"}}) {
     Start();
     TypeAll({"M", "2", "0", entry});
     EXPECT_EQ(Added().back(), echo) << entry;
@@ -143,7 +144,8 @@ TEST_F(FormTest, ArcStepByStep) {
   WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
   TForm1& f = Start();
   TypeAll({"A", "0,0", "10", "0", "1", "0", "90", "0"});
-  EXPECT_EQ(Added(), (Lines{"円弧(ARC)作図", "中心点：0,0", "半径：10", "偏平率：1", "始角：0°", "終角：90°", "傾角：0°"}));
+  EXPECT_EQ(Added(),
+            (Lines{"円弧(ARC)作図", "中心点：0,0", "半径：10", "偏平率：1", "始角：0°", "終角：90°", "傾角：0°"}));
   EXPECT_EQ(ExchangeText(), "ci 0 0 10 0 90 1 0\r\nhr\r\n");
   EXPECT_EQ(f.FStep, 0);
   Start();
@@ -211,9 +213,19 @@ struct PointCase {
 
 TEST_F(FormTest, GetPointReadsAbsoluteAndRelativeEntries) {
   const PointCase cases[] = {
-      {"10,20", 10, 20}, {"@5,-5", 20, 10}, {"@", 15, 15},   {"@,", 15, 15},     {"7", 7, 0},
-      {"@7", 22, 15},    {",3", 0, 3},      {"3,", 3, 0},    {"1,2,3", 1, 0},    {"@1,@1", 16, 15},
-      {"1@,2", 0, 2},    {"A,B", 0, 0},     {"1E2,-1E-1", 100, -0.1},
+      {"10,20", 10, 20},
+      {"@5,-5", 20, 10},
+      {"@", 15, 15},
+      {"@,", 15, 15},
+      {"7", 7, 0},
+      {"@7", 22, 15},
+      {",3", 0, 3},
+      {"3,", 3, 0},
+      {"1,2,3", 1, 0},
+      {"@1,@1", 16, 15},
+      {"1@,2", 0, 2},
+      {"A,B", 0, 0},
+      {"1E2,-1E-1", 100, -0.1},
   };
   TForm1& f = Start();
   for (const auto& c : cases) {

@@ -53,7 +53,8 @@ class Scripted : public ::testing::Test {
     close(pipeOut[1]);
     RunResult result;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipeOut[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(pipeOut[0], buffer, sizeof buffer)) > 0;)
+      result.out.append(buffer, static_cast<size_t>(n));
     close(pipeOut[0]);
     waitpid(pid, &result.status, 0);
     if (consumed) *consumed = lseek(in, 0, SEEK_CUR);
@@ -161,7 +162,8 @@ TEST_F(Scripted, ExchangeStateAndLogPathsThatAreDirectories) {
   const RunResult r = Run("L\n0,0\n100,0\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "＞L\n線分(LINE)作図\n始点≫0,0\n始点：0,0\n終点≫100,0\n終点：100,0\n");
-  for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) EXPECT_TRUE(std::filesystem::is_directory(dir / name));
+  for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"})
+    EXPECT_TRUE(std::filesystem::is_directory(dir / name));
 }
 
 TEST_F(Scripted, UnreadableFilesAreNoFiles) {
@@ -177,7 +179,8 @@ TEST_F(Scripted, UnreadableFilesAreNoFiles) {
 
 // Starts the binary on a pipe, types the entries, waits for the prompt, then
 // sends the signal; returns the exit status.
-int SignalWhileWaiting(const std::filesystem::path& exe, std::string_view entries, std::string_view prompt, int signal) {
+int SignalWhileWaiting(const std::filesystem::path& exe, std::string_view entries, std::string_view prompt,
+                       int signal) {
   int toChild[2];
   int fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) return -1;

@@ -90,8 +90,8 @@ TEST_F(Entities, ZBitsGoToTheNextEntityOnly) {
 }
 
 TEST_F(Entities, TextSizesBySizeNumber) {
-  Parse({"hcw 1 2 3 4 5 6 7 8 9 10", "hcc 1 2 7 4 5 6 7 8 9 10", "cn3", "ch 0 0 1 0 a", "cn0 9 8 1 6",
-         "ch 0 0 1 0 b", "cn11", "ct 0 0 1 0 c"});
+  Parse({"hcw 1 2 3 4 5 6 7 8 9 10", "hcc 1 2 7 4 5 6 7 8 9 10", "cn3", "ch 0 0 1 0 a", "cn0 9 8 1 6", "ch 0 0 1 0 b",
+         "cn11", "ct 0 0 1 0 c"});
   ASSERT_EQ(Jww.EntTexts.size(), 3u);
   EXPECT_EQ(Jww.EntTexts[0].Width, 3);
   EXPECT_EQ(Jww.EntTexts[0].Height, 3.0);

@@ -1,6 +1,7 @@
+#include "FileIO.h"
+
 #include <vector>
 
-#include "FileIO.h"
 #include "TestUtil.h"
 
 #ifndef _WIN32
@@ -37,7 +38,8 @@ TEST(LineReader, SplitsAtLineEndsWhateverTheBlockSize) {
       {"\r\n\r\n", {"", ""}, {"", ""}},
       {"a\r", {"a"}, {"a"}},
       {"a\r\r\nb", {"a", "b"}, {"a", "", "b"}},
-      {"long line " + std::string(100, 'x') + "\nz", {"long line " + std::string(100, 'x'), "z"},
+      {"long line " + std::string(100, 'x') + "\nz",
+       {"long line " + std::string(100, 'x'), "z"},
        {"long line " + std::string(100, 'x'), "z"}},
   };
   TempDir dir;

@@ -12,16 +12,41 @@ struct IntCase {
 
 TEST(TextToInt, ReadsTheIntegerSyntax) {
   const IntCase cases[] = {
-      {"", 0},           {"-", 0},           {"+", 0},          {"$", 0},
-      {"12 ", 0},        {"1.5", 0},         {"2147483648", 0}, {" 12", 12},
-      {"   -3", -3},     {"+7", 7},          {"-2147483648", INT32_MIN},
-      {"2147483647", INT32_MAX},             {"-2147483649", 0},
-      {"$1F", 31},       {"x1F", 31},        {"X1f", 31},       {"0x1F", 31},
-      {"0X1f", 31},      {"$FFFFFFFF", -1},  {"$80000000", INT32_MIN},
-      {"$100000000", 0}, {"$00000000FF", 255}, {"00012", 12},   {"0", 0},
-      {"12a", 0},        {"a12", 0},         {"\t12", 0},       {"1 2", 0},
-      {"-$10", -16},     {"$", 0},           {"0x", 0},         {"$G", 0},
-      {"99999999999999999999", 0},           {"- 1", 0},        {"--1", 0},
+      {"", 0},
+      {"-", 0},
+      {"+", 0},
+      {"$", 0},
+      {"12 ", 0},
+      {"1.5", 0},
+      {"2147483648", 0},
+      {" 12", 12},
+      {"   -3", -3},
+      {"+7", 7},
+      {"-2147483648", INT32_MIN},
+      {"2147483647", INT32_MAX},
+      {"-2147483649", 0},
+      {"$1F", 31},
+      {"x1F", 31},
+      {"X1f", 31},
+      {"0x1F", 31},
+      {"0X1f", 31},
+      {"$FFFFFFFF", -1},
+      {"$80000000", INT32_MIN},
+      {"$100000000", 0},
+      {"$00000000FF", 255},
+      {"00012", 12},
+      {"0", 0},
+      {"12a", 0},
+      {"a12", 0},
+      {"\t12", 0},
+      {"1 2", 0},
+      {"-$10", -16},
+      {"$", 0},
+      {"0x", 0},
+      {"$G", 0},
+      {"99999999999999999999", 0},
+      {"- 1", 0},
+      {"--1", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -33,12 +58,11 @@ struct FloatCase {
 
 TEST(TextToFloat, ReadsTheRealSyntax) {
   const FloatCase cases[] = {
-      {"", 0},        {"1.5E3", 1500}, {"1.5e3", 1500}, {" -0.25", -0.25}, {"1.", 1},
-      {".5", 0.5},    {".", 0},        {"1E", 0},       {"1,5", 0},        {"1.2.3", 0},
-      {"$10", 0},     {"+2", 2},       {"-", 0},        {"+", 0},          {"E5", 0},
-      {"1e+2", 100},  {"1e-2", 0.01},  {"2 ", 0},       {"inf", 0},        {"nan", 0},
-      {"0x10", 0},    {"1_000", 0},    {"  3", 3},      {"\t3", 0},        {"1E400", 0},
-      {"-1E400", 0},  {"1E-400", 0},   {"4.9E-324", 4.9E-324},             {"-.5e1", -5},
+      {"", 0},      {"1.5E3", 1500}, {"1.5e3", 1500}, {" -0.25", -0.25},      {"1.", 1},      {".5", 0.5},
+      {".", 0},     {"1E", 0},       {"1,5", 0},      {"1.2.3", 0},           {"$10", 0},     {"+2", 2},
+      {"-", 0},     {"+", 0},        {"E5", 0},       {"1e+2", 100},          {"1e-2", 0.01}, {"2 ", 0},
+      {"inf", 0},   {"nan", 0},      {"0x10", 0},     {"1_000", 0},           {"  3", 3},     {"\t3", 0},
+      {"1E400", 0}, {"-1E400", 0},   {"1E-400", 0},   {"4.9E-324", 4.9E-324}, {"-.5e1", -5},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToFloat(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -56,7 +80,9 @@ TEST(TextToFloat, GivesTheNearestDouble) {
 }
 
 TEST(TextToFloat, AlwaysFinite) {
-  for (const char* text : {"1E309", "1.8E308", "-1E99999", "9" "99999999999999999999E300"})
+  for (const char* text : {"1E309", "1.8E308", "-1E99999",
+                           "9"
+                           "99999999999999999999E300"})
     EXPECT_TRUE(std::isfinite(TextToFloat(text))) << text;
 }
 
@@ -71,11 +97,11 @@ TEST(StripBlanks, RemovesBlanksControlsAndFullWidthSpaces) {
       {"\tA\r\nB\x01", "AB"},
       {"   ", ""},
       {Sj("　始　点≫　"), Sj("始点≫")},
-      {"\xB1\xDF", "\xB1\xDF"},           // half-width katakana stay
-      {"\x83\x20x", "\x83\x20x"},         // a pair whose second byte is a blank stays whole
-      {"\x81\x0A", "\x81\x0A"},           // a pair whose second byte is a control byte too
+      {"\xB1\xDF", "\xB1\xDF"},    // half-width katakana stay
+      {"\x83\x20x", "\x83\x20x"},  // a pair whose second byte is a blank stays whole
+      {"\x81\x0A", "\x81\x0A"},    // a pair whose second byte is a control byte too
       {"\x7F\xFE\xFF", "\x7F\xFE\xFF"},
-      {"ab\x82", "ab\x82"},               // a lone lead byte at the end is kept
+      {"ab\x82", "ab\x82"},  // a lone lead byte at the end is kept
       {std::string("a\0b", 3), "ab"},
   };
   for (const auto& c : cases) EXPECT_EQ(StripBlanks(c.text), c.expected);
@@ -87,8 +113,8 @@ struct RotateCase {
 
 TEST(RotatePoint, TurnsCounterClockwise) {
   const RotateCase cases[] = {
-      {5, 7, 0, 0, 0, 5, 7},        {1, 2, 0, 0, 180, -1, -2},     {3, 1, 2, 0, 90, 1, 1},
-      {2, 1, 1, 1, 90, 1, 2},       {1, 0, 0, 0, 450, 0, 1},       {1, 0, 0, 0, -90, 0, -1},
+      {5, 7, 0, 0, 0, 5, 7},  {1, 2, 0, 0, 180, -1, -2}, {3, 1, 2, 0, 90, 1, 1},
+      {2, 1, 1, 1, 90, 1, 2}, {1, 0, 0, 0, 450, 0, 1},   {1, 0, 0, 0, -90, 0, -1},
   };
   for (const auto& c : cases) {
     double x = 0, y = 0;

@@ -1,9 +1,10 @@
+#include "NumText.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include "NumText.h"
 #include "TestUtil.h"
 
 namespace {

@@ -13,8 +13,10 @@ using Words = std::vector<std::string>;
 // The words of a line, the fast way or by the byte-by-byte rules.
 Words Split(std::string_view line, bool byRules = false) {
   TJwwWords words;
-  if (byRules) words.SplitWithRules(line);
-  else words.Split(line);
+  if (byRules)
+    words.SplitWithRules(line);
+  else
+    words.Split(line);
   Words out;
   for (int k = 0; k < words.Count(); ++k) out.emplace_back(words[k]);
   return out;
@@ -37,13 +39,19 @@ TEST(Tokenizer, SplitsWordsAsTheFileSyntaxSays) {
       {"file=C:\\My Docs\\a.jww", {"file=C:\\My Docs\\a.jww"}},
       {"a=b c", {"a=b c"}},
       {"a b=c d", {"a", "b=c d"}},
-      {"\x83\x20x y", {"\x83\x20x", "y"}},   // a blank as second byte stays in the word
-      {"\x83\"x y", {"\x83\"x", "y"}},       // so does a double quote
-      {"ab \x82", {"ab", ""}},               // a lead byte at the end is dropped
-      {"a\x01\x1F" "b", {"ab"}},            // control bytes are dropped
-      {"a\xFE\xFF" "b", {"ab"}},
-      {"\"a\tb\x01" "c", {"abc"}},          // tab is dropped once splitting is off
-      {"\xB1\xB2 c", {"\xB1\xB2", "c"}},     // half-width katakana are single bytes
+      {"\x83\x20x y", {"\x83\x20x", "y"}},  // a blank as second byte stays in the word
+      {"\x83\"x y", {"\x83\"x", "y"}},      // so does a double quote
+      {"ab \x82", {"ab", ""}},              // a lead byte at the end is dropped
+      {"a\x01\x1F"
+       "b",
+       {"ab"}},  // control bytes are dropped
+      {"a\xFE\xFF"
+       "b",
+       {"ab"}},
+      {"\"a\tb\x01"
+       "c",
+       {"abc"}},                          // tab is dropped once splitting is off
+      {"\xB1\xB2 c", {"\xB1\xB2", "c"}},  // half-width katakana are single bytes
   };
   for (const auto& c : cases) EXPECT_EQ(Split(c.line), c.expected) << c.line;
 }
@@ -99,12 +107,15 @@ TEST_F(Reader, EachRecordRuleTakesItsLineAndLetsANearMissThrough) {
       {{"hk1 30"}, [] { return Jww.AxisAngle == 0; }, "hk is exact"},
       {{"file=C:\\a b\\c.jww"}, [] { return Jww.FilePath == "C:\\a b\\c.jww"; }, "file path keeps blanks"},
       {{"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16"},
-       [] { return Jww.LgScales[0] == 1 && Jww.LgScales[15] == 16 && Jww.LgScales[1] == 2; }, "hs"},
-      {{"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"}, [] { return Jww.LgScales[0] == 1 && Jww.LgScales[14] == 1; },
+       [] { return Jww.LgScales[0] == 1 && Jww.LgScales[15] == 16 && Jww.LgScales[1] == 2; },
+       "hs"},
+      {{"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"},
+       [] { return Jww.LgScales[0] == 1 && Jww.LgScales[14] == 1; },
        "hs short"},
       {{"hzs 420 297"}, [] { return Jww.PaperWidth == 420 && Jww.PaperHeight == 297; }, "hzs"},
       {{"hzs 420"}, [] { return Jww.PaperWidth == 1189; }, "hzs short"},
-      {{"hcw 1 2 3 4 5 6 7 8 9 10"}, [] { return Jww.TextSizes[1].Width == 1 && Jww.TextSizes[10].Width == 10; },
+      {{"hcw 1 2 3 4 5 6 7 8 9 10"},
+       [] { return Jww.TextSizes[1].Width == 1 && Jww.TextSizes[10].Width == 10; },
        "hcw"},
       {{"hch 1 2 3 4 5 6 7 8 9 10"}, [] { return Jww.TextSizes[3].Height == 3; }, "hch"},
       {{"hcd 1 2 3 4 5 6 7 8 9 10"}, [] { return Jww.TextSizes[4].Spacing == 4; }, "hcd"},
@@ -129,7 +140,9 @@ TEST_F(Reader, EachRecordRuleTakesItsLineAndLetsANearMissThrough) {
       {{"cn$Gothic", "cn$Mincho"}, [] { return Jww.FirstFont == "Gothic" && Jww.CurFont == "Mincho"; }, "cn$"},
       {{"cn3"}, [] { return Jww.CurCn == 3 && Jww.FirstCn == 3 && !Jww.CnPending; }, "cn"},
       {{"cn0 4 5 1 7"},
-       [] { return Jww.CurCn == 0 && Jww.CurCnSize.Width == 4 && Jww.CurCnSize.Color == 7 && Jww.FirstCnSize.Height == 5; },
+       [] {
+         return Jww.CurCn == 0 && Jww.CurCnSize.Width == 4 && Jww.CurCnSize.Color == 7 && Jww.FirstCnSize.Height == 5;
+       },
        "cn0 size"},
       {{"cn0 4 5 1"}, [] { return Jww.CurCn == 0 && Jww.CurCnSize.Width == 2; }, "cn0 short"},
       {{"cc8"}, [] { return Jww.CurCc == 8; }, "cc8"},
@@ -154,7 +167,8 @@ TEST_F(Reader, EachRecordRuleTakesItsLineAndLetsANearMissThrough) {
       {{"hhp12ci", "hhp"}, [] { return Jww.HpNo == 0; }, "hhp alone"},
       {{"hhp34"}, [] { return Jww.HpNo == 34; }, "hhp plain"},
       {{"ci 0 0 5"}, [] { return Jww.EntCircles.size() == 1 && Jww.EntCircles[0].Radius == 5; }, "circle"},
-      {{"ci 0 0 5 "}, [] { return Jww.EntCircles.empty() && Jww.EntArcs.empty() && Jww.EntLines.empty(); },
+      {{"ci 0 0 5 "},
+       [] { return Jww.EntCircles.empty() && Jww.EntArcs.empty() && Jww.EntLines.empty(); },
        "circle with trailing blank"},
       {{"ci 1 2 3 4 5 6 7"}, [] { return Jww.EntArcs.size() == 1 && Jww.EntArcs[0].Tilt == 7; }, "arc"},
       {{"ci 1 2 3 4 5 6"}, [] { return Jww.EntArcs.empty() && Jww.EntOrder.empty(); }, "arc short"},
@@ -163,7 +177,10 @@ TEST_F(Reader, EachRecordRuleTakesItsLineAndLetsANearMissThrough) {
       {{"pt 1 2"}, [] { return Jww.EntPoints.size() == 1; }, "point"},
       {{"pt 1 2 1 45 3"}, [] { return Jww.EntMarkers.size() == 1 && Jww.EntMarkers[0].MarkerKind == 3; }, "marker"},
       {{"pt 1 2 3"},
-       [] { return Jww.EntLines.size() == 1 && Jww.EntLines[0].X1 == 0 && Jww.EntLines[0].Y1 == 1 && Jww.EntLines[0].Y2 == 3; },
+       [] {
+         return Jww.EntLines.size() == 1 && Jww.EntLines[0].X1 == 0 && Jww.EntLines[0].Y1 == 1 &&
+                Jww.EntLines[0].Y2 == 3;
+       },
        "pt of four words is a bare line"},
       {{"BL 1 2 name"}, [] { return Jww.EntBlocks.size() == 1 && Jww.EntBlocks[0].Name == "name"; }, "block"},
       {{"BL 1 2 \"a b\""}, [] { return Jww.EntBlocks[0].Name == "a b\""; }, "block name quoted"},
@@ -173,7 +190,8 @@ TEST_F(Reader, EachRecordRuleTakesItsLineAndLetsANearMissThrough) {
       {{"sl 1 2 3 4 5"}, [] { return Jww.EntOrder.empty(); }, "sl5"},
       {{"sl 1 2 3 4 5 6 7 8"}, [] { return Jww.EntSl8.size() == 1; }, "sl8"},
       {{"lc10 4", "sc 1 2 3 4 5 6 7 8"},
-       [] { return Jww.EntSc.size() == 1 && Jww.EntSc[0].IntValue == 8 && Jww.EntSc[0].Lc10 == 4; }, "sc"},
+       [] { return Jww.EntSc.size() == 1 && Jww.EntSc[0].IntValue == 8 && Jww.EntSc[0].Lc10 == 4; },
+       "sc"},
       {{"se 1 2 3 4 5 6 7 8"}, [] { return Jww.EntSe.size() == 1; }, "se"},
       {{"so 1 2 3 4 5 6 7 8"}, [] { return Jww.EntSo.size() == 1 && Jww.EntSo[0].Values[7] == 8; }, "so"},
       {{"sg 1 2 3 4 5 6 7 8"}, [] { return Jww.EntSg.size() == 1; }, "sg"},
@@ -236,7 +254,9 @@ TEST_F(ReaderFiles, CtrlZAtALineStartEndsTheFile) {
 }
 
 TEST_F(ReaderFiles, CtrlZInsideALineIsDropped) {
-  WriteBytes(file, "lc\x1A" "4\r\nlt2\r\n");
+  WriteBytes(file,
+             "lc\x1A"
+             "4\r\nlt2\r\n");
   EXPECT_TRUE(JwwReadFile(file));
   EXPECT_EQ(Jww.CurLc, 4);
   EXPECT_EQ(Jww.CurLt, 2);

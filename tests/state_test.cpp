@@ -38,8 +38,8 @@ TEST(ExchangeState, NoLgLineMeansTheFirstOutputIsWritten) {
 
 TEST(ExchangeState, ASecondInitClearsWhatWasRead) {
   JwwInit();
-  for (const char* line : {"hk 45", "lg3", "lgnA", "ly2 5", "lynB", "hp4 1 2", "cn$X", "msg", "0 0 7 7",
-                           "ci 0 0 1", "ch 0 0 1 0 t", "pl", "1 1 2 2", "z1", "lc10 9", "sl 1 2 3 4"}) {
+  for (const char* line : {"hk 45", "lg3", "lgnA", "ly2 5", "lynB", "hp4 1 2", "cn$X", "msg", "0 0 7 7", "ci 0 0 1",
+                           "ch 0 0 1 0 t", "pl", "1 1 2 2", "z1", "lc10 9", "sl 1 2 3 4"}) {
     JwwParseLine(line);
   }
   JwwAddOut("hr");

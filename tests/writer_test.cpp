@@ -31,7 +31,13 @@ TEST_F(Writer, AttributeRecords) {
   const OutCase cases[] = {
       {"lg pending writes even 0", [] {}, [] { JwwOutLg(0); }, {"lg0"}},
       {"lg hex", [] {}, [] { JwwOutLg(10); }, {"lgA"}},
-      {"lg twice", [] {}, [] { JwwOutLg(3); JwwOutLg(3); }, {"lg3"}},
+      {"lg twice",
+       [] {},
+       [] {
+         JwwOutLg(3);
+         JwwOutLg(3);
+       },
+       {"lg3"}},
       {"lg as read", [] { JwwParseLine("lg3"); }, [] { JwwOutLg(3); }, {}},
       {"ly hex", [] {}, [] { JwwOutLy(15); }, {"lyF"}},
       {"ly negative", [] {}, [] { JwwOutLy(-1); }, {"lyFFFFFFFF"}},
@@ -51,7 +57,13 @@ TEST_F(Writer, AttributeRecords) {
       {"lt mode 2 unchanged", [] {}, [] { JwwOutLt(19, 2); }, {"lt19"}},
       {"pn 0 mode 1", [] { Jww.CurPn = 4; }, [] { JwwOutPn(0, 1); }, {"pn1"}},
       {"pn 1 not pending", [] {}, [] { JwwOutPn(1, 0); }, {}},
-      {"pn 2 then 2", [] {}, [] { JwwOutPn(2, 0); JwwOutPn(2, 0); }, {"pn2"}},
+      {"pn 2 then 2",
+       [] {},
+       [] {
+         JwwOutPn(2, 0);
+         JwwOutPn(2, 0);
+       },
+       {"pn2"}},
       {"pn mode 1 ten", [] {}, [] { JwwOutPn(10, 1); }, {"pn101"}},
   };
   for (const auto& c : cases) {
@@ -96,7 +108,9 @@ TEST_F(Writer, GeometryRecords) {
       {"arc negative flatness", [] {}, [] { JwwOutArc(0, 0, 10, 0, 90, -0.5, 0); }, {"ci 0 0 10 0 90 -0.5 0"}},
       {"arc flat 0", [] {}, [] { JwwOutArc(0, 0, 10, 0, 90, 0, 0); }, {}},
       {"arc radius 0", [] {}, [] { JwwOutArc(0, 0, 0, 0, 90, 1, 0); }, {}},
-      {"numbers", [] {}, [] { JwwOutLine(1234.5678, 1e15, -0.00012345, 9.9999e-5); },
+      {"numbers",
+       [] {},
+       [] { JwwOutLine(1234.5678, 1e15, -0.00012345, 9.9999e-5); },
        {"1234.5678 1E15 -0.00012345 9.9999E-5"}},
   };
   for (const auto& c : cases) {

@@ -102,13 +102,14 @@ def main():
         "// edit the texts there.",
         "#pragma once",
         "",
+        "// clang-format off",
         "namespace Texts {",
         "",
     ]
     for name, text in TEXTS:
         lines.append("// %s" % text)
         lines.append('inline constexpr const char* %s = "%s";' % (name, escape(text)))
-    lines += ["", "}  // namespace Texts", ""]
+    lines += ["", "}  // namespace Texts", "// clang-format on", ""]
     target = pathlib.Path(__file__).resolve().parent.parent / "window" / "Texts.h"
     target.write_text("\n".join(lines), encoding="utf-8")
 

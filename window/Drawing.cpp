@@ -219,9 +219,7 @@ void TForm1::ArcCommand(std::string_view entry) {
     case 4:
       EchoValue(Texts::EchoStartAngle, 5, FloatToText(value), Texts::Degree);
       return Ask(Texts::PromptEndAngle, 5);
-    case 5:
-      EchoValue(Texts::EchoEndAngle, 6, FloatToText(value), Texts::Degree);
-      return Ask(Texts::PromptTilt, 6);
+    case 5: EchoValue(Texts::EchoEndAngle, 6, FloatToText(value), Texts::Degree); return Ask(Texts::PromptTilt, 6);
     case 6: {
       EchoValue(Texts::EchoTilt, 7, FloatToText(value), Texts::Degree);
       OutLineAttributes();

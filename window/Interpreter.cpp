@@ -31,21 +31,51 @@ struct TKeyword {
 };
 
 constexpr TKeyword Keywords[] = {
-    {"LAYERGROUP", ModeLayerGroup}, {"LAYERG", ModeLayerGroup}, {"LGROUP", ModeLayerGroup},
-    {"LGRP", ModeLayerGroup},       {"LG", ModeLayerGroup},     {"LAYER", ModeLayer},
-    {"LAY", ModeLayer},             {"LA", ModeLayer},          {"LY", ModeLayer},
-    {"COLOR", ModeColor},           {"COL", ModeColor},         {"CL", ModeColor},
-    {"LC", ModeColor},              {"LTYPE", ModeLineType},    {"LTP", ModeLineType},
-    {"LT", ModeLineType},           {"LWIDTH", ModeLineWidth},  {"WIDTH", ModeLineWidth},
-    {"WID", ModeLineWidth},         {"LW", ModeLineWidth},      {"MANUAL", ModeHelp},
-    {"MAN", ModeHelp},              {"HELP", ModeHelp},         {"?", ModeHelp},
-    {"LINE", ModeLine},             {"L", ModeLine},            {"POINT", ModePoint},
-    {"TEN", ModePoint},             {"PO", ModePoint},          {"PT", ModePoint},
-    {"P", ModePoint},               {"MARKER", ModeMarker},     {"MARK", ModeMarker},
-    {"MK", ModeMarker},             {"M", ModeMarker},          {"CIRCLE", ModeCircle},
-    {"CIRC", ModeCircle},           {"CI", ModeCircle},         {"C", ModeCircle},
-    {"ELLIPSE", ModeEllipse},       {"ELLI", ModeEllipse},      {"EL", ModeEllipse},
-    {"E", ModeEllipse},             {"ARC", ModeArc},           {"AR", ModeArc},
+    {"LAYERGROUP", ModeLayerGroup},
+    {"LAYERG", ModeLayerGroup},
+    {"LGROUP", ModeLayerGroup},
+    {"LGRP", ModeLayerGroup},
+    {"LG", ModeLayerGroup},
+    {"LAYER", ModeLayer},
+    {"LAY", ModeLayer},
+    {"LA", ModeLayer},
+    {"LY", ModeLayer},
+    {"COLOR", ModeColor},
+    {"COL", ModeColor},
+    {"CL", ModeColor},
+    {"LC", ModeColor},
+    {"LTYPE", ModeLineType},
+    {"LTP", ModeLineType},
+    {"LT", ModeLineType},
+    {"LWIDTH", ModeLineWidth},
+    {"WIDTH", ModeLineWidth},
+    {"WID", ModeLineWidth},
+    {"LW", ModeLineWidth},
+    {"MANUAL", ModeHelp},
+    {"MAN", ModeHelp},
+    {"HELP", ModeHelp},
+    {"?", ModeHelp},
+    {"LINE", ModeLine},
+    {"L", ModeLine},
+    {"POINT", ModePoint},
+    {"TEN", ModePoint},
+    {"PO", ModePoint},
+    {"PT", ModePoint},
+    {"P", ModePoint},
+    {"MARKER", ModeMarker},
+    {"MARK", ModeMarker},
+    {"MK", ModeMarker},
+    {"M", ModeMarker},
+    {"CIRCLE", ModeCircle},
+    {"CIRC", ModeCircle},
+    {"CI", ModeCircle},
+    {"C", ModeCircle},
+    {"ELLIPSE", ModeEllipse},
+    {"ELLI", ModeEllipse},
+    {"EL", ModeEllipse},
+    {"E", ModeEllipse},
+    {"ARC", ModeArc},
+    {"AR", ModeArc},
     {"A", ModeArc},
 };
 
@@ -61,8 +91,10 @@ std::string UpperCaseAscii(std::string_view text) {
   std::string result(text);
   for (size_t i = 0; i < result.size(); ++i) {
     const auto c = static_cast<unsigned char>(result[i]);
-    if (IsLeadByte(c)) ++i;
-    else if (c >= 'a' && c <= 'z') result[i] = static_cast<char>(c - 'a' + 'A');
+    if (IsLeadByte(c))
+      ++i;
+    else if (c >= 'a' && c <= 'z')
+      result[i] = static_cast<char>(c - 'a' + 'A');
   }
   return result;
 }
@@ -160,8 +192,10 @@ void TForm1::LayerCommand(std::string_view entry) {
   const int32_t value = TextToInt(entry);
   if (!setting.accepts(value)) return;
   EchoValue(setting.echo, 1, IntToText(value));
-  if (FMode == ModeLayerGroup) JwwOutLg(value);
-  else JwwOutLy(value);
+  if (FMode == ModeLayerGroup)
+    JwwOutLg(value);
+  else
+    JwwOutLy(value);
   JwwAddOut("hr");
   FLastMode = FMode;
   FMode = ModeIdle;

@@ -2,6 +2,7 @@
 // edit the texts there.
 #pragma once
 
+// clang-format off
 namespace Texts {
 
 // コマンドライン
@@ -138,3 +139,4 @@ inline constexpr const char* PromptTilt = "\x8CX\x8Ap[\x81\x8B]\x81\xE2";
 inline constexpr const char* EchoTilt = "\x8CX\x8Ap\x81" "F";
 
 }  // namespace Texts
+// clang-format on
