@@ -7,8 +7,9 @@
 #ifndef _UNICODE
 #define _UNICODE
 #endif
-#include <commctrl.h>
 #include <windows.h>
+// commctrl.h needs the types of windows.h
+#include <commctrl.h>
 
 #include <string>
 
