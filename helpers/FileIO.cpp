@@ -3,9 +3,13 @@
 #include <cstring>
 
 TLineReader::TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size_t blockSize)
-    : file_(path, std::ios::in | std::ios::binary), loneCr_(loneCr), buffer_(blockSize, '\0') {
+    : file_(path, std::ios::in | std::ios::binary), loneCr_(loneCr) {
   open_ = file_.is_open();
   failed_ = !open_;
+  // A small file needs no large block: one read past its end finds the end.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  buffer_.resize(!error && size < blockSize ? static_cast<size_t>(size) + 1 : blockSize);
 }
 
 // Moves the unread tail to the front, grows the buffer when a single line
