@@ -1,6 +1,41 @@
 #include "FileIO.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The position of the first LF in [from, end), or end; firstCr becomes the
+// position of the first CR before it (left alone when there is none). One
+// pass, sixteen bytes at a time where SSE2 is there.
+size_t FindLf(const char* base, size_t from, size_t end, size_t& firstCr) {
+  size_t i = from;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= end; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const auto lfMask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf)));
+    const auto crMask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, cr)));
+    const uint32_t before = lfMask != 0 ? (lfMask & (0u - lfMask)) - 1 : 0xFFFFu;  // bits below the first LF
+    if ((crMask & before) != 0 && firstCr == std::string_view::npos)
+      firstCr = i + static_cast<size_t>(std::countr_zero(crMask & before));
+    if (lfMask != 0) return i + static_cast<size_t>(std::countr_zero(lfMask));
+  }
+#endif
+  for (; i < end; ++i) {
+    if (base[i] == '\n') return i;
+    if (base[i] == '\r' && firstCr == std::string_view::npos) firstCr = i;
+  }
+  return end;
+}
+
+}  // namespace
 
 TLineReader::TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size_t blockSize)
     : file_(path, std::ios::in | std::ios::binary), loneCr_(loneCr) {
@@ -48,10 +83,16 @@ bool TLineReader::Next(std::string_view& line) {
   for (size_t scanned = begin_;;) {
     const char* const base = buffer_.data();
     if (loneCr_ == TLoneCr::Dropped) {
-      const void* lf = std::memchr(base + scanned, '\n', end_ - scanned);
-      if (lf != nullptr) {
-        const size_t at = static_cast<size_t>(static_cast<const char*>(lf) - base);
-        line = DropCarriageReturns(begin_, at);
+      size_t firstCr = std::string_view::npos;
+      const size_t at = FindLf(base, scanned, end_, firstCr);
+      if (at < end_) {
+        if (firstCr < begin_ || firstCr >= at) {
+          line = std::string_view(base + begin_, at - begin_);  // no CR at all
+        } else if (firstCr == at - 1) {
+          line = std::string_view(base + begin_, at - 1 - begin_);  // CR LF
+        } else {
+          line = DropCarriageReturns(begin_, at);
+        }
         begin_ = at + 1;
         return true;
       }
@@ -81,7 +122,8 @@ bool TLineReader::Next(std::string_view& line) {
       begin_ = end_;
       return true;
     }
-    scanned = begin_ + unread;
+    // The Dropped mode looks at the whole line again, so that it sees every CR.
+    scanned = loneCr_ == TLoneCr::Dropped ? begin_ : begin_ + unread;
     if (loneCr_ == TLoneCr::EndsLine && scanned > begin_) --scanned;  // re-check a trailing CR
   }
 }
