@@ -15,6 +15,10 @@ inline const std::filesystem::path& ScratchDir() {
         std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     auto path = base / ("rv52-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
+    std::atexit([] {
+      std::error_code error;
+      std::filesystem::remove_all(ScratchDir(), error);
+    });
     return path;
   }();
   return dir;
