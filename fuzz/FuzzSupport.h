@@ -9,15 +9,20 @@
 #include <filesystem>
 #include <string>
 
+// The directory's name, kept where static destructors cannot reach it, so
+// that the exit handler can still remove the directory.
+inline char ScratchName[4096];
+
 inline const std::filesystem::path& ScratchDir() {
   static const std::filesystem::path dir = [] {
     const std::filesystem::path base =
         std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     auto path = base / ("rv52-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
+    std::snprintf(ScratchName, sizeof ScratchName, "%s", path.c_str());
     std::atexit([] {
       std::error_code error;
-      std::filesystem::remove_all(ScratchDir(), error);
+      std::filesystem::remove_all(ScratchName, error);
     });
     return path;
   }();
