@@ -1,5 +1,6 @@
 #include "FileIO.h"
 
+#include <random>
 #include <vector>
 
 #include "TestUtil.h"
@@ -48,6 +49,44 @@ TEST(LineReader, SplitsAtLineEndsWhateverTheBlockSize) {
       WriteBytes(dir / "f", c.bytes);
       EXPECT_EQ(ReadLines(dir / "f", TLoneCr::Dropped, block), c.dropped) << block << " " << c.bytes;
       EXPECT_EQ(ReadLines(dir / "f", TLoneCr::EndsLine, block), c.endsLine) << block << " " << c.bytes;
+    }
+  }
+}
+
+// The rules in their plainest form: lines end at LF (a CR before it belongs
+// to the line end), other CRs are dropped or end a line of their own.
+std::vector<std::string> ModelLines(const std::string& bytes, TLoneCr mode) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool any = false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    any = true;
+    if (c == '\n' || (c == '\r' && mode == TLoneCr::EndsLine)) {
+      lines.push_back(line);
+      line.clear();
+      any = false;
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (any) lines.push_back(line);
+  return lines;
+}
+
+TEST(LineReader, MatchesTheModelOnRandomFiles) {
+  TempDir dir;
+  std::mt19937 random(932);
+  const std::string alphabet = "ab \r\n\r\n\x82\x1A" "0123456789abcdefghij";
+  for (int i = 0; i < 300; ++i) {
+    std::string bytes;
+    const size_t length = random() % 200;
+    for (size_t k = 0; k < length; ++k) bytes += alphabet[random() % alphabet.size()];
+    WriteBytes(dir / "f", bytes);
+    for (size_t block : {1, 5, 16, 17, 64, 4096}) {
+      ASSERT_EQ(ReadLines(dir / "f", TLoneCr::Dropped, block), ModelLines(bytes, TLoneCr::Dropped)) << block;
+      ASSERT_EQ(ReadLines(dir / "f", TLoneCr::EndsLine, block), ModelLines(bytes, TLoneCr::EndsLine)) << block;
     }
   }
 }

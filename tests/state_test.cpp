@@ -3,6 +3,34 @@
 
 namespace {
 
+TEST(EntityTable, GrowsAcrossChunksAndKeepsEveryElement) {
+  TJwwTable<TJwwEntText> table;
+  constexpr size_t count = 70000;  // chunks of 256, 256, 512, ... 32768 and part of the next
+  for (size_t i = 0; i < count; ++i) {
+    TJwwEntText& text = table.emplace_back();
+    text.Kind = static_cast<int32_t>(i);
+    text.Text = "text number " + std::to_string(i);  // longer than the short-string buffer
+  }
+  ASSERT_EQ(table.size(), count);
+  for (size_t i : {size_t{0}, size_t{255}, size_t{256}, size_t{511}, size_t{512}, size_t{1023}, size_t{1024},
+                   size_t{65535}, size_t{65536}, count - 1}) {
+    EXPECT_EQ(table[i].Kind, static_cast<int32_t>(i));
+    EXPECT_EQ(table[i].Text, "text number " + std::to_string(i));
+  }
+  size_t seen = 0;
+  for (const auto& text : table) EXPECT_EQ(text.Kind, static_cast<int32_t>(seen++));
+  EXPECT_EQ(seen, count);
+  EXPECT_EQ(table.back().Kind, static_cast<int32_t>(count - 1));
+  EXPECT_THROW(table.at(count), std::out_of_range);
+  TJwwTable<TJwwEntText> moved = std::move(table);
+  EXPECT_TRUE(table.empty());
+  EXPECT_EQ(moved.size(), count);
+  moved.clear();
+  EXPECT_TRUE(moved.empty());
+  moved.emplace_back().Kind = 7;
+  EXPECT_EQ(moved[0].Kind, 7);
+}
+
 TEST(ExchangeState, InitGivesTheDefaults) {
   JwwInit();
   EXPECT_EQ(Jww.AxisAngle, 0);
