@@ -59,7 +59,8 @@ int Width(wchar_t wc) {
 
 class TScreen : public TFormView {
  public:
-  explicit TScreen(TForm1*& form) : form_(form) {}
+  // The form is made after its view, so it is attached once it exists.
+  void Attach(TForm1* form) { form_ = form; }
 
   void Start() {
     initscr();
@@ -165,7 +166,7 @@ class TScreen : public TFormView {
     return left + before;
   }
 
-  TForm1*& form_;
+  TForm1* form_ = nullptr;
   std::wstring input_;
   size_t cursor_ = 0;
 };
@@ -173,10 +174,9 @@ class TScreen : public TFormView {
 }  // namespace
 
 int RunFullScreen(const std::filesystem::path& exePath) {
-  TForm1* formPointer = nullptr;
-  TScreen screen(formPointer);
+  TScreen screen;
   TForm1 form(exePath, &screen);
-  formPointer = &form;
+  screen.Attach(&form);
   form.Label1Width = LabelColumns;
   form.Edit1Left = LabelColumns;
 
