@@ -50,6 +50,9 @@ start() {
   done
   [ -n "$window" ] || fail "the window did not appear"
   xdotool windowfocus --sync "$window"
+  # X has given the window the focus; Wine takes a moment more to make it
+  # the foreground window, and keys sent before that are lost.
+  sleep 0.5
 }
 
 # Waits until the process ends (it ends by itself or after a close).
@@ -74,9 +77,15 @@ type_entry() {
 
 printf 'hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 
+# The X window of the form's client area: "x y width height".
+client_geometry() {
+  xdotool getwindowgeometry "$1" | tr -s ' :,x' ' ' | awk '/Position/ {x=$2; y=$3} /Geometry/ {w=$2; h=$3} END {print x, y, w, h}'
+}
+
 # 1. A line from 0,0 to 100,0: the window closes itself.
 # Keys queue in order; an entry typed before the start-up timer waits for it.
 start
+read -r x0 y0 w0 h0 < <(client_geometry "$window")
 type_entry "L"
 type_entry "0,0"
 type_entry "100,0"
@@ -116,6 +125,27 @@ head -c 30 "$app/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\
   od -c "$app/rv52.dat" | head; fail "state not idle with the line as last command"; }
 iconv -f CP932 -t UTF-8 "$app/rv52.txt" | tail -n 2 | tr -d '\r' |
   cmp -s - <(printf '%s\n' 'キャンセル' '円(CIRCLE)作図') || fail "log lacks the cancel and circle lines"
+
+# 4. Bounds from the state file place the real window, and are saved back.
+state="300\r\n200\r\n500\r\n150\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n1\r\n0\r\n"
+for _ in $(seq 1 40); do state+='\r\n'; done
+printf '%b' "$state" > "$app/rv52.dat"
+printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
+start
+# The client area moves and grows by what the bounds moved and grew from
+# the design bounds 192, 107, 443, 120 of the first run.
+want="$((x0 + 108)) $((y0 + 93)) $((w0 + 57)) $((h0 + 30))"
+got=""
+for _ in $(seq 1 100); do
+  got=$(client_geometry "$window")
+  [ "$got" = "$want" ] && break
+  sleep 0.05
+done
+[ "$got" = "$want" ] || fail "the client area is at $got, not $want"
+xdotool windowfocus --sync "$window"
+xdotool key alt+F4
+wait_end
+head -c 20 "$app/rv52.dat" | cmp -s - <(printf '300\r\n200\r\n500\r\n150\r\n') || { od -c "$app/rv52.dat" | head -3; fail "bounds not saved back"; }
 
 # The screenshot shows the window: more than a couple of colours.
 colours=$(convert "$shots/rv52-window.png" -crop 443x120+192+107 +repage -format '%k' info:)
