@@ -310,8 +310,7 @@ void JwwParseLine(std::string_view line) {
 }
 
 bool JwwReadFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) return false;
+  if (!IsFile(path)) return false;
   TLineReader reader(path, TLoneCr::Dropped);
   if (!reader.IsOpen()) return false;
   std::string_view line;

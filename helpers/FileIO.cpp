@@ -128,6 +128,11 @@ bool TLineReader::Next(std::string_view& line) {
   }
 }
 
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error);
+}
+
 bool WriteLinesCrLf(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   std::string data;
   size_t size = 0;

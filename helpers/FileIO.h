@@ -40,6 +40,9 @@ class TLineReader {
   bool failed_ = false;
 };
 
+// True when a file (not a directory) exists at path.
+bool IsFile(const std::filesystem::path& path);
+
 // Writes each line followed by CR LF, replacing any file at path. When
 // creating, writing or closing fails, no file is left at path (not even the
 // one that was there before) and the result is false.

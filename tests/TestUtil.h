@@ -13,6 +13,29 @@
 
 #include "Platform.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Runs body in a child process whose files may not grow beyond limit bytes
+// (a full disk, as the writes see it); returns the child's exit code.
+template <typename Body>
+int WithFileSizeLimit(rlim_t limit, Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
 // The CP932 bytes of a UTF-8 literal, so tests can be read as Japanese.
 inline std::string Sj(std::string_view utf8) { return Utf8ToCp932(utf8); }
 

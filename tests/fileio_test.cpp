@@ -5,13 +5,6 @@
 
 #include "TestUtil.h"
 
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path, TLoneCr mode, size_t block) {
@@ -78,7 +71,9 @@ std::vector<std::string> ModelLines(const std::string& bytes, TLoneCr mode) {
 TEST(LineReader, MatchesTheModelOnRandomFiles) {
   TempDir dir;
   std::mt19937 random(932);
-  const std::string alphabet = "ab \r\n\r\n\x82\x1A" "0123456789abcdefghij";
+  const std::string alphabet =
+      "ab \r\n\r\n\x82\x1A"
+      "0123456789abcdefghij";
   for (int i = 0; i < 300; ++i) {
     std::string bytes;
     const size_t length = random() % 200;
@@ -121,22 +116,6 @@ TEST(WriteLinesCrLf, LeavesADirectoryInPlace) {
 }
 
 #ifndef _WIN32
-// Runs body in a child whose files may not grow beyond limit bytes; returns
-// the child's exit code.
-template <typename Body>
-int WithFileSizeLimit(rlim_t limit, Body body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit rl{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &rl);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(WriteLinesCrLf, RemovesAFileThatFailedPartWay) {
   TempDir dir;
   const auto path = dir / "out";

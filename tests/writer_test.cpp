@@ -4,13 +4,6 @@
 #include "JwwGaibu.h"
 #include "TestUtil.h"
 
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -149,17 +142,7 @@ TEST_F(Writer, NeverLeavesTheHostsInputWhenAWriteFails) {
   const auto path = dir / "JWC_TEMP.TXT";
   WriteBytes(path, "hk 0\r\nlg0\r\n");
   for (int k = 0; k < 200; ++k) JwwAddOut(std::string(100, '1'));
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit rl{1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &rl);
-    _exit(JwwWriteFile(path) ? 1 : 0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WithFileSizeLimit(1000, [&] { return JwwWriteFile(path) ? 1 : 0; }), 0);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 #endif

@@ -39,6 +39,12 @@ void TForm1::GetPoint(double& x, double& y, std::string_view entry) {
   FBaseY = y;
 }
 
+// A point step: the entry as a point, echoed and kept in two slots.
+void TForm1::EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y) {
+  GetPoint(x, y, entry);
+  EchoPoint(label, slotX, x, y);
+}
+
 void TForm1::EchoPoint(const char* label, int slotX, double x, double y) {
   const auto sx = static_cast<size_t>(slotX);
   FArgs[sx] = FloatToText(x);
@@ -65,13 +71,9 @@ void TForm1::LineCommand(std::string_view entry) {
   double x = 0, y = 0;
   switch (FStep) {
     case 0: return StartCommand(Texts::TitleLine, Texts::PromptStart);
-    case 1:
-      GetPoint(x, y, entry);
-      EchoPoint(Texts::EchoStart, 1, x, y);
-      return Ask(Texts::PromptEnd, 2);
+    case 1: EnterPoint(Texts::EchoStart, 1, entry, x, y); return Ask(Texts::PromptEnd, 2);
     case 2: {
-      GetPoint(x, y, entry);
-      EchoPoint(Texts::EchoEnd, 3, x, y);
+      EnterPoint(Texts::EchoEnd, 3, entry, x, y);
       double sx = 0, sy = 0, ex = 0, ey = 0;
       Rotate(Slot(FArgs, 1), Slot(FArgs, 2), sx, sy);
       Rotate(x, y, ex, ey);
@@ -92,8 +94,7 @@ void TForm1::PointCommand(std::string_view entry) {
   switch (FStep) {
     case 0: return StartCommand(Texts::TitlePoint, Texts::PromptPlace);
     case 1: {
-      GetPoint(x, y, entry);
-      EchoPoint(Texts::EchoPlace, 1, x, y);
+      EnterPoint(Texts::EchoPlace, 1, entry, x, y);
       JwwOutPn(FColor, 0);
       double px = 0, py = 0;
       Rotate(x, y, px, py);
@@ -126,8 +127,7 @@ void TForm1::MarkerCommand(std::string_view entry) {
       return Ask(Texts::PromptPlace, 4);
     }
     case 4: {
-      GetPoint(x, y, entry);
-      EchoPoint(Texts::EchoPlace, 1, x, y);
+      EnterPoint(Texts::EchoPlace, 1, entry, x, y);
       JwwOutPn(FColor, 0);
       double px = 0, py = 0;
       Rotate(x, y, px, py);
@@ -151,8 +151,7 @@ void TForm1::CircleCommand(std::string_view entry) {
       return Ask(Texts::PromptCentre, 2);
     }
     case 2: {
-      GetPoint(x, y, entry);
-      EchoPoint(Texts::EchoCentre, 1, x, y);
+      EnterPoint(Texts::EchoCentre, 1, entry, x, y);
       OutLineAttributes();
       double cx = 0, cy = 0;
       Rotate(x, y, cx, cy);
@@ -183,8 +182,7 @@ void TForm1::EllipseCommand(std::string_view entry) {
       EchoValue(Texts::EchoAngle, 5, FloatToText(TextToFloat(entry)), Texts::Degree);
       return Ask(Texts::PromptCentre, 4);
     case 4: {
-      GetPoint(x, y, entry);
-      EchoPoint(Texts::EchoCentre, 1, x, y);
+      EnterPoint(Texts::EchoCentre, 1, entry, x, y);
       OutLineAttributes();
       const double radius = Slot(FArgs, 3);
       const double flatness = Slot(FArgs, 4) / radius;
@@ -204,10 +202,7 @@ void TForm1::ArcCommand(std::string_view entry) {
   const double value = TextToFloat(entry);
   switch (FStep) {
     case 0: return StartCommand(Texts::TitleArc, Texts::PromptCentre);
-    case 1:
-      GetPoint(x, y, entry);
-      EchoPoint(Texts::EchoCentre, 1, x, y);
-      return Ask(Texts::PromptRadius, 2);
+    case 1: EnterPoint(Texts::EchoCentre, 1, entry, x, y); return Ask(Texts::PromptRadius, 2);
     case 2:
       if (BelowTolerance(value)) return;
       EchoValue(Texts::EchoRadius, 3, FloatToText(value));

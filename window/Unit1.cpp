@@ -138,11 +138,6 @@ void ApplyStateLine(TForm1& form, int number, std::string_view line) {
   }
 }
 
-bool IsFile(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error);
-}
-
 }  // namespace
 
 void TForm1::LoadState() {

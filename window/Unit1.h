@@ -112,6 +112,7 @@ class TForm1 {
   void EllipseCommand(std::string_view entry);
   void ArcCommand(std::string_view entry);
 
+  void EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y);
   void EchoPoint(const char* label, int slotX, double x, double y);
   void EchoValue(const char* label, int slot, std::string text, const char* suffix = "");
   void Ask(const char* prompt, int32_t nextStep);
