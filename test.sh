@@ -34,18 +34,18 @@ stage() { echo; echo "== $*"; }
 stage "native build"
 cmake -S . -B build -DRV52_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs") || status=1
+(cd build && ctest --output-on-failure --timeout 900 -j"$jobs") || status=1
 
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DRV52_WERROR=ON -DRV52_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs") || status=1
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 900 -j"$jobs") || status=1
 
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x /usr/lib/wine/wine64 ]; then
   stage "Windows build, core tests under Wine, window under Xvfb"
   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DRV52_WERROR=ON >/dev/null
   cmake --build build-win -j"$jobs"
-  (cd build-win && ctest --output-on-failure) || status=1
+  (cd build-win && ctest --output-on-failure --timeout 900) || status=1
 else
   echo "== skipped: Windows build (no MinGW-w64 or Wine)"; status=1
 fi

@@ -33,6 +33,7 @@ enum class TRead { Line, End, Interrupted };
 TRead ReadLine(std::string& line) {
   line.clear();
   for (;;) {
+    if (!WaitReadable(STDIN_FILENO)) return TRead::Interrupted;
     char c = 0;
     const ssize_t n = read(STDIN_FILENO, &c, 1);
     if (n < 0 && errno == EINTR) {

@@ -1,8 +1,20 @@
 #include <signal.h>
+#include <sys/select.h>
+
+#include <cerrno>
 
 #include "Terminal.h"
 
 namespace {
+
+sigset_t CloseSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGINT);
+  return set;
+}
 
 volatile sig_atomic_t closeRequested = 0;
 
@@ -21,4 +33,28 @@ void InstallCloseSignals() {
   sigaction(SIGHUP, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+}
+
+// The close signals are held back while the flag is looked at, and let
+// through only inside pselect, which takes the mask atomically: a signal
+// between the look and the wait would otherwise leave a read blocked
+// with the flag set.
+bool WaitReadable(int fd) {
+  const sigset_t closeSignals = CloseSignals();
+  sigset_t waitMask;
+  sigprocmask(SIG_BLOCK, &closeSignals, &waitMask);
+  bool readable = false;
+  for (;;) {
+    if (closeRequested) break;
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(fd, &fds);
+    const int n = pselect(fd + 1, &fds, nullptr, nullptr, nullptr, &waitMask);
+    if (n > 0 || (n < 0 && errno != EINTR)) {  // an error is for read to report
+      readable = true;
+      break;
+    }
+  }
+  sigprocmask(SIG_SETMASK, &waitMask, nullptr);
+  return readable;
 }

@@ -8,6 +8,10 @@
 bool CloseRequested();
 void InstallCloseSignals();
 
+// Waits until fd can be read without blocking; false when a close signal
+// came first. A signal arriving just before the wait is not missed.
+bool WaitReadable(int fd);
+
 // Standard input is not a terminal: prompts, entries and log lines as text.
 int RunScripted(const std::filesystem::path& exePath);
 

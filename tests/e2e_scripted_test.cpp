@@ -177,6 +177,20 @@ TEST_F(Scripted, UnreadableFilesAreNoFiles) {
   EXPECT_EQ(r.out, "＞");
 }
 
+// Waits for the child; one that is still there after a generous while is
+// hung, and is killed so that the test fails instead of blocking the run.
+int WaitOrKill(pid_t pid) {
+  int status = 0;
+  for (int waited = 0; waited < 30000; waited += 10) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ADD_FAILURE() << "the tool did not end after the signal";
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return status;
+}
+
 // Starts the binary on a pipe, types the entries, waits for the prompt, then
 // sends the signal; returns the exit status.
 int SignalWhileWaiting(const std::filesystem::path& exe, std::string_view entries, std::string_view prompt,
@@ -204,8 +218,7 @@ int SignalWhileWaiting(const std::filesystem::path& exe, std::string_view entrie
     out.append(buffer, static_cast<size_t>(n));
   }
   kill(pid, signal);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const int status = WaitOrKill(pid);
   close(toChild[1]);
   close(fromChild[0]);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
