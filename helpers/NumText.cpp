@@ -1,8 +1,11 @@
 #include "NumText.h"
 
 #include <array>
+#include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -52,6 +55,47 @@ bool ParseDecimal(std::string_view digits, bool negative, int32_t& value) {
   return true;
 }
 
+// 10^0 to 10^22: every one of them is exactly a double.
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The host writes numbers such as -1234.5678: a sign, a few digits and a
+// point. When all the digits together fit in 53 bits, they and the power of
+// ten of the fraction are exact doubles, so a single division gives the
+// nearest double (Clinger's fast path), the same one from_chars gives.
+// Returns false for any other text, which then takes the general way.
+bool ReadShortDecimal(std::string_view text, double& value) {
+#if FLT_EVAL_METHOD == 0  // the division must round once, to double
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  if (p == end || !IsDigit(*p)) return false;
+  const char* const first = p;
+  const char* point = end;
+  uint64_t digits = 0;  // wraps past 19 digits, which are then refused
+  for (; p != end; ++p) {
+    const auto digit = static_cast<unsigned char>(*p - '0');
+    if (digit < 10)
+      digits = digits * 10 + digit;
+    else if (*p == '.' && point == end)
+      point = p;
+    else
+      return false;
+  }
+  const auto fraction = point == end ? 0 : end - point - 1;
+  const auto count = end - first - (point == end ? 0 : 1);
+  if (count > 19 || digits > (uint64_t{1} << 53)) return false;
+  const double magnitude = static_cast<double>(digits) / ExactPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
+  return true;
+#else
+  (void)text;
+  (void)value;
+  return false;
+#endif
+}
+
 }  // namespace
 
 int32_t TextToInt(std::string_view text) {
@@ -79,7 +123,8 @@ int32_t TextToInt(std::string_view text) {
 }
 
 double TextToFloat(std::string_view text) {
-  // The common case first: a number that starts with a digit (or a minus and
+  if (double value = 0; ReadShortDecimal(text, value)) return value;
+  // The next most common case: a number that starts with a digit (or a minus and
   // a digit) and that from_chars takes whole follows the syntax below.
   const size_t digitAt = !text.empty() && text[0] == '-' ? 1 : 0;
   if (digitAt < text.size() && IsDigit(text[digitAt])) {

@@ -1,4 +1,8 @@
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "MyFunc.h"
 #include "TestUtil.h"
@@ -58,11 +62,43 @@ struct FloatCase {
 
 TEST(TextToFloat, ReadsTheRealSyntax) {
   const FloatCase cases[] = {
-      {"", 0},      {"1.5E3", 1500}, {"1.5e3", 1500}, {" -0.25", -0.25},      {"1.", 1},      {".5", 0.5},
-      {".", 0},     {"1E", 0},       {"1,5", 0},      {"1.2.3", 0},           {"$10", 0},     {"+2", 2},
-      {"-", 0},     {"+", 0},        {"E5", 0},       {"1e+2", 100},          {"1e-2", 0.01}, {"2 ", 0},
-      {"inf", 0},   {"nan", 0},      {"0x10", 0},     {"1_000", 0},           {"  3", 3},     {"\t3", 0},
-      {"1E400", 0}, {"-1E400", 0},   {"1E-400", 0},   {"4.9E-324", 4.9E-324}, {"-.5e1", -5},
+      {"", 0},
+      {"1.5E3", 1500},
+      {"1.5e3", 1500},
+      {" -0.25", -0.25},
+      {"1.", 1},
+      {".5", 0.5},
+      {".", 0},
+      {"1E", 0},
+      {"1,5", 0},
+      {"1.2.3", 0},
+      {"$10", 0},
+      {"+2", 2},
+      {"-", 0},
+      {"+", 0},
+      {"E5", 0},
+      {"1e+2", 100},
+      {"1e-2", 0.01},
+      {"2 ", 0},
+      {"inf", 0},
+      {"nan", 0},
+      {"0x10", 0},
+      {"1_000", 0},
+      {"  3", 3},
+      {"\t3", 0},
+      {"1E400", 0},
+      {"-1E400", 0},
+      {"1E-400", 0},
+      {"4.9E-324", 4.9E-324},
+      {"-.5e1", -5},
+      // bytes next to digits, four at a time and alone
+      {"12\xB9"
+       "5",
+       0},
+      {"1.23\xFF", 0},
+      {"0123/567", 0},
+      {"1234:678", 0},
+      {"5678.1234", 5678.1234},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToFloat(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -77,6 +113,43 @@ TEST(TextToFloat, GivesTheNearestDouble) {
   EXPECT_EQ(TextToFloat("2.2250738585072011e-308"), 2.2250738585072011e-308);
   const std::string longDigits = "1" + std::string(400, '0') + "E-400";
   EXPECT_EQ(TextToFloat(longDigits), 1.0);
+}
+
+// Plain decimals of every length around the 53-bit and 19-digit limits,
+// with and without a sign, leading zeros or a trailing point: the value is
+// the one from_chars gives, to the bit.
+TEST(TextToFloat, PlainDecimalsMatchFromChars) {
+  std::mt19937_64 random(52);
+  auto digitsOf = [&](int n) {
+    std::string d;
+    for (int k = 0; k < n; ++k) d += static_cast<char>('0' + random() % 10);
+    return d;
+  };
+  std::vector<std::string> texts = {"9007199254740992",
+                                    "9007199254740993",
+                                    "900719925474099.3",
+                                    "0.9007199254740993",
+                                    "1844674407370955161",
+                                    "18446744073709551616",
+                                    "0000000000000000001",
+                                    "0.0000000000000000001",
+                                    "-0",
+                                    "-0.0",
+                                    "0.",
+                                    "123."};
+  for (int i = 0; i < 20000; ++i) {
+    const int whole = static_cast<int>(random() % 21);
+    const int fraction = static_cast<int>(random() % 21);
+    std::string text = (random() % 2 ? "-" : "") + digitsOf(whole == 0 ? 1 : whole);
+    if (fraction > 0 || random() % 4 == 0) text += "." + digitsOf(fraction);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const double got = TextToFloat(text);
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
 }
 
 TEST(TextToFloat, AlwaysFinite) {
