@@ -26,7 +26,9 @@ struct TByteClasses {
     }
   }
 };
+#if !defined(__SSE2__) && !defined(_M_X64)
 constexpr TByteClasses ByteClasses;
+#endif
 
 #if defined(__SSE2__) || defined(_M_X64)
 // Sixteen bytes at a time: bit k of each mask stands for byte k of the block.
@@ -46,6 +48,22 @@ TBlockMasks ClassifyBlock(const char* p) {
   const __m128i special = _mm_or_si128(_mm_andnot_si128(blanks, low), quoteOrEquals);
   return {static_cast<uint32_t>(_mm_movemask_epi8(blanks)), static_cast<uint32_t>(_mm_movemask_epi8(special))};
 }
+
+struct TGroupMasks {
+  uint64_t blanks = 0;
+  uint64_t special = 0;
+};
+
+// Up to four blocks from p, bit k standing for byte k.
+TGroupMasks ClassifyGroup(const char* p, size_t blocks) {
+  TGroupMasks group;
+  for (size_t k = 0; k < blocks; ++k) {
+    const TBlockMasks m = ClassifyBlock(p + 16 * k);
+    group.blanks |= uint64_t{m.blanks} << (16 * k);
+    group.special |= uint64_t{m.special} << (16 * k);
+  }
+  return group;
+}
 #endif
 
 }  // namespace
@@ -61,45 +79,49 @@ void TJwwWords::Split(std::string_view line) {
 bool TJwwWords::SplitPlain(std::string_view line) {
   const size_t size = line.size();
 #if defined(__SSE2__) || defined(_M_X64)
-  // The copy has room for whole blocks past its end, so that every load is
+  // The copy has room for a whole group past its end, so that every load is
   // inside it; the padding reads as blanks.
-  if (plain_.size() < size + 16) plain_.resize(size + 16);
+  if (plain_.size() < size + 64) plain_.resize(size + 64);
   std::memcpy(plain_.data(), line.data(), size);
-  std::memset(plain_.data() + size, ' ', 16);
+  std::memset(plain_.data() + size, ' ', 64);
   const char* const base = plain_.data();
-  int closed = 0;
-  size_t wordStart = 0;
-  uint32_t carry = 0;  // 1 when the byte before this block is a word byte
-  for (size_t block = 0; block < size; block += 16) {
-    const size_t n = size - block < 16 ? size - block : 16;
-    const uint32_t valid = n == 16 ? 0xFFFFu : (1u << n) - 1;
-    const TBlockMasks m = ClassifyBlock(base + block);
+  int count = 0;
+  auto addWord = [&](size_t from, size_t to) {
+    words_[static_cast<size_t>(count++)] = std::string_view(base + from, to - from);
+    return count == MaxWords;
+  };
+  bool open = false;  // a word runs on from the group before
+  size_t openAt = 0;
+  for (size_t group = 0; group < size; group += 64) {
+    const size_t n = size - group < 64 ? size - group : 64;
+    const TGroupMasks m = ClassifyGroup(base + group, (n + 15) / 16);
+    const uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
     if ((m.special & valid) != 0) return false;
-    const uint32_t word = ~m.blanks & valid;
-    const uint32_t previous = (word << 1) | carry;
-    // Word starts and the blanks that end words alternate along the line.
-    uint32_t events = (word & ~previous) | (m.blanks & valid & previous);
-    while (events != 0) {
-      const int bit = std::countr_zero(events);
-      events &= events - 1;
-      const size_t at = block + static_cast<size_t>(bit);
-      if ((word >> bit) & 1u) {
-        wordStart = at;
-        continue;
-      }
-      words_[static_cast<size_t>(closed++)] = std::string_view(base + wordStart, at - wordStart);
-      if (closed == MaxWords) {
-        count_ = MaxWords;
-        hasEquals_ = false;
-        return true;
-      }
+    const uint64_t word = ~m.blanks & valid;
+    const uint64_t wordBefore = (word << 1) | (open ? 1 : 0);
+    uint64_t starts = word & ~wordBefore;
+    uint64_t ends = ~word & wordBefore;  // the byte after each word, the line's end included
+    if (open && ends != 0) {
+      open = false;
+      if (addWord(openAt, group + static_cast<size_t>(std::countr_zero(ends)))) return Full();
+      ends &= ends - 1;
     }
-    carry = (word >> (n - 1)) & 1u;
+    while (starts != 0) {
+      const size_t from = group + static_cast<size_t>(std::countr_zero(starts));
+      starts &= starts - 1;
+      if (ends == 0) {  // ends in a later group
+        open = true;
+        openAt = from;
+        break;
+      }
+      if (addWord(from, group + static_cast<size_t>(std::countr_zero(ends)))) return Full();
+      ends &= ends - 1;
+    }
   }
-  // A last word runs to the end; after blanks the last word is empty.
-  words_[static_cast<size_t>(closed++)] =
-      carry != 0 ? std::string_view(base + wordStart, size - wordStart) : std::string_view();
-  count_ = closed;
+  if (open && addWord(openAt, size)) return Full();
+  // After blanks (or on an empty line) the last word is empty.
+  if (size == 0 || line.back() == ' ' || line.back() == '\t') addWord(size, size);
+  count_ = count;
   hasEquals_ = false;
   return true;
 #else

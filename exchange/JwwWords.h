@@ -27,6 +27,11 @@ class TJwwWords {
 
  private:
   bool SplitPlain(std::string_view line);
+  bool Full() {  // the word list is full: the rest of the line is dropped
+    count_ = MaxWords;
+    hasEquals_ = false;
+    return true;
+  }
 
   std::string bytes_;  // the bytes of all words, one after the other
   std::string plain_;  // a padded copy of a plain line

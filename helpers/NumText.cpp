@@ -59,6 +59,59 @@ bool ParseDecimal(std::string_view digits, bool negative, int32_t& value) {
 constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+constexpr uint64_t IntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Eight bytes at p, the first in the lowest byte.
+uint64_t LoadEight(const char* p) {
+  uint64_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A nonzero byte for each byte of v that is no ASCII digit, and zero for each
+// digit: every byte on its own, nothing carries from one to the next.
+uint64_t NonDigitBytes(uint64_t v) {
+  const uint64_t t = v ^ 0x3030303030303030u;  // digits become 0 to 9
+  const uint64_t low = t & 0x0F0F0F0F0F0F0F0Fu;
+  return (t & 0xF0F0F0F0F0F0F0F0u) | ((low + 0x0606060606060606u) & 0x1010101010101010u);
+}
+
+// The value of eight digit values (0 to 9, one per byte), the first byte
+// being the most significant digit: pairs, then fours, then all eight.
+uint64_t EightDigitsValue(uint64_t v) {
+  v = v * 10 + (v >> 8);
+  const uint64_t pairs = 0x000000FF000000FFu;
+  return ((v & pairs) * (100 + (uint64_t{1000000} << 32)) + ((v >> 16) & pairs) * (1 + (uint64_t{10000} << 32))) >> 32;
+}
+
+// Digits, point, digits: up to seven whole digits at the front and up to
+// eight after the point, read eight bytes at a time. False when the text
+// has another shape; digits and fraction are then left alone.
+bool ReadPointedEight(const char* p, const char* end, uint64_t& digits, int& fraction) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const auto size = end - p;
+  if (size < 8) return false;
+  const uint64_t head = LoadEight(p);
+  const uint64_t headNonDigits = NonDigitBytes(head);
+  if (headNonDigits == 0) return false;
+  const int whole = std::countr_zero(headNonDigits) / 8;
+  const int after = static_cast<int>(size) - whole - 1;
+  if (whole == 0 || p[whole] != '.' || after > 8) return false;
+  const uint64_t tail = LoadEight(end - 8);
+  const uint64_t tailNonDigits = NonDigitBytes(tail);
+  if (after > 0 && tailNonDigits != 0 && std::countl_zero(tailNonDigits) / 8 < after) return false;
+  // The whole digits moved up to the end of eight, the fraction's first
+  // bytes cleared: leading zero digits either way.
+  // (A borrow only runs upwards, from the point into bytes shifted out.)
+  digits = EightDigitsValue((head - 0x3030303030303030u) << (8 * (8 - whole)));
+  if (after > 0) {
+    const uint64_t keep = after == 8 ? ~uint64_t{0} : ~((uint64_t{1} << (8 * (8 - after))) - 1);
+    digits = digits * IntPowersOfTen[after] + EightDigitsValue((tail & keep) - (0x3030303030303030u & keep));
+  }
+  fraction = after;
+  return true;
+}
+
 // The host writes numbers such as -1234.5678: a sign, a few digits and a
 // point. When all the digits together fit in 53 bits, they and the power of
 // ten of the fraction are exact doubles, so a single division gives the
@@ -71,21 +124,24 @@ bool ReadShortDecimal(std::string_view text, double& value) {
   const bool negative = p != end && *p == '-';
   if (negative) ++p;
   if (p == end || !IsDigit(*p)) return false;
-  const char* const first = p;
-  const char* point = end;
   uint64_t digits = 0;  // wraps past 19 digits, which are then refused
-  for (; p != end; ++p) {
-    const auto digit = static_cast<unsigned char>(*p - '0');
-    if (digit < 10)
-      digits = digits * 10 + digit;
-    else if (*p == '.' && point == end)
-      point = p;
-    else
-      return false;
+  int fraction = 0;
+  if (!ReadPointedEight(p, end, digits, fraction)) {
+    const char* const first = p;
+    const char* point = end;
+    for (; p != end; ++p) {
+      const auto digit = static_cast<unsigned char>(*p - '0');
+      if (digit < 10)
+        digits = digits * 10 + digit;
+      else if (*p == '.' && point == end)
+        point = p;
+      else
+        return false;
+    }
+    fraction = point == end ? 0 : static_cast<int>(end - point - 1);
+    if (end - first - (point == end ? 0 : 1) > 19) return false;
   }
-  const auto fraction = point == end ? 0 : end - point - 1;
-  const auto count = end - first - (point == end ? 0 : 1);
-  if (count > 19 || digits > (uint64_t{1} << 53)) return false;
+  if (digits > (uint64_t{1} << 53)) return false;
   const double magnitude = static_cast<double>(digits) / ExactPowersOfTen[fraction];
   value = negative ? -magnitude : magnitude;
   return true;

@@ -152,6 +152,24 @@ TEST(TextToFloat, PlainDecimalsMatchFromChars) {
   }
 }
 
+// The same decimals with one byte replaced by a byte that no number holds
+// (or by a second point): the text is no number, wherever that byte sits.
+TEST(TextToFloat, PlainDecimalsWithAStrayByteGiveZero) {
+  std::mt19937_64 random(53);
+  const std::string strays = "/:x,\xB9\xFF .";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = std::to_string(random() % 100000000);
+    text += "." + std::to_string(random() % 100000000);
+    if (random() % 2) text = "-" + text;
+    const size_t at = random() % text.size();
+    const char stray = strays[random() % strays.size()];
+    if (stray == '.' && text[at] == '.') continue;
+    text[at] = stray;
+    if (at == 0 && stray == ' ') continue;  // leading blanks are allowed
+    ASSERT_EQ(TextToFloat(text), 0.0) << text;
+  }
+}
+
 TEST(TextToFloat, AlwaysFinite) {
   for (const char* text : {"1E309", "1.8E308", "-1E99999",
                            "9"

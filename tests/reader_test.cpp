@@ -75,7 +75,7 @@ TEST(Tokenizer, TheFastWayGivesTheWordsOfTheRules) {
   const std::string rare = "\"=\x01\x82\xB1\xFF\x7F";
   for (int i = 0; i < 20000; ++i) {
     std::string line;
-    const int length = static_cast<int>(random() % 80);
+    const int length = static_cast<int>(random() % 200);  // across 64-byte groups and 32 words
     for (int k = 0; k < length; ++k) {
       const bool odd = random() % 40 == 0;
       line += odd ? rare[random() % rare.size()] : alphabet[random() % alphabet.size()];
