@@ -1,5 +1,7 @@
 // The lenient conversions and blank stripping: no read past the text, a
-// finite result always, and the general format read back unchanged.
+// finite result always, the value from_chars gives wherever from_chars
+// takes the whole text, and the general format read back unchanged.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,7 +13,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   (void)TextToInt(text);
-  FUZZ_CHECK(std::isfinite(TextToFloat(text)));
+  const double read = TextToFloat(text);
+  FUZZ_CHECK(std::isfinite(read));
+  // A text that starts with a digit or minus-digit and that from_chars takes
+  // whole and in range is a number of the syntax: the same double, bit for bit.
+  const size_t digitAt = size > 0 && text[0] == '-' ? 1 : 0;
+  if (digitAt < size && text[digitAt] >= '0' && text[digitAt] <= '9') {
+    double expected = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + size, expected);
+    if (error == std::errc() && end == text.data() + size) FUZZ_CHECK(std::memcmp(&read, &expected, sizeof read) == 0);
+  }
   const std::string stripped = StripBlanks(text);
   FUZZ_CHECK(stripped.size() <= text.size());
   FUZZ_CHECK(StripBlanks(stripped) == stripped);

@@ -127,6 +127,7 @@ bool ReadShortDecimal(std::string_view text, double& value) {
   uint64_t digits = 0;  // wraps past 19 digits, which are then refused
   int fraction = 0;
   if (!ReadPointedEight(p, end, digits, fraction)) {
+    if (end - p > 20) return false;  // more than 19 digits and a point
     const char* const first = p;
     const char* point = end;
     for (; p != end; ++p) {
