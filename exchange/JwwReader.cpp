@@ -1,5 +1,6 @@
 // Reading the host's exchange file: each line's first word and word count
 // select the first record rule that fits, tried in the order of the table.
+#include <array>
 #include <vector>
 
 #include "FileIO.h"
@@ -263,27 +264,65 @@ bool Fits(const TRecordRule& rule, const TWords& w) {
   return false;
 }
 
-// For each first byte of w0, the rules that can fit, in table order, each
-// with the second byte its key needs (-1 when any will do). A key rule can
-// fit only a word that starts with its key, so most lines look at two or
-// three rules and reject the others on one byte.
-struct TRuleEntry {
-  const TRecordRule* rule;
-  int second;
-};
-
-struct TRuleIndex {
-  std::vector<TRuleEntry> byFirstByte[256];
+// The rules that can fit a first word, by its first two bytes, each list in
+// table order. A keyed rule fits only a word that starts with its key, so a
+// line looks at the rules that share its first two bytes and at the rules
+// without a key, and never at the others.
+class TRuleIndex {
+ public:
+  using TList = std::vector<const TRecordRule*>;
 
   TRuleIndex() {
-    for (int b = 0; b < 256; ++b)
-      for (const TRecordRule& rule : RecordRules) {
-        const bool keyed = rule.test == TKeyTest::Is || rule.test == TKeyTest::StartsWith;
-        if (keyed && static_cast<unsigned char>(rule.key[0]) != b) continue;
-        const int second = keyed && rule.key.size() >= 2 ? static_cast<unsigned char>(rule.key[1]) : -1;
-        byFirstByte[b].push_back({&rule, second});
+    lists_.push_back(RulesFor(-1, -1));  // list 0: the rules without a key
+    for (const TRecordRule& rule : RecordRules) {
+      if (!Keyed(rule)) continue;
+      const auto first = static_cast<unsigned char>(rule.key[0]);
+      if (slotOf_[first] == 0) {
+        slotOf_[first] = static_cast<uint8_t>(slots_.size());
+        slots_.emplace_back();
+        slots_.back().fill(Intern(RulesFor(first, -1)));
       }
+      if (rule.key.size() >= 2) {
+        const auto second = static_cast<unsigned char>(rule.key[1]);
+        slots_[slotOf_[first]][second] = Intern(RulesFor(first, second));
+      }
+    }
   }
+
+  const TList& For(std::string_view w0) const {
+    if (w0.empty()) return lists_[0];
+    const uint8_t slot = slotOf_[static_cast<unsigned char>(w0[0])];
+    if (slot == 0) return lists_[0];
+    return lists_[slots_[slot][w0.size() >= 2 ? static_cast<unsigned char>(w0[1]) : NoSecondByte]];
+  }
+
+ private:
+  static constexpr int NoSecondByte = 256;
+
+  static bool Keyed(const TRecordRule& rule) { return rule.test == TKeyTest::Is || rule.test == TKeyTest::StartsWith; }
+
+  // The rules a word can fit that starts with first and second (-1: a byte
+  // that starts no key).
+  static TList RulesFor(int first, int second) {
+    TList list;
+    for (const TRecordRule& rule : RecordRules) {
+      const bool fits = !Keyed(rule) || (static_cast<unsigned char>(rule.key[0]) == first &&
+                                         (rule.key.size() < 2 || static_cast<unsigned char>(rule.key[1]) == second));
+      if (fits) list.push_back(&rule);
+    }
+    return list;
+  }
+
+  uint16_t Intern(TList list) {
+    for (size_t k = 0; k < lists_.size(); ++k)
+      if (lists_[k] == list) return static_cast<uint16_t>(k);
+    lists_.push_back(std::move(list));
+    return static_cast<uint16_t>(lists_.size() - 1);
+  }
+
+  std::vector<TList> lists_;
+  std::array<uint8_t, 256> slotOf_{};                    // 0: no key starts with the byte
+  std::vector<std::array<uint16_t, 257>> slots_ = {{}};  // slot 0 unused
 };
 
 const TRuleIndex& RuleIndex() {
@@ -291,32 +330,40 @@ const TRuleIndex& RuleIndex() {
   return index;
 }
 
-}  // namespace
-
-void JwwParseLine(std::string_view line) {
+TWords& LineWords() {
   static TWords words;
-  words.Split(line);
+  return words;
+}
+
+void ParseWords(const TWords& words) {
   if (words.Count() == 1 && words[0].empty()) return;
-  const std::string_view w0 = words[0];
-  const auto first = w0.empty() ? 0 : static_cast<unsigned char>(w0[0]);
-  const int second = w0.size() >= 2 ? static_cast<unsigned char>(w0[1]) : -2;
-  for (const TRuleEntry& entry : RuleIndex().byFirstByte[first]) {
-    if (entry.second >= 0 && entry.second != second) continue;
-    if (Fits(*entry.rule, words)) {
-      entry.rule->apply(words);
+  for (const TRecordRule* rule : RuleIndex().For(words[0])) {
+    if (Fits(*rule, words)) {
+      rule->apply(words);
       return;
     }
   }
+}
+
+}  // namespace
+
+void JwwParseLine(std::string_view line) {
+  TWords& words = LineWords();
+  words.Split(line);
+  ParseWords(words);
 }
 
 bool JwwReadFile(const std::filesystem::path& path) {
   if (!IsFile(path)) return false;
   TLineReader reader(path, TLoneCr::Dropped);
   if (!reader.IsOpen()) return false;
+  static_assert(TLineReader::Slack >= TWords::Slack);
+  TWords& words = LineWords();
   std::string_view line;
   while (reader.Next(line)) {
     if (!line.empty() && line[0] == '\x1A') return true;
-    JwwParseLine(line);
+    words.SplitInPlace(line);
+    ParseWords(words);
   }
   return !reader.Failed();
 }

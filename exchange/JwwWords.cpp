@@ -68,23 +68,23 @@ TGroupMasks ClassifyGroup(const char* p, size_t blocks) {
 
 }  // namespace
 
-void TJwwWords::Split(std::string_view line) {
-  if (!SplitPlain(line)) SplitWithRules(line);
-}
-
 // Most lines hold nothing but ASCII word bytes and blanks: their words are
-// views into a copy of the line. Returns false when the line needs the full
-// rules (a byte from 0x80 up, a double quote, an equals sign or a control
-// byte), which then rewrite every word they use.
-bool TJwwWords::SplitPlain(std::string_view line) {
+// views into the line, or into a copy of it when the bytes after it cannot
+// be read. Returns false when the line needs the full rules (a byte from
+// 0x80 up, a double quote, an equals sign or a control byte), which then
+// rewrite every word they use.
+bool TJwwWords::SplitPlain(std::string_view line, bool inPlace) {
   const size_t size = line.size();
 #if defined(__SSE2__) || defined(_M_X64)
-  // The copy has room for a whole group past its end, so that every load is
-  // inside it; the padding reads as blanks.
-  if (plain_.size() < size + 64) plain_.resize(size + 64);
-  std::memcpy(plain_.data(), line.data(), size);
-  std::memset(plain_.data() + size, ' ', 64);
-  const char* const base = plain_.data();
+  // Whole groups are loaded, up to 63 bytes past the end; the bytes there
+  // are masked out.
+  static_assert(Slack >= 64);
+  const char* base = line.data();
+  if (!inPlace) {
+    if (plain_.size() < size + Slack) plain_.resize(size + Slack);
+    std::memcpy(plain_.data(), line.data(), size);
+    base = plain_.data();
+  }
   int count = 0;
   auto addWord = [&](size_t from, size_t to) {
     words_[static_cast<size_t>(count++)] = std::string_view(base + from, to - from);
@@ -125,6 +125,7 @@ bool TJwwWords::SplitPlain(std::string_view line) {
   hasEquals_ = false;
   return true;
 #else
+  (void)inPlace;
   const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
   int slot = 0;
   size_t i = 0;

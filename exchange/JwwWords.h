@@ -1,5 +1,6 @@
 // The exchange file's line syntax: how one line splits into words. Words are
-// views into a buffer that is reused from line to line.
+// views into the line or into a buffer that is reused from line to line:
+// they stay valid while the line does, until the next split.
 #pragma once
 
 #include <array>
@@ -11,7 +12,15 @@ class TJwwWords {
   static constexpr int MaxWords = 32;
 
   // Splits line; a line of more than 32 words keeps the first 32.
-  void Split(std::string_view line);
+  void Split(std::string_view line) {
+    if (!SplitPlain(line, false)) SplitWithRules(line);
+  }
+  // The same for a line followed by Slack readable bytes: a plain line is
+  // then scanned where it is and its words are views into it.
+  static constexpr size_t Slack = 64;
+  void SplitInPlace(std::string_view line) {
+    if (!SplitPlain(line, true)) SplitWithRules(line);
+  }
 
   // The byte-by-byte rules, good for any line; Split takes a faster way for
   // lines of plain ASCII words and gives the same words.
@@ -26,7 +35,7 @@ class TJwwWords {
   std::string_view operator[](int k) const { return k < count_ ? words_[k] : std::string_view(); }
 
  private:
-  bool SplitPlain(std::string_view line);
+  bool SplitPlain(std::string_view line, bool inPlace);
   bool Full() {  // the word list is full: the rest of the line is dropped
     count_ = MaxWords;
     hasEquals_ = false;

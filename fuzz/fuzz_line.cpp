@@ -1,6 +1,8 @@
-// Single lines: the tokenizer's two ways agree, and the record rules take
-// any line. The input is viewed in place, so a read past its end is caught.
+// Single lines: the tokenizer's ways agree, and the record rules take any
+// line. The input is viewed in place, so a read past its end is caught; the
+// in-place way gets a copy followed by the bytes it may read.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "FuzzSupport.h"
@@ -15,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(fast.Count() == rules.Count());
   FUZZ_CHECK(fast.Count() >= 1 && fast.Count() <= TJwwWords::MaxWords);
   for (int k = 0; k < fast.Count(); ++k) FUZZ_CHECK(fast[k] == rules[k]);
+  const std::string lying = std::string(line) + std::string(TJwwWords::Slack, 'w');
+  TJwwWords inPlace;
+  inPlace.SplitInPlace(std::string_view(lying.data(), size));
+  FUZZ_CHECK(inPlace.Count() == rules.Count());
+  for (int k = 0; k < inPlace.Count(); ++k) FUZZ_CHECK(inPlace[k] == rules[k]);
   static bool initialised = false;
   if (!initialised || Jww.EntOrder.size() > 100000) {
     JwwInit();

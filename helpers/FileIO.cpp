@@ -44,7 +44,7 @@ TLineReader::TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size
   // A small file needs no large block: one read past its end finds the end.
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
-  buffer_.resize(!error && size < blockSize ? static_cast<size_t>(size) + 1 : blockSize);
+  buffer_.resize((!error && size < blockSize ? static_cast<size_t>(size) + 1 : blockSize) + Slack);
 }
 
 // Moves the unread tail to the front, grows the buffer when a single line
@@ -55,8 +55,8 @@ bool TLineReader::Refill() {
   if (begin_ > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, tail);
   begin_ = 0;
   end_ = tail;
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  file_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+  if (end_ == Capacity()) buffer_.resize(Capacity() * 2 + Slack);
+  file_.read(buffer_.data() + end_, static_cast<std::streamsize>(Capacity() - end_));
   const auto got = static_cast<size_t>(file_.gcount());
   end_ += got;
   if (file_.bad() || (file_.fail() && !file_.eof())) {

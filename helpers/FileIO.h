@@ -18,6 +18,10 @@ enum class TLoneCr {
 // ends. A line view stays valid until the next call of Next.
 class TLineReader {
  public:
+  // Bytes after the end of every line handed out that may be read (their
+  // values are unspecified), so that a line can be scanned in whole blocks.
+  static constexpr size_t Slack = 64;
+
   TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size_t blockSize = 1 << 20);
 
   bool IsOpen() const { return open_; }
@@ -28,6 +32,7 @@ class TLineReader {
 
  private:
   bool Refill();
+  size_t Capacity() const { return buffer_.size() - Slack; }
   std::string_view DropCarriageReturns(size_t begin, size_t end);
 
   std::ifstream file_;

@@ -10,11 +10,17 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// The words of a line, the fast way or by the byte-by-byte rules.
-Words Split(std::string_view line, bool byRules = false) {
+enum class TWay { Fast, InPlace, ByRules };
+
+// The words of a line, the fast way (on a copy, or where the line lies, with
+// bytes after it that are no part of it) or by the byte-by-byte rules.
+Words Split(std::string_view line, TWay way = TWay::Fast) {
   TJwwWords words;
-  if (byRules)
+  std::string lying = std::string(line) + std::string(TJwwWords::Slack, 'x');
+  if (way == TWay::ByRules)
     words.SplitWithRules(line);
+  else if (way == TWay::InPlace)
+    words.SplitInPlace(std::string_view(lying.data(), line.size()));
   else
     words.Split(line);
   Words out;
@@ -80,7 +86,9 @@ TEST(Tokenizer, TheFastWayGivesTheWordsOfTheRules) {
       const bool odd = random() % 40 == 0;
       line += odd ? rare[random() % rare.size()] : alphabet[random() % alphabet.size()];
     }
-    ASSERT_EQ(Split(line), Split(line, true)) << line;
+    const Words byRules = Split(line, TWay::ByRules);
+    ASSERT_EQ(Split(line), byRules) << line;
+    ASSERT_EQ(Split(line, TWay::InPlace), byRules) << line;
   }
 }
 
