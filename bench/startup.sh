@@ -34,19 +34,19 @@ for _ in $(seq 1 "$runs"); do
   cp "$work/rv52.dat.saved" "$work/rv52.dat"
   cp "$work/rv52.txt.saved" "$work/rv52.txt"
   t0=$(now)
-  echo "100,50" | "$work/rv52" >/dev/null
+  "$work/rv52" <<<"100,50" >/dev/null
   t1=$(now)
   cp "$work/host.txt" "$work/JWC_TEMP.TXT"
   cp "$work/rv52.dat.saved" "$work/rv52.dat"
   cp "$work/rv52.txt.saved" "$work/rv52.txt"
   t2=$(now)
-  echo "100,50" | cat "$work/JWC_TEMP.TXT" "$work/rv52.dat" "$work/rv52.txt" >/dev/null
+  cat "$work/JWC_TEMP.TXT" "$work/rv52.dat" "$work/rv52.txt" <<<"100,50" >/dev/null
   t3=$(now)
   ratios+=("$(( (t1 - t0) * 1000 / (t3 - t2) ))")
 done
 cp "$work/host.txt" "$work/JWC_TEMP.TXT"
 cp "$work/rv52.dat.saved" "$work/rv52.dat"
-echo "100,50" | "$work/rv52" >/dev/null
+"$work/rv52" <<<"100,50" >/dev/null
 cmp -s "$work/JWC_TEMP.TXT" <(printf '100 0 100 50\r\nhr\r\n') || { echo "rv52 did not draw the segment"; exit 1; }
 median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
 printf 'rv52 / cat, median of %d paired runs: %d.%03d\n' "$runs" $((median / 1000)) $((median % 1000))
