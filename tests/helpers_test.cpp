@@ -140,8 +140,9 @@ TEST(TextToFloat, PlainDecimalsMatchFromChars) {
   for (int i = 0; i < 20000; ++i) {
     const int whole = static_cast<int>(random() % 21);
     const int fraction = static_cast<int>(random() % 21);
-    std::string text = (random() % 2 ? "-" : "") + digitsOf(whole == 0 ? 1 : whole);
-    if (fraction > 0 || random() % 4 == 0) text += "." + digitsOf(fraction);
+    std::string text = random() % 2 ? "-" : "";
+    text += digitsOf(whole == 0 ? 1 : whole);
+    if (fraction > 0 || random() % 4 == 0) text += '.' + digitsOf(fraction);
     texts.push_back(text);
   }
   for (const std::string& text : texts) {
