@@ -136,11 +136,7 @@ bool TJwwWords::SplitPlain(std::string_view line, bool inPlace) {
     if (cls == Plain) continue;
     if (cls == Special) return false;
     words_[static_cast<size_t>(slot)] = line.substr(start, i - start);
-    if (slot + 1 == MaxWords) {
-      count_ = MaxWords;
-      hasEquals_ = false;
-      return true;
-    }
+    if (slot + 1 == MaxWords) return Full();
     ++slot;
     while (i + 1 < size && ByteClasses.of[bytes[i + 1]] == Blank) ++i;
     start = i + 1;

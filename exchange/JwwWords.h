@@ -36,7 +36,7 @@ class TJwwWords {
 
  private:
   bool SplitPlain(std::string_view line, bool inPlace);
-  bool Full() {  // the word list is full: the rest of the line is dropped
+  bool Full() {  // the word list of a plain line is full: the rest is dropped
     count_ = MaxWords;
     hasEquals_ = false;
     return true;
