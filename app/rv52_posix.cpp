@@ -3,10 +3,12 @@
 
 #include <clocale>
 
+#include "CommandLine.h"
 #include "Platform.h"
 #include "Terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (AnswerCommandLine(argc, argv, stdout)) return 0;
   std::setlocale(LC_CTYPE, "");  // for the terminal's character widths only
   InstallCloseSignals();
   const auto exePath = ExecutablePath();

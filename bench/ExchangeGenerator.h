@@ -21,10 +21,12 @@ inline std::string GenerateExchange(size_t targetBytes, uint32_t seed = 52) {
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   // Japanese in CP932: "平面図", "壁", "寸法"
   const std::string japanese[] = {"\x95\xBD\x96\xCA\x90\x7D", "\x95\xC7", "\x90\xA1\x96\x40"};
+  const std::string folder = "\x90\x7D\x96\xCA";  // "図面"
 
   std::string out;
   out.reserve(targetBytes + 256);
-  out += "file=C:\\JWW\\" + japanese[0] + ".jww\r\nhk 0\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nhzs 420 297\r\n";
+  out += "file=C:\\" + folder + "\\" + japanese[0] +
+         ".cad\r\nhk 0\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nhzs 420 297\r\n";
   out += "hcw 2 2.5 3 3.5 4 5 6 7 8 10\r\nhch 2 2.5 3 3.5 4 5 6 7 8 10\r\nhcd 0 0 0 0 0 0 0 0 0 0\r\n";
   out += "hcc 1 1 2 2 3 3 4 4 5 5\r\nhn 0 0 0 0\r\nlgn" + japanese[0] + "\r\nlyn" + japanese[1] + "\r\n";
   while (out.size() < targetBytes) {

@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "Svg.h"
+#include "Version.h"
 
 namespace fs = std::filesystem;
 
@@ -29,54 +33,90 @@ struct TOptions {
   fs::path svg = "drawing.svg";
   fs::path trace;
   fs::path firstExchange;
+  fs::path log;
   double axis = 0;
   size_t select = 0;
   int runs = 1000;
 };
 
-void Usage() {
-  std::cerr << "usage: rv52-host [--tool PATH] [--wine] [--drawing FILE] [--svg FILE] [--axis DEGREES]\n"
-               "                 [--select N] [--trace DIR] [--first-exchange FILE] [--runs N]\n"
-               "  --tool     the tool to start (default: rv52 beside this program)\n"
-               "  --wine     start rv52.exe (beside this program, or --tool) under Wine\n"
-               "  --drawing  the drawing to start from; it is saved back after each element\n"
-               "  --svg      the picture written after each element (default drawing.svg)\n"
-               "  --axis     the host's axis angle in degrees\n"
-               "  --select   pass the last N elements to the tool as a selection\n"
-               "  --trace    keep every exchange file written and read in DIR\n"
-               "  --first-exchange FILE  give the tool this exchange file at its first start\n"
-               "  --runs     start the tool at most N times\n";
+constexpr const char* Usage =
+    "usage: rv52-host [--tool PATH] [--wine] [--drawing FILE] [--svg FILE] [--axis DEGREES]\n"
+    "                 [--select N] [--trace DIR] [--first-exchange FILE] [--runs N] [--log FILE]\n"
+    "       rv52-host --help | --version\n"
+    "A stand-in for the host CAD program: it writes JWC_TEMP.TXT beside the tool, starts\n"
+    "the tool, reads the element back into its drawing and starts the tool again.\n"
+    "  --tool     the tool to start (default: rv52 beside this program)\n"
+    "  --wine     start rv52.exe (beside this program, or --tool) under Wine\n"
+    "  --drawing  the drawing to start from (it must exist; an empty file is an empty\n"
+    "             drawing); it is saved back after each element\n"
+    "  --svg      the picture written after each element (default drawing.svg)\n"
+    "  --axis     the host's axis angle in degrees\n"
+    "  --select   pass the last N elements to the tool as a selection\n"
+    "  --trace    keep every exchange file written and read in DIR\n"
+    "  --first-exchange FILE  give the tool this exchange file at its first start\n"
+    "  --runs     start the tool at most N times\n"
+    "  --log      append each one-line summary to FILE as well\n"
+    "The last summary reaches the tool in the environment variable RV52_HOST_NOTE.\n";
+
+enum class TParsed { Run, Done, Wrong };
+
+// A usage error: named on standard error, with the way to the usage text.
+TParsed Wrong(const std::string& what) {
+  std::cerr << "rv52-host: " << what << "\ntry: rv52-host --help\n";
+  return TParsed::Wrong;
 }
 
-bool ParseOptions(int argc, char** argv, TOptions& o) {
+TParsed ParseOptions(int argc, char** argv, TOptions& o) {
   const fs::path self = ExecutablePath();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (arg == "--tool")
-      o.tool = value();
-    else if (arg == "--wine")
-      o.wine = true;
-    else if (arg == "--drawing")
-      o.drawing = value();
-    else if (arg == "--svg")
-      o.svg = value();
-    else if (arg == "--trace")
-      o.trace = value();
-    else if (arg == "--first-exchange")
-      o.firstExchange = value();
-    else if (arg == "--axis")
-      o.axis = TextToFloat(value());
-    else if (arg == "--select")
-      o.select = static_cast<size_t>(std::max(0, TextToInt(value())));
-    else if (arg == "--runs")
-      o.runs = TextToInt(value());
-    else {
-      Usage();
-      return false;
+    if (arg == "--help") {
+      std::cout << Usage;
+      return TParsed::Done;
     }
+    if (arg == "--version") {
+      std::cout << "rv52-host " << Rv52Version << "\n";
+      return TParsed::Done;
+    }
+    if (arg == "--wine") {
+      o.wine = true;
+      continue;
+    }
+    struct TValued {
+      const char* name;
+      std::function<void(const std::string&)> set;
+    };
+    const TValued valued[] = {
+        {"--tool", [&](const std::string& v) { o.tool = v; }},
+        {"--drawing", [&](const std::string& v) { o.drawing = v; }},
+        {"--svg", [&](const std::string& v) { o.svg = v; }},
+        {"--trace", [&](const std::string& v) { o.trace = v; }},
+        {"--first-exchange", [&](const std::string& v) { o.firstExchange = v; }},
+        {"--log", [&](const std::string& v) { o.log = v; }},
+        {"--axis", [&](const std::string& v) { o.axis = TextToFloat(v); }},
+        {"--select", [&](const std::string& v) { o.select = static_cast<size_t>(std::max(0, TextToInt(v))); }},
+        {"--runs", [&](const std::string& v) { o.runs = TextToInt(v); }},
+    };
+    const auto option =
+        std::find_if(std::begin(valued), std::end(valued), [&](const TValued& v) { return arg == v.name; });
+    if (option == std::end(valued)) return Wrong("unknown option " + arg);
+    if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return Wrong(arg + " needs a value");
+    option->set(argv[++i]);
   }
   if (o.tool.empty()) o.tool = self.parent_path() / (o.wine ? "rv52.exe" : "rv52");
+  return TParsed::Run;
+}
+
+// The files the session starts from must be there: a mistyped name would
+// otherwise start an empty drawing and then overwrite the name with it.
+bool InputFilesExist(const TOptions& o) {
+  const std::pair<const char*, const fs::path*> inputs[] = {
+      {"tool", &o.tool}, {"drawing", &o.drawing}, {"first exchange file", &o.firstExchange}};
+  for (const auto& [what, path] : inputs) {
+    if (path->empty() || fs::is_regular_file(*path)) continue;
+    std::cerr << "rv52-host: no " << what << " at " << path->string() << "\n";
+    return false;
+  }
   return true;
 }
 
@@ -88,12 +128,18 @@ std::vector<std::string> ReadRecordLines(const fs::path& path) {
   return lines;
 }
 
+// The loader the build found, unless the environment names another.
+const char* WineLoader() {
+  const char* wine = std::getenv("RV52_WINE");
+  return wine && *wine ? wine : RV52_WINE_LOADER;
+}
+
 int RunTool(const TOptions& o) {
   const pid_t pid = fork();
   if (pid == 0) {
     const std::string tool = o.tool.string();
     if (o.wine) {
-      const char* wine = "/usr/lib/wine/wine64";
+      const char* wine = WineLoader();
       execl(wine, wine, tool.c_str(), static_cast<char*>(nullptr));
     } else {
       execl(tool.c_str(), tool.c_str(), static_cast<char*>(nullptr));
@@ -121,25 +167,46 @@ void WriteText(const fs::path& path, const std::string& text) {
   file << text;
 }
 
+// The one-line summaries of the session: on standard output, in the log
+// when there is one, and the last of them for the tool's next start, whose
+// full-screen window would otherwise hide it.
+class TSummaries {
+ public:
+  explicit TSummaries(const fs::path& log) {
+    if (!log.empty()) Log.open(log, std::ios::binary | std::ios::app);
+  }
+  void Say(const std::string& text) {
+    std::cout << "rv52-host: " << text << std::endl;
+    if (Log.is_open()) Log << text << "\n" << std::flush;
+    setenv("RV52_HOST_NOTE", text.c_str(), 1);
+  }
+
+ private:
+  std::ofstream Log;
+};
+
+// The drawing's name in the exchange file when the session keeps no file.
+constexpr const char* UntitledDrawing = "C:\\\x90\x7D\x96\xCA\\\x96\xB3\x91\xE8.cad";  // C:\図面\無題.cad
+
 }  // namespace
 
 int main(int argc, char** argv) {
   TOptions options;
-  if (!ParseOptions(argc, argv, options)) return 2;
-  if (!fs::exists(options.tool)) {
-    std::cerr << "rv52-host: no tool at " << options.tool.string() << "\n";
-    return 2;
-  }
+  const TParsed parsed = ParseOptions(argc, argv, options);
+  if (parsed != TParsed::Run) return parsed == TParsed::Done ? 0 : 2;
+  if (!InputFilesExist(options)) return 2;
+  TSummaries summaries(options.log);
   TDrawing drawing;
   drawing.AxisAngle = options.axis;
-  if (!options.drawing.empty() && fs::exists(options.drawing)) {
+  if (!options.drawing.empty()) {
     ApplyRecords(drawing, ReadRecordLines(options.drawing));
-    std::cerr << "rv52-host: " << drawing.Elements.size() << " elements from " << options.drawing.string() << "\n";
+    summaries.Say(IntToText(static_cast<int32_t>(drawing.Elements.size())) + " elements from " +
+                  options.drawing.string());
   }
   WriteText(options.svg, DrawingSvg(drawing));
 
   const fs::path exchange = options.tool.parent_path() / "JWC_TEMP.TXT";
-  const std::string drawingName = options.drawing.empty() ? "untitled.jww" : options.drawing.string();
+  const std::string drawingName = options.drawing.empty() ? UntitledDrawing : options.drawing.string();
   for (int run = 1; run <= options.runs; ++run) {
     std::error_code error;
     if (run == 1 && !options.firstExchange.empty())
@@ -160,14 +227,14 @@ int main(int argc, char** argv) {
     for (const auto& line : result.Unknown)
       std::cerr << "rv52-host: skipped a record it does not know: " << line << "\n";
     for (size_t i = before; i < drawing.Elements.size(); ++i)
-      std::cout << "rv52-host: added element " << i + 1 << ": " << Describe(drawing.Elements[i]) << std::endl;
+      summaries.Say("added element " + IntToText(static_cast<int32_t>(i + 1)) + ": " + Describe(drawing.Elements[i]));
     if (result.Added > 0 || result.Ended > 0) {
       WriteText(options.svg, DrawingSvg(drawing));
       if (!options.drawing.empty()) WriteLinesCrLf(options.drawing, DrawingLines(drawing));
     }
     if (result.Quit || result.Ended == 0) break;
   }
-  std::cout << "rv52-host: the session ended with " << drawing.Elements.size()
-            << " elements; picture: " << options.svg.string() << std::endl;
+  summaries.Say("the session ended with " + IntToText(static_cast<int32_t>(drawing.Elements.size())) +
+                " elements; picture: " + options.svg.string());
   return 0;
 }

@@ -5,6 +5,7 @@
 set -euo pipefail
 host=$1 tool=$2
 work=$(mktemp -d)
+touch "$work/drawing.txt"  # a new, empty drawing
 trap 'rm -rf "$work"' EXIT
 cp "$tool" "$work/rv52"
 fail() { echo "FAIL: $*"; exit 1; }

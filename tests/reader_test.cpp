@@ -42,7 +42,7 @@ TEST(Tokenizer, SplitsWordsAsTheFileSyntaxSays) {
       {"hk 30 ", {"hk", "30", ""}},
       {"  hk\t \t30", {"hk", "30"}},
       {"ch 1 2 3 4 \"a b \"c\" d", {"ch", "1", "2", "3", "4", "a b \"c\" d"}},
-      {"file=C:\\My Docs\\a.jww", {"file=C:\\My Docs\\a.jww"}},
+      {"file=C:\\My Docs\\a.cad", {"file=C:\\My Docs\\a.cad"}},
       {"a=b c", {"a=b c"}},
       {"a b=c d", {"a", "b=c d"}},
       {"\x83\x20x y", {"\x83\x20x", "y"}},  // a blank as second byte stays in the word
@@ -113,7 +113,7 @@ TEST_F(Reader, EachRecordRuleTakesItsLineAndLetsANearMissThrough) {
       {{"hk"}, [] { return Jww.AxisAngle == 0; }, "hk alone"},
       {{"HK 30"}, [] { return Jww.AxisAngle == 0; }, "keys are case-sensitive"},
       {{"hk1 30"}, [] { return Jww.AxisAngle == 0; }, "hk is exact"},
-      {{"file=C:\\a b\\c.jww"}, [] { return Jww.FilePath == "C:\\a b\\c.jww"; }, "file path keeps blanks"},
+      {{"file=C:\\a b\\c.cad"}, [] { return Jww.FilePath == "C:\\a b\\c.cad"; }, "file path keeps blanks"},
       {{"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16"},
        [] { return Jww.LgScales[0] == 1 && Jww.LgScales[15] == 16 && Jww.LgScales[1] == 2; },
        "hs"},
