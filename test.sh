@@ -2,16 +2,17 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the native build with warnings as errors (unit, end-to-end, tmux);
 #   2. the unit tests again under AddressSanitizer and UBSan;
-#   3. the Windows build, its core tests under Wine and its window under Xvfb;
+#   3. the Windows build, its core tests under Wine, its window under Xvfb
+#      and its zip package unpacked and run;
 #   4. the fuzzers, each for a bounded time, and their regression inputs.
 # Exits non-zero when any of them fails.
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${RV52_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev tmux procps
           g++-mingw-w64-x86-64-posix wine64 xvfb xdotool imagemagick fonts-ipafont-gothic
-          clang libclang-rt-14-dev libbenchmark-dev libxml2-utils)
+          clang libclang-rt-14-dev libbenchmark-dev libxml2-utils unzip python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -41,9 +42,12 @@ cmake -S . -B build-asan -DRV52_WERROR=ON -DRV52_SANITIZE=ON -DCMAKE_BUILD_TYPE=
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 900 -j"$jobs") || status=1
 
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x /usr/lib/wine/wine64 ]; then
-  stage "Windows build, core tests under Wine, window under Xvfb"
-  cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DRV52_WERROR=ON >/dev/null
+# Debian's Wine loader unless RV52_WINE names another; the build finds the
+# same one (cmake/Rv52Tools.cmake) and hands it to every Wine test.
+wine=${RV52_WINE:-/usr/lib/wine/wine64}
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x "$wine" ]; then
+  stage "Windows build, core tests under Wine, window under Xvfb, the zip package"
+  cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DRV52_WERROR=ON -DRV52_WINE="$wine" >/dev/null
   cmake --build build-win -j"$jobs"
   (cd build-win && ctest --output-on-failure --timeout 900) || status=1
 else

@@ -48,12 +48,56 @@ std::string Dashes(int32_t lineType) {
   }
 }
 
-std::string Stroke(const TAttributes& a, bool point) {
-  std::string s = " stroke=\"" + Colour(point ? a.Pn : a.Lc) + "\" fill=\"none\" vector-effect=\"non-scaling-stroke\"";
+std::string Stroke(const TAttributes& a, bool point, bool filled = false) {
+  const std::string colour = Colour(point ? a.Pn : a.Lc);
+  std::string s =
+      " stroke=\"" + colour + "\" fill=\"" + (filled ? colour : "none") + "\" vector-effect=\"non-scaling-stroke\"";
   const double width = std::max(1.0, a.Lw / 25.0);
   s += " stroke-width=\"" + N(width) + "\"";
   if (!point && !Dashes(a.Lt).empty()) s += " stroke-dasharray=\"" + Dashes(a.Lt) + "\"";
   return s;
+}
+
+// A marker kind's symbol in a square of half-side 1 about its point, in
+// picture coordinates (y down), as the tool's kind legend shows it. Kinds
+// whose legend symbol repeats another's get their own variant, so that the
+// picture tells every kind apart: 11 is the triangle with a dot, -2 and -5
+// the circle and the square at a smaller size.
+struct TMarkerShape {
+  const char* Path;
+  bool Filled;
+};
+
+const TMarkerShape& MarkerShape(int32_t kind) {
+  constexpr const char* Triangle = "M-1 -0.6L1 -0.6L0 1Z";
+  constexpr const char* Square = "M-1 -1H1V1H-1Z";
+  constexpr const char* Circle = "M1 0A1 1 0 1 0 -1 0A1 1 0 1 0 1 0Z";
+  static const TMarkerShape positive[] = {
+      {"M0 -1L1 0L0 1L-1 0Z", false},  // no kind of the legend: a diamond
+      {Triangle, false},
+      {Square, false},
+      {Circle, false},
+      {"M1 0A1 1 0 1 0 -1 0A1 1 0 1 0 1 0ZM0.5 0A0.5 0.5 0 1 0 -0.5 0A0.5 0.5 0 1 0 0.5 0Z", false},
+      {Square, true},
+      {Triangle, true},
+      {Circle, true},
+      {"M-1 0C-0.6 -0.8 -0.4 -0.8 0 0S0.6 0.8 1 0", false},
+      {"M1 -1L-1 0L1 1", false},
+      {"M-1 1L1 -1", false},
+      {"M-1 -0.6L1 -0.6L0 1ZM0.15 0A0.15 0.15 0 1 0 -0.15 0A0.15 0.15 0 1 0 0.15 0Z", false},
+  };
+  static const TMarkerShape negative[] = {
+      {"M0 -1V1M-0.87 -0.5L0.87 0.5M-0.87 0.5L0.87 -0.5", false},
+      {"M0.6 0A0.6 0.6 0 1 0 -0.6 0A0.6 0.6 0 1 0 0.6 0Z", false},
+      {"M0.25 0A0.25 0.25 0 1 0 -0.25 0A0.25 0.25 0 1 0 0.25 0Z", true},
+      {"M-1 0H1M0 -1V1", false},
+      {"M-0.6 -0.6H0.6V0.6H-0.6Z", false},
+      {"M-1 0.6L1 0.6L0 -1Z", false},
+      {"M-1 -1L1 1M-1 1L1 -1", false},
+  };
+  if (kind >= 1 && kind <= 11) return positive[kind];
+  if (kind <= -1 && kind >= -7) return negative[-kind - 1];
+  return positive[0];
 }
 
 // A point on the ellipse of centre (x, y), first radius r, flatness f and
@@ -90,13 +134,12 @@ std::string Shape(const TElement& e, double pointSize) {
       return head + "circle cx=\"" + N(n[0]) + "\" cy=\"" + Y(n[1]) + "\" r=\"" + N(pointSize / 3) + "\"" +
              Stroke(e.Attr, true) + tail;
     case TShape::Marker: {
-      const double s = pointSize * std::max(std::fabs(n[2]), 0.2);
-      const double a = n[3] * Pi / 180;
-      // a cross turned by the marker's angle
-      const double cx = s * std::cos(a), cy = s * std::sin(a);
-      return head + "path d=\"M" + N(n[0] - cx) + " " + Y(n[1] - cy) + "L" + N(n[0] + cx) + " " + Y(n[1] + cy) + "M" +
-             N(n[0] + cy) + " " + Y(n[1] - cx) + "L" + N(n[0] - cy) + " " + Y(n[1] + cx) + "\"" + Stroke(e.Attr, true) +
-             tail;
+      const double size = pointSize * std::max(std::fabs(n[2]), 0.2);
+      const int32_t kind = static_cast<int32_t>(n[4]);
+      const TMarkerShape& shape = MarkerShape(kind);
+      return head + "path d=\"" + shape.Path + "\" transform=\"translate(" + N(n[0]) + " " + Y(n[1]) + ") rotate(" +
+             N(-n[3]) + ") scale(" + N(size) + ")\"" + Stroke(e.Attr, true, shape.Filled) +
+             " class=\"element marker\" data-kind=\"" + IntToText(kind) + "\"/>\n";
     }
     case TShape::Circle:
       return head + "circle cx=\"" + N(n[0]) + "\" cy=\"" + Y(n[1]) + "\" r=\"" + N(n[2]) + "\"" +
@@ -125,22 +168,82 @@ std::string Shape(const TElement& e, double pointSize) {
   return {};
 }
 
+// What the picture shows of the drawing's plane, in drawing coordinates.
+struct TView {
+  double minX, minY, width, height;
+  double Size() const { return std::max(width, height); }
+};
+
+std::string Point(double x, double y) { return N(x) + " " + Y(y); }
+
+// Light, thin and not part of the drawing: the frame the elements sit in.
+std::string Guide(const char* className) {
+  return std::string(" stroke=\"#a0a0a0\" fill=\"none\" vector-effect=\"non-scaling-stroke\" stroke-width=\"1\"") +
+         " class=\"" + className + "\"";
+}
+
+std::string Text(double x, double y, double size, const char* className, const std::string& text) {
+  return "  <text x=\"" + N(x) + "\" y=\"" + Y(y) + "\" font-size=\"" + N(size) +
+         "\" font-family=\"sans-serif\" fill=\"#808080\" class=\"" + className + "\">" + text + "</text>\n";
+}
+
+// The host's X and Y axes through the origin, turned by its axis angle and
+// reaching past every edge of the view; the angle is written when it is
+// not 0, since the elements' records are turned by it.
+std::string Axes(const TView& v, double axisAngle) {
+  double reach = 0;
+  for (double x : {v.minX, v.minX + v.width})
+    for (double y : {v.minY, v.minY + v.height}) reach = std::max(reach, std::hypot(x, y));
+  const double a = axisAngle * Pi / 180, c = std::cos(a) * reach, s = std::sin(a) * reach;
+  std::string svg = "  <path d=\"M" + Point(-c, -s) + "L" + Point(c, s) + "M" + Point(s, -c) + "L" + Point(-s, c) +
+                    "\"" + Guide("axis") + "/>\n";
+  const double r = v.Size() / 100;
+  svg += "  <path d=\"M" + Point(r, 0) + "A" + N(r) + " " + N(r) + " 0 1 0 " + Point(-r, 0) + "A" + N(r) + " " + N(r) +
+         " 0 1 0 " + Point(r, 0) + "Z\"" + Guide("origin") + "/>\n";
+  if (axisAngle != 0) {
+    const double size = v.Size() / 40;
+    svg += Text(v.minX + size / 2, v.minY + v.height - size * 1.5, size, "axis-angle",
+                "axis angle " + N(axisAngle) + "&#176;");
+  }
+  return svg;
+}
+
+// The longest length of 1, 2 or 5 times a power of ten within a quarter of
+// the view's width.
+double ScaleLength(double width) {
+  const double decade = std::pow(10.0, std::floor(std::log10(width / 4)));
+  for (double step : {5.0, 2.0, 1.0})
+    if (step * decade <= width / 4) return step * decade;
+  return decade;
+}
+
+std::string ScaleBar(const TView& v) {
+  const double length = ScaleLength(v.width), size = v.Size() / 40;
+  const double x = v.minX + size, y = v.minY + size, tick = size / 3;
+  std::string svg = "  <path d=\"M" + Point(x, y) + "H" + N(x + length) + "M" + Point(x, y - tick) + "V" + Y(y + tick) +
+                    "M" + Point(x + length, y - tick) + "V" + Y(y + tick) + "\"" + Guide("scale-bar") + "/>\n";
+  return svg + Text(x, y + tick * 1.5, size, "scale-bar-label", N(length));
+}
+
 }  // namespace
 
 std::string DrawingSvg(const TDrawing& drawing) {
   TBox box;
   for (const auto& e : drawing.Elements) Extend(box, e);
-  if (box.Empty()) box.Add(0, 0), box.Add(100, 100);
+  if (box.Empty()) box.Add(100, 100);
+  box.Add(0, 0);  // the origin is always in view
   double width = std::max(box.maxX - box.minX, 1e-6), height = std::max(box.maxY - box.minY, 1e-6);
   const double margin = std::max(width, height) * 0.05 + 1;
   const double pointSize = std::max(width, height) / 100 + 0.5;
+  const TView view{box.minX - margin, box.minY - margin, width + 2 * margin, height + 2 * margin};
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  const double pictureHeight = std::clamp(800 * (height + 2 * margin) / (width + 2 * margin), 100.0, 2000.0);
+  const double pictureHeight = std::clamp(800 * view.height / view.width, 100.0, 2000.0);
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"" + N(std::round(pictureHeight)) +
-         "\" viewBox=\"" + N(box.minX - margin) + " " + N(-box.maxY - margin) + " " + N(width + 2 * margin) + " " +
-         N(height + 2 * margin) + "\">\n";
-  svg += " <rect x=\"" + N(box.minX - margin) + "\" y=\"" + N(-box.maxY - margin) + "\" width=\"" +
-         N(width + 2 * margin) + "\" height=\"" + N(height + 2 * margin) + "\" fill=\"white\"/>\n";
+         "\" viewBox=\"" + N(view.minX) + " " + Y(view.minY + view.height) + " " + N(view.width) + " " +
+         N(view.height) + "\">\n";
+  svg += " <rect x=\"" + N(view.minX) + "\" y=\"" + Y(view.minY + view.height) + "\" width=\"" + N(view.width) +
+         "\" height=\"" + N(view.height) + "\" fill=\"white\"/>\n";
+  svg += Axes(view, drawing.AxisAngle) + ScaleBar(view);
   for (const auto& e : drawing.Elements) svg += Shape(e, pointSize);
   svg += "</svg>\n";
   return svg;

@@ -40,4 +40,48 @@ for run in 002 003 004 005 006 007; do
 done
 cmp -s "$work/trace/002-from-tool.txt" <(printf '100 0 100 100\r\nhr\r\n') || fail "second records"
 cmp -s "$work/trace/008-from-tool.txt" <(printf 'hq\r\n') || fail "the session did not end with hq"
+count() { xmllint --xpath "count($1)" "$2"; }
+[ "$(count '//*[@class="axis"]' "$work/drawing.svg")" = 1 ] || fail "no axes"
+[ "$(count '//*[@class="origin"]' "$work/drawing.svg")" = 1 ] || fail "no origin"
+[ "$(count '//*[@class="scale-bar"]' "$work/drawing.svg")" = 1 ] || fail "no scale bar"
+[ "$(count '//*[@class="axis-angle"]' "$work/drawing.svg")" = 0 ] || fail "an axis angle of 0 is written"
+[ "$(xmllint --xpath 'string(//*[@class="scale-bar-label"])' "$work/drawing.svg")" = 20 ] || fail "the scale bar is not 20 long"
+
+# Every marker kind the tool writes, from -7 to 11 and an unknown 0, is a
+# shape of its own in the picture, drawn with the host's axes turned by 30°.
+markers="$work/markers"
+mkdir "$markers"
+cp "$tool" "$markers/rv52"
+for kind in $(seq -7 11); do
+  printf 'lg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\npn1\r\npt %s 0 1 0 %s\r\nhr\r\n' "$((kind * 10))" "$kind"
+done > "$markers/drawing.txt"
+"$host" --tool "$markers/rv52" --drawing "$markers/drawing.txt" --svg "$markers/drawing.svg" --axis 30 \
+  </dev/null >"$markers/out" 2>&1 || { cat "$markers/out"; fail "the marker session failed"; }
+svg="$markers/drawing.svg"
+xmllint --noout "$svg" || fail "the marker picture is no XML"
+[ "$(count '//*[contains(@class,"marker")]' "$svg")" = 19 ] || fail "not nineteen markers"
+shapes=$(grep 'class="element marker' "$svg" | sed -E 's/.* d="([^"]*)".* fill="([^"]*)".*/\1|\2/' | sort -u | wc -l)
+[ "$shapes" = 19 ] || fail "$shapes marker shapes for nineteen kinds"
+[ "$(xmllint --xpath 'string(//*[@class="axis-angle"])' "$svg")" = "axis angle 30°" ] || fail "no axis angle"
+
+# The host's summaries: each start of the tool gets the last one in
+# RV52_HOST_NOTE (a stand-in tool records what it got), the log keeps them all.
+notes="$work/notes"
+mkdir "$notes"
+cat > "$notes/rv52" <<'TOOL'
+#!/bin/sh
+cd "$(dirname "$0")"
+printf '%s\n' "${RV52_HOST_NOTE-unset}" >> notes.txt
+if [ -e once ]; then printf 'hq\r\n'; else touch once; printf '0 0 5 5\r\nhr\r\n'; fi > JWC_TEMP.TXT
+TOOL
+chmod +x "$notes/rv52"
+printf 'earlier session\n' > "$notes/host.log"
+touch "$notes/drawing.txt"
+RV52_HOST_NOTE="from outside" "$host" --tool "$notes/rv52" --drawing "$notes/drawing.txt" --svg "$notes/d.svg" \
+  --log "$notes/host.log" </dev/null >"$notes/out" 2>&1 || { cat "$notes/out"; fail "the notes session failed"; }
+first="0 elements from $notes/drawing.txt"
+added="added element 1: line [0 0 5 5] layer group 0, layer 0, colour 1, line type 1, width 0"
+diff "$notes/notes.txt" <(printf '%s\n' "$first" "$added") || fail "the tool did not get the host's last summary"
+diff "$notes/host.log" <(printf '%s\n' "earlier session" "$first" "$added" \
+  "the session ended with 1 elements; picture: $notes/d.svg") || fail "the host's log differs"
 echo "host session test passed"

@@ -7,73 +7,18 @@ exe=$1
 shots=${2:-$(pwd)/screenshots}
 mkdir -p "$shots"
 work=$(mktemp -d)
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-export LANG=C.UTF-8
-wine=/usr/lib/wine/wine64
-xvfb_pid=""
-cleanup() {
-  /usr/lib/wine/wineserver64 -k 2>/dev/null || wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; for f in "$app"/JWC_TEMP.TXT "$app"/rv52.dat "$app"/rv52.txt; do echo "-- $f"; od -c "$f" 2>/dev/null | head -5; done; exit 1; }
-
-# A display of our own.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no display"
-
-$wine wineboot -i >/dev/null 2>&1
-$wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ ゴシック' /d 'IPAGothic' /f >/dev/null 2>&1
-
 app="$work/app"
+fail() { echo "FAIL: $*"; for f in "$app"/JWC_TEMP.TXT "$app"/rv52.dat "$app"/rv52.txt; do echo "-- $f"; od -c "$f" 2>/dev/null | head -5; done; exit 1; }
+# shellcheck source=wine_lib.sh
+source "$(dirname "$0")/wine_lib.sh"
+trap 'wine_cleanup; rm -rf "$work"' EXIT
+start_display
+start_prefix
+
 mkdir -p "$app"
 cp "$exe" "$app/rv52.exe"
 
-pid=""
-start() {
-  (cd "$app" && exec $wine rv52.exe) &
-  pid=$!
-  window=""
-  for _ in $(seq 1 400); do
-    window=$(xdotool search --onlyvisible --name '^コマンドライン$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.05
-  done
-  [ -n "$window" ] || fail "the window did not appear"
-  xdotool windowfocus --sync "$window"
-  # X has given the window the focus; Wine takes a moment more to make it
-  # the foreground window, and keys sent before that are lost.
-  sleep 0.5
-}
-
-# Waits until the process ends (it ends by itself or after a close).
-wait_end() {
-  for _ in $(seq 1 400); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; return 0; }
-    sleep 0.05
-  done
-  fail "rv52.exe did not end"
-}
-
-# Waits until a file's bytes equal the expected ones (files are written at close).
-expect_file() {
-  cmp -s <(printf '%b' "$1") "$2" || { echo "got:"; od -c "$2" | head -20; fail "$2 differs"; }
-}
-
-type_entry() {
-  xdotool windowfocus --sync "$window"
-  xdotool type --delay 20 "$1"
-  xdotool key Return
-}
+start() { start_window "$app/rv52.exe"; }
 
 printf 'hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 

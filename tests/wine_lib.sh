@@ -1,0 +1,76 @@
+# Shell functions for driving a Windows program's window under Wine and
+# Xvfb as a user would. Sourced by the Wine tests; every wait is bounded and
+# everything started here is ended by its own id or prefix on exit.
+#
+# The sourcing script sets `work` (a scratch directory of its own) and
+# `fail` (prints and exits) first; CTest passes RV52_WINE and
+# RV52_WINESERVER, the loader and server the build found.
+wine=${RV52_WINE:?the Wine loader: run through CTest or set RV52_WINE}
+wineserver=${RV52_WINESERVER:?the Wine server: run through CTest or set RV52_WINESERVER}
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+export LANG=C.UTF-8
+xvfb_pid=""
+pid=""
+window=""
+
+wine_cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  "$wineserver" -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
+# A display of our own: Xvfb picks a free number and tells it.
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 200); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || fail "Xvfb gave no display"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.05; done
+  fail "the display $DISPLAY does not answer"
+}
+
+# A fresh prefix whose form font shows Japanese.
+start_prefix() {
+  timeout 120 "$wine" wineboot -i >/dev/null 2>&1 || fail "wineboot did not finish"
+  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ ゴシック' /d 'IPAGothic' /f >/dev/null 2>&1
+}
+
+# Starts the exe (argument: its path) in its own folder and focuses its form.
+start_window() {
+  (cd "$(dirname "$1")" && exec "$wine" "$(basename "$1")") &
+  pid=$!
+  window=""
+  for _ in $(seq 1 400); do
+    window=$(xdotool search --onlyvisible --name '^コマンドライン$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || fail "the window did not appear"
+  for _ in 1 2 3 4 5; do xdotool windowfocus --sync "$window" 2>/dev/null && break; sleep 0.1; done
+  # X has given the window the focus; Wine takes a moment more to make it
+  # the foreground window, and keys sent before that are lost.
+  sleep 0.5
+}
+
+# Waits until the process ends by itself; a hung one is killed and fails.
+wait_end() {
+  for _ in $(seq 1 200); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; pid=""; return 0; }
+    sleep 0.05
+  done
+  fail "the program did not end within 10 s"
+}
+
+type_entry() {
+  xdotool windowfocus --sync "$window"
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+
+# The file's bytes equal the expected ones (printf %b escapes).
+expect_file() {
+  cmp -s <(printf '%b' "$1") "$2" || { echo "got:"; od -c "$2" | head -20; fail "$2 differs"; }
+}
