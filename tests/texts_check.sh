@@ -10,5 +10,5 @@ mkdir -p "$work/tools" "$work/window"
 cp "$source/tools/gen_texts.py" "$work/tools/"
 "$python" "$work/tools/gen_texts.py"
 cmp "$work/window/Texts.h" "$source/window/Texts.h" ||
-  { diff "$work/window/Texts.h" "$source/window/Texts.h" | head -20; echo "FAIL: window/Texts.h is not what tools/gen_texts.py makes; run it"; exit 1; }
+  { diff "$work/window/Texts.h" "$source/window/Texts.h" | head -20 || true; echo "FAIL: window/Texts.h is not what tools/gen_texts.py makes; run it"; exit 1; }
 echo "texts check passed"
