@@ -1,20 +1,17 @@
 # What `cmake --install` puts where, and the Windows package made from it.
 #
-# On Windows the tool is one folder that the user copies anywhere: the exe
-# and the guides side by side in rv52/, which is also the one folder of the
-# zip. Elsewhere it installs as usual under the prefix.
+# The tool keeps its files beside its executable, so it installs as one
+# folder rv52/ that the user may write to, wherever the prefix puts it: the
+# exe (with the host stand-in on Linux, which starts the rv52 beside it) and
+# the guides side by side. The same folder is the one folder of the zip.
+set(rv52_folder rv52)
 if(WIN32)
-  set(rv52_bin_dir rv52)
-  set(rv52_doc_dir rv52)
-  install(TARGETS rv52 RUNTIME DESTINATION ${rv52_bin_dir})
+  install(TARGETS rv52 RUNTIME DESTINATION ${rv52_folder})
 else()
-  include(GNUInstallDirs)
-  set(rv52_bin_dir ${CMAKE_INSTALL_BINDIR})
-  set(rv52_doc_dir ${CMAKE_INSTALL_DOCDIR})
-  install(TARGETS rv52 rv52-host RUNTIME DESTINATION ${rv52_bin_dir})
-  install(FILES README.md DESTINATION ${rv52_doc_dir})
+  install(TARGETS rv52 rv52-host RUNTIME DESTINATION ${rv52_folder})
+  install(FILES README.md DESTINATION ${rv52_folder})
 endif()
-install(FILES README.ja.md LICENSE CHANGELOG.md DESTINATION ${rv52_doc_dir})
+install(FILES README.ja.md LICENSE CHANGELOG.md DESTINATION ${rv52_folder})
 
 set(CPACK_PACKAGE_NAME rv52)
 set(CPACK_PACKAGE_VENDOR "the rv52 authors")

@@ -66,8 +66,36 @@ TParsed Wrong(const std::string& what) {
   return TParsed::Wrong;
 }
 
+struct TValued {
+  const char* Name;
+  std::function<void(const std::string&)> Set;
+};
+
+std::vector<TValued> ValuedOptions(TOptions& o) {
+  return {
+      {"--tool", [&](const std::string& v) { o.tool = v; }},
+      {"--drawing", [&](const std::string& v) { o.drawing = v; }},
+      {"--svg", [&](const std::string& v) { o.svg = v; }},
+      {"--trace", [&](const std::string& v) { o.trace = v; }},
+      {"--first-exchange", [&](const std::string& v) { o.firstExchange = v; }},
+      {"--log", [&](const std::string& v) { o.log = v; }},
+      {"--axis", [&](const std::string& v) { o.axis = TextToFloat(v); }},
+      {"--select", [&](const std::string& v) { o.select = static_cast<size_t>(std::max(0, TextToInt(v))); }},
+      {"--runs", [&](const std::string& v) { o.runs = TextToInt(v); }},
+  };
+}
+
+// An option's value is the next argument, unless that is missing, empty or
+// itself an option: "--tool --wine" is a forgotten path, not a tool named
+// "--wine".
+bool HasValue(int argc, char** argv, int i) {
+  if (i + 1 >= argc) return false;
+  const std::string_view next = argv[i + 1];
+  return !next.empty() && next.substr(0, 2) != "--";
+}
+
 TParsed ParseOptions(int argc, char** argv, TOptions& o) {
-  const fs::path self = ExecutablePath();
+  const std::vector<TValued> valued = ValuedOptions(o);
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help") {
@@ -82,28 +110,12 @@ TParsed ParseOptions(int argc, char** argv, TOptions& o) {
       o.wine = true;
       continue;
     }
-    struct TValued {
-      const char* name;
-      std::function<void(const std::string&)> set;
-    };
-    const TValued valued[] = {
-        {"--tool", [&](const std::string& v) { o.tool = v; }},
-        {"--drawing", [&](const std::string& v) { o.drawing = v; }},
-        {"--svg", [&](const std::string& v) { o.svg = v; }},
-        {"--trace", [&](const std::string& v) { o.trace = v; }},
-        {"--first-exchange", [&](const std::string& v) { o.firstExchange = v; }},
-        {"--log", [&](const std::string& v) { o.log = v; }},
-        {"--axis", [&](const std::string& v) { o.axis = TextToFloat(v); }},
-        {"--select", [&](const std::string& v) { o.select = static_cast<size_t>(std::max(0, TextToInt(v))); }},
-        {"--runs", [&](const std::string& v) { o.runs = TextToInt(v); }},
-    };
-    const auto option =
-        std::find_if(std::begin(valued), std::end(valued), [&](const TValued& v) { return arg == v.name; });
-    if (option == std::end(valued)) return Wrong("unknown option " + arg);
-    if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return Wrong(arg + " needs a value");
-    option->set(argv[++i]);
+    const auto option = std::find_if(valued.begin(), valued.end(), [&](const TValued& v) { return arg == v.Name; });
+    if (option == valued.end()) return Wrong("unknown option " + arg);
+    if (!HasValue(argc, argv, i)) return Wrong(arg + " needs a value");
+    option->Set(argv[++i]);
   }
-  if (o.tool.empty()) o.tool = self.parent_path() / (o.wine ? "rv52.exe" : "rv52");
+  if (o.tool.empty()) o.tool = ExecutablePath().parent_path() / (o.wine ? "rv52.exe" : "rv52");
   return TParsed::Run;
 }
 

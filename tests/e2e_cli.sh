@@ -51,6 +51,8 @@ hcases=(
   "-x|2||rv52-host: unknown option -x"
   "--tool|2||rv52-host: --tool needs a value"
   "--tool $work/h/rv52 --svg|2||rv52-host: --svg needs a value"
+  "--tool --wine|2||rv52-host: --tool needs a value"
+  "--runs --drawing $work/drawing.txt|2||rv52-host: --runs needs a value"
   "--tool $work/h/rv52 --drawing $work/none.txt|2||rv52-host: no drawing at $work/none.txt"
   "--tool $work/h/rv52 --first-exchange $work/none.txt|2||rv52-host: no first exchange file at $work/none.txt"
   "--tool $work/none|2||rv52-host: no tool at $work/none"
