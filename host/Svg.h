@@ -3,6 +3,6 @@
 
 #include <string>
 
-#include "Drawing.h"
+#include "HostDrawing.h"
 
 std::string DrawingSvg(const TDrawing& drawing);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Drawing.h"
+#include "HostDrawing.h"
 #include "FileIO.h"
 #include "MyFunc.h"
 #include "Platform.h"

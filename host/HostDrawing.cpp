@@ -1,4 +1,4 @@
-#include "Drawing.h"
+#include "HostDrawing.h"
 
 #include "JwwWords.h"
 #include "MyFunc.h"
