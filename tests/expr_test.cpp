@@ -28,7 +28,7 @@ std::optional<uint64_t> Evaluated(std::string_view text) {
 }
 
 struct ExprCase {
-  std::string_view text;
+  std::string text;
   std::optional<double> expected;  // nothing: refused
 };
 
@@ -105,6 +105,12 @@ TEST(EvalExpression, FollowsTheGrammarBitForBit) {
       {"1.79769313486232E308", refused},  // the general format of the largest double
       {"1.8E308", refused},
       {"1E309", refused},
+      {"10E308", refused},
+      {"0.00001E314", refused},
+      {"1" + std::string(400, '0') + "E-100", 1e300},
+      {"1" + std::string(400, '0') + "E-10", refused},  // beyond the range despite the exponent's sign
+      {"0." + std::string(400, '0') + "1E10", 0},       // below it despite the exponent's sign
+      {"100000E-400", 0},
       {"-1E309", refused},
       {"1E999999999999999999999", refused},
       {"0.00001E313", 1e308},
@@ -160,7 +166,7 @@ TEST(EvalExpression, FollowsTheGrammarBitForBit) {
       {"(2)3", refused},
       {"2^3", refused},
       {"5%", refused},
-      {"1\0"sv, refused},
+      {std::string("1\0"sv), refused},
       {"\x82\x50", refused},  // a full-width digit one
       {"1\x81\x7B"
        "1",
