@@ -310,3 +310,25 @@ std::string IntToHex(int32_t value) {
     if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
   return text;
 }
+
+size_t RealNumberLength(std::string_view text) {
+  const auto digitsFrom = [text](size_t i) {
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    return i;
+  };
+  size_t end = digitsFrom(0);
+  size_t digits = end;
+  if (end < text.size() && text[end] == '.') {
+    const size_t fractionEnd = digitsFrom(end + 1);
+    digits += fractionEnd - end - 1;
+    end = fractionEnd;
+  }
+  if (digits == 0) return 0;
+  if (end < text.size() && (text[end] == 'E' || text[end] == 'e')) {
+    size_t first = end + 1;
+    if (first < text.size() && (text[first] == '+' || text[first] == '-')) ++first;
+    const size_t exponentEnd = digitsFrom(first);
+    if (exponentEnd > first) end = exponentEnd;
+  }
+  return end;
+}

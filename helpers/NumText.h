@@ -30,3 +30,9 @@ std::string IntToHex(int32_t value);
 // The geometry tolerance: a value is below it when it is strictly smaller
 // than the double nearest to 1e-8.
 inline bool BelowTolerance(double value) { return value < 1e-8; }
+
+// The length of the longest number of TextToFloat's syntax at the start of
+// text, without blanks or sign: digits, an optional point and digits (at least
+// one digit in all), then an exponent only when it is whole ("2E" is the
+// number 2 and a stray "E"). 0 when the text does not start with a number.
+size_t RealNumberLength(std::string_view text);

@@ -1,0 +1,118 @@
+#include "Expr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "NumText.h"
+
+namespace {
+
+// Deep enough for any typed entry; shallow enough that a hostile text of
+// opening parentheses cannot exhaust the stack.
+constexpr int MaxNesting = 100;
+
+// The value of an exponent's digits (after "E"), saturating far beyond
+// any text's length: only whether it outweighs the mantissa's places matters.
+int64_t SaturatedExponent(std::string_view exponent) {
+  const bool negative = !exponent.empty() && exponent[0] == '-';
+  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.remove_prefix(1);
+  int64_t value = 0;
+  for (char c : exponent)
+    if (value < (int64_t{1} << 40)) value = value * 10 + (c - '0');
+  return negative ? -value : value;
+}
+
+// Whether a number text of valid syntax stands for a value of 1 or more.
+bool AtLeastOne(std::string_view number) {
+  const size_t exponentAt = std::min(number.find_first_of("Ee"), number.size());
+  const std::string_view mantissa = number.substr(0, exponentAt);
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  const auto point = static_cast<int64_t>(std::min(mantissa.find('.'), mantissa.size()));
+  // The power of ten of the first nonzero digit.
+  const int64_t place = point - static_cast<int64_t>(first) - (static_cast<int64_t>(first) < point ? 1 : 0);
+  const int64_t exponent = exponentAt < number.size() ? SaturatedExponent(number.substr(exponentAt + 1)) : 0;
+  return place + exponent >= 0;
+}
+
+// TextToFloat reads a number beyond the double range as 0; of the nonzero
+// numbers it reads as 0, those of 1 or more overflowed (the others
+// underflowed, and rightly round to 0).
+bool ReadNumber(std::string_view number, double& value) {
+  value = TextToFloat(number);
+  return value != 0 || !AtLeastOne(number);
+}
+
+bool Apply(char op, double left, double right, double& result) {
+  switch (op) {
+    case '+': result = left + right; break;
+    case '-': result = left - right; break;
+    case '*': result = left * right; break;
+    default:
+      if (right == 0) return false;
+      result = left / right;
+  }
+  return std::isfinite(result);
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  bool Whole(double& value) { return Sum(value) && at_ == text_.size(); }
+
+ private:
+  bool Sum(double& value) { return Chain(value, '+', '-', &Parser::Product); }
+  bool Product(double& value) { return Chain(value, '*', '/', &Parser::Signed); }
+
+  // Operands joined by either of two operators, taken from left to right.
+  bool Chain(double& value, char op1, char op2, bool (Parser::*operand)(double&)) {
+    if (!(this->*operand)(value)) return false;
+    while (at_ < text_.size() && (text_[at_] == op1 || text_[at_] == op2)) {
+      const char op = text_[at_++];
+      double right = 0;
+      if (!(this->*operand)(right) || !Apply(op, value, right, value)) return false;
+    }
+    return true;
+  }
+
+  // Signs are counted in a loop, so a long run of them takes no stack.
+  bool Signed(double& value) {
+    bool negative = false;
+    for (; at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-'); ++at_)
+      if (text_[at_] == '-') negative = !negative;
+    if (!Operand(value)) return false;
+    if (negative) value = -value;
+    return true;
+  }
+
+  bool Operand(double& value) {
+    if (at_ < text_.size() && text_[at_] == '(') {
+      if (++depth_ > MaxNesting) return false;
+      ++at_;
+      if (!Sum(value) || at_ >= text_.size() || text_[at_] != ')') return false;
+      ++at_;
+      --depth_;
+      return true;
+    }
+    const size_t length = RealNumberLength(text_.substr(at_));
+    if (length == 0) return false;
+    const std::string_view number = text_.substr(at_, length);
+    at_ += length;
+    return ReadNumber(number, value);
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+bool EvalExpression(std::string_view text, double& value) {
+  double result = 0;
+  if (!Parser(text).Whole(result)) return false;
+  value = result;
+  return true;
+}

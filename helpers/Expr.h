@@ -1,0 +1,16 @@
+// Arithmetic in a typed value, so that "@910*3,0" or "(3640-105)/2" can be
+// entered where a number is asked for.
+#pragma once
+
+#include <string_view>
+
+// True, with its value, when the whole text is an expression: numbers of
+// TextToFloat's syntax (each converted exactly as TextToFloat converts it),
+// the operators + - * / with * and / binding tighter and each level taken
+// from left to right, repeatable unary + and -, and parentheses. Every
+// operation is one double operation, so every build gives the same bits.
+// False, with value untouched, for an empty text or operand, an unbalanced
+// parenthesis, any other character (blanks included: the caller strips
+// them), a number beyond the double range, a division by zero, a result
+// that is not finite, or parentheses nested too deep.
+bool EvalExpression(std::string_view text, double& value);
