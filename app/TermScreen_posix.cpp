@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <thread>
 
 #include "Platform.h"
 #include "Terminal.h"
+#include "Texts.h"
 #include "Unit1.h"
 
 namespace {
@@ -113,10 +115,11 @@ class TScreen : public TFormView {
 
   bool InputEmpty() const { return input_.empty(); }
 
-  // The model's input text into the line editor, after the model ran.
-  void PullInput() {
+  // The model's input text into the line editor, after the model ran; a
+  // recalled entry always puts the caret at its end.
+  void PullInput(bool caretToEnd = false) {
     std::wstring text = Widen(Cp932ToUtf8(form_->Edit1Text));
-    if (text != input_) {
+    if (text != input_ || caretToEnd) {
       input_ = text;
       cursor_ = input_.size();
     }
@@ -124,6 +127,10 @@ class TScreen : public TFormView {
   void PushInput() { form_->Edit1Text = Utf8ToCp932(Narrow(input_)); }
 
   void Resize() { form_->Panel1Resize(COLS); }
+
+  // The reason shows on the status line until the next key.
+  void EntryRefused(const char* reason) override { refusal_ = Widen(Cp932ToUtf8(reason)); }
+  void KeyArrived() { refusal_.clear(); }
 
   void Draw() {
     erase();
@@ -140,14 +147,29 @@ class TScreen : public TFormView {
     mvaddnwstr(promptRow, 0, caption.c_str(), static_cast<int>(caption.size()));
     attroff(A_BOLD);
     const int cursorColumn = DrawInput(promptRow);
-    attron(A_REVERSE);
-    mvhline(LINES - 1, 0, ' ', COLS);
-    attroff(A_REVERSE);
+    DrawStatus(LINES - 1);
     move(promptRow, cursorColumn);
     refresh();
   }
 
  private:
+  // The terminal's status line: why the last entry was refused, or the
+  // keys a new user needs and the host's note.
+  void DrawStatus(int row) {
+    attron(A_REVERSE);
+    mvhline(row, 0, ' ', COLS);
+    const std::wstring& text = refusal_.empty() ? hint_ : refusal_;
+    mvaddnwstr(row, 0, text.c_str(), static_cast<int>(text.size()));
+    attroff(A_REVERSE);
+  }
+
+  static std::wstring Hint() {
+    std::wstring hint = Widen(Cp932ToUtf8(Texts::TerminalHint));
+    const char* note = std::getenv("RV52_HOST_NOTE");
+    if (note != nullptr && *note != '\0') hint += L" | " + Widen(note);
+    return hint;
+  }
+
   // Draws the input line in Edit1's width, scrolled so that the cursor
   // shows; returns the cursor's column.
   int DrawInput(int row) {
@@ -167,6 +189,8 @@ class TScreen : public TFormView {
   }
 
   TForm1* form_ = nullptr;
+  std::wstring hint_ = Hint();
+  std::wstring refusal_;
   std::wstring input_;
   size_t cursor_ = 0;
 };
@@ -201,17 +225,29 @@ int RunFullScreen(const std::filesystem::path& exePath) {
     const int kind = get_wch(&key);
     if (kind == ERR) continue;
     const bool isKeyCode = kind == KEY_CODE_YES;
+    if (!isKeyCode || key != KEY_RESIZE) screen.KeyArrived();
     if (isKeyCode && key == KEY_RESIZE) {
       screen.Resize();
     } else if (!isKeyCode && key == 3) {  // Ctrl-C
       break;
     } else if (!isKeyCode && key == 4 && screen.InputEmpty()) {  // Ctrl-D on an empty line
       break;
-    } else if ((!isKeyCode && (key == '\r' || key == '\n' || key == 27)) || (isKeyCode && key == KEY_ENTER)) {
-      char c = key == 27 ? '\x1B' : '\r';
+    } else if (!isKeyCode && key == 27) {
       screen.PushInput();
-      form.Edit1KeyPress(c);
+      form.Escape();
       screen.PullInput();
+    } else if ((!isKeyCode && (key == '\r' || key == '\n')) || (isKeyCode && key == KEY_ENTER)) {
+      screen.PushInput();
+      form.Submit(form.Edit1Text);
+      screen.PullInput();
+    } else if ((isKeyCode && key == KEY_UP) || (!isKeyCode && key == 16)) {  // Up, Ctrl-P
+      screen.PushInput();
+      form.HistoryUp();
+      screen.PullInput(true);
+    } else if ((isKeyCode && key == KEY_DOWN) || (!isKeyCode && key == 14)) {  // Down, Ctrl-N
+      screen.PushInput();
+      form.HistoryDown();
+      screen.PullInput(true);
     } else {
       screen.EditKey(key, isKeyCode);
     }

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "FormFixture.h"
 #include "MyFunc.h"
 
@@ -226,6 +228,13 @@ TEST_F(FormTest, GetPointReadsAbsoluteAndRelativeEntries) {
       {"1@,2", 0, 2},
       {"A,B", 0, 0},
       {"1E2,-1E-1", 100, -0.1},
+      // with "<" but no polar point
+      {"1<2<3", 0, 0},
+      {"<5", 0, 0},
+      {"5<", 0, 0},
+      {"1<2,3", 0, 3},
+      {"@1<,3", 15, 18},
+      {"1E<2", 0, 0},
   };
   TForm1& f = Start();
   for (const auto& c : cases) {
@@ -240,13 +249,82 @@ TEST_F(FormTest, GetPointReadsAbsoluteAndRelativeEntries) {
   }
 }
 
-TEST_F(FormTest, FullWidthCommaAndAtSignAreNoSyntax) {
+// "D<A" and "@D<A": distance and angle in degrees, counter-clockwise.
+TEST_F(FormTest, GetPointReadsPolarEntries) {
+  const double h = std::sqrt(2.0);  // offsets of distance 2 at 45 degrees
+  const struct {
+    const char* entry;
+    double x, y;  // from the base point (0.1, -0.3)
+    bool exact;
+  } cases[] = {
+      {"@50<0", 50.1, -0.3, true},
+      {"@50<90", 0.1, -0.3 + 50, true},
+      {"@50<180", 0.1 - 50, -0.3, true},
+      {"@50<270", 0.1, -0.3 - 50, true},
+      {"@50<360", 50.1, -0.3, true},
+      {"@50<450", 0.1, -0.3 + 50, true},
+      {"@50<-90", 0.1, -0.3 - 50, true},
+      {"@50<-360", 50.1, -0.3, true},
+      {"@50<720.0", 50.1, -0.3, true},
+      {"@-50<90", 0.1, -0.3 - 50, true},
+      {"@+5E1<+9E1", 0.1, -0.3 + 50, true},
+      {"50<90", 0, 50, true},
+      {"-50<0", -50, 0, true},
+      {"@<90", 0.1, -0.3, false},
+      {"@2<45", 0.1 + h, -0.3 + h, false},
+      {"@2<135", 0.1 - h, -0.3 + h, false},
+      {"@2<225", 0.1 - h, -0.3 - h, false},
+      {"@2<315", 0.1 + h, -0.3 - h, false},
+      {"@2<-45", 0.1 + h, -0.3 - h, false},
+      {"2<30", std::sqrt(3.0), 1, false},
+  };
   TForm1& f = Start();
-  TypeAll({"L", "10，20"});
-  EXPECT_EQ(Added().back(), "始点：0,0");
-  Type("＠10,20");
-  EXPECT_EQ(Added().back(), "終点：0,20");
+  for (const auto& c : cases) {
+    f.FBaseX = 0.1;
+    f.FBaseY = -0.3;
+    double x = -1, y = -1;
+    f.GetPoint(x, y, c.entry);
+    if (c.exact) {
+      EXPECT_EQ(x, c.x) << c.entry;
+      EXPECT_EQ(y, c.y) << c.entry;
+    } else {
+      EXPECT_NEAR(x, c.x, 1e-12) << c.entry;
+      EXPECT_NEAR(y, c.y, 1e-12) << c.entry;
+    }
+    EXPECT_EQ(f.FBaseX, x) << c.entry;
+    EXPECT_EQ(f.FBaseY, y) << c.entry;
+  }
+}
+
+// What the input method types, read as the ASCII it stands for; the input
+// box still holds the typed text until the entry is taken.
+TEST_F(FormTest, FullWidthEntriesAreReadAsAscii) {
+  const struct {
+    const char* entry;
+    const char* echo;  // base point (15, 15)
+  } cases[] = {
+      {"１００，０", "始点：100,0"},    {"＠１０，２０", "始点：25,35"},       {"＠10,20", "始点：25,35"},
+      {"10，20", "始点：10,20"},        {"－５．５，＋２", "始点：-5.5,2"},    {"１、２", "始点：1,2"},
+      {"１。５、ー３", "始点：1.5,-3"}, {"１Ｅ２，１ｅ－１", "始点：100,0.1"}, {"　１０　，　２０　", "始点：10,20"},
+      {"＠－１，－１", "始点：14,14"},
+  };
+  for (const auto& c : cases) {
+    TForm1& f = Start();
+    Type("L");
+    f.FBaseX = 15;
+    f.FBaseY = 15;
+    Type(c.entry);
+    EXPECT_EQ(Added().back(), c.echo) << c.entry;
+    EXPECT_EQ(Prompt(), "終点≫") << c.entry;
+  }
+}
+
+TEST_F(FormTest, FullWidthPolarPointDraws) {
+  TForm1& f = Start();
+  TypeAll({"L", "0,0", "＠５０＜９０"});
+  EXPECT_EQ(Added().back(), "終点：0,50");
   EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\n0 0 0 50\r\nhr\r\n");
 }
 
 TEST_F(FormTest, BlanksInsideAPointAreRemovedFirst) {

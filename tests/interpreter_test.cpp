@@ -47,12 +47,27 @@ TEST_F(FormTest, EveryAliasSelectsItsCommand) {
 }
 
 TEST_F(FormTest, UnknownWordsAtIdleDoNothing) {
-  for (const char* entry : {"ＬＩＮＥ", "LIN", "LINE2", "LINES", "-", "0,0", "ｌ"}) {
+  for (const char* entry : {"せんぶん", "線分", "LIN", "LINE2", "LINES", "-", "0,0", "ﾗｲﾝ", "Ｌ線"}) {
     TForm1& f = Start();
     Type(entry);
     EXPECT_TRUE(Added().empty()) << entry;
     EXPECT_EQ(Prompt(), "＞");
     EXPECT_EQ(Input(), entry);
+    EXPECT_EQ(f.FMode, 0);
+  }
+}
+
+TEST_F(FormTest, FullWidthKeywordsAndEscAreReadAsAscii) {
+  for (const char* entry : {"ＬＩＮＥ", "ｌｉｎｅ", "Ｌ", "ｌ", "　Ｌ　ｉ　ｎ　Ｅ　"}) {
+    TForm1& f = Start();
+    Type(entry);
+    EXPECT_EQ(f.FMode, 11) << entry;
+    EXPECT_EQ(Added(), Lines{"線分(LINE)作図"}) << entry;
+  }
+  for (const char* cancel : {"［ＥＳＣ］", "［ｅｓｃ］", "[ＥＳＣ]"}) {
+    TForm1& f = Start();
+    TypeAll({"L", cancel});
+    EXPECT_EQ(Added().back(), "キャンセル") << cancel;
     EXPECT_EQ(f.FMode, 0);
   }
 }
