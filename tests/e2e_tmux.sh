@@ -100,7 +100,7 @@ head -c 26 "$work/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r
 
 # 5. The history outlives the run: after a segment, the next run recalls its
 #    last entry with Up; Ctrl-P and Ctrl-N walk it too. The status line shows
-#    the keys and the host's note.
+#    the keys and the host's note, or why an entry was refused.
 rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
 start "RV52_HOST_NOTE='note: 3 lines'"
@@ -108,12 +108,17 @@ wait_screen "↑↓:履歴"
 wait_screen "note: 3 lines"
 keys "L" Enter
 wait_screen "始点≫"
-keys "0,0" Enter
+# A typo is refused: the status line says why until the next key.
+keys "0,O" Enter
+wait_screen "数値ではありません"
+keys BSpace
+wait_screen "↑↓:履歴"
+keys "0" Enter
 wait_screen "終点≫"
 keys "@100,0" Enter
 wait_exit
 expect_file '0 0 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
-expect_file 'L\r\n0,0\r\n@100,0\r\n' "$work/rv52.his"
+expect_file 'L\r\n0,O\r\n0,0\r\n@100,0\r\n' "$work/rv52.his"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
 start
 wait_screen "終点≫"
@@ -122,5 +127,5 @@ wait_screen "@100,0"
 keys C-p C-p C-n Enter
 wait_exit
 expect_file '100 0 0 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
-expect_file 'L\r\n0,0\r\n@100,0\r\n0,0\r\n' "$work/rv52.his"
+expect_file 'L\r\n0,O\r\n0,0\r\n@100,0\r\n0,0\r\n' "$work/rv52.his"
 echo "tmux test passed"

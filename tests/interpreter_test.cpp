@@ -117,11 +117,26 @@ TEST_F(FormTest, SettingValuesAndTheirRanges) {
       {"LC", "100", false, ""},
       {"LC", "357", false, ""},
       {"LC", "-1", false, ""},
-      {"LC", "ABC", true, "線色：5"},
-      {"LC", "2.5", true, "線色：5"},
+      {"LC", "ABC", false, ""},
+      {"LC", "2.5", false, ""},
       {"LC", "007", true, "線色：7"},
-      {"LC", "LINE", true, "線色：5"},
+      {"LC", "LINE", false, ""},
+      {"LC", "x", false, ""},
+      {"LC", "-", false, ""},
+      {"LC", "1+1", false, ""},
+      {"LC", "$", false, ""},
+      {"LC", "0x", false, ""},
       {"LC", "$A", false, ""},
+      {"LC", "$9", true, "線色：9"},
+      {"LC", "0x65", true, "線色：101"},
+      {"LC", "x164", true, "線色：356"},
+      {"LC", "+5", true, "線色：5"},
+      {"LC", "+0", true, "線色：5"},
+      {"LC", "５", true, "線色：5"},
+      {"LC", "99999999999", false, ""},
+      {"LW", "-$1", true, "線幅：25"},
+      {"LW", "$$1", false, ""},
+      {"LW", "--1", false, ""},
       {"LT", "10", false, ""},
       {"LT", "20", false, ""},
       {"LT", "30", false, ""},
@@ -141,6 +156,8 @@ TEST_F(FormTest, SettingValuesAndTheirRanges) {
       {"LG", "-1", false, ""},
       {"LY", "0", true, "レイヤ：0"},
       {"LY", "16", false, ""},
+      {"LY", "x", false, ""},
+      {"LY", "A", false, ""},
   };
   for (const auto& c : cases) {
     WriteBytes(Exchange(), "lc5\r\nlt2\r\nlw25\r\n");
@@ -150,8 +167,10 @@ TEST_F(FormTest, SettingValuesAndTheirRanges) {
     if (c.accepted) {
       ASSERT_EQ(added.size(), 2u) << c.keyword << " " << c.value;
       EXPECT_EQ(added[1], c.echo) << c.keyword << " " << c.value;
+      EXPECT_TRUE(view.refused.empty());
     } else {
       EXPECT_EQ(added.size(), 1u) << c.keyword << " " << c.value;
+      EXPECT_EQ(view.refused.size(), 1u) << c.keyword << " " << c.value;
       EXPECT_EQ(Input(), c.value);
       EXPECT_EQ(f.FStep, 1);
       EXPECT_FALSE(f.Closed);

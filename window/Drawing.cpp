@@ -25,11 +25,10 @@ void CosSin(double radians, double& c, double& s) {
   s = std::sin(radians);
 }
 
-// A number alone, with an optional sign: the sides of a polar point.
-bool ReadPlainNumber(std::string_view text, double& value) {
-  std::string_view digits = text;
-  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-  return !digits.empty() && RealNumberLength(digits) == digits.size() && EvalExpression(text, value);
+// A coordinate text: empty is 0, anything else must be a valid value.
+bool ReadCoordinate(std::string_view text, double& value) {
+  value = 0;
+  return text.empty() || EvalExpression(text, value);
 }
 
 // The point at distance d and angle degrees (counter-clockwise from the x
@@ -58,47 +57,53 @@ void PolarPoint(double baseX, double baseY, double d, double degrees, double& x,
   }
 }
 
-// "D<A" with a number on each side and no second "<".
+// "D<A": a value on each side of one "<", and no ",".
 bool ReadPolar(std::string_view text, double& d, double& a) {
   const size_t less = text.find('<');
-  if (less == std::string_view::npos || text.find('<', less + 1) != std::string_view::npos) return false;
-  if (text.find(',') != std::string_view::npos) return false;
-  return ReadPlainNumber(text.substr(0, less), d) && ReadPlainNumber(text.substr(less + 1), a);
+  if (text.find('<', less + 1) != std::string_view::npos || text.find(',') != std::string_view::npos) return false;
+  return EvalExpression(text.substr(0, less), d) && EvalExpression(text.substr(less + 1), a);
+}
+
+// The x and y texts around the first ",": "7" is (7, 0), ",3" is (0, 3).
+bool ReadCartesian(std::string_view text, double& dx, double& dy) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return ReadCoordinate(text, dx) && ReadCoordinate({}, dy);
+  return ReadCoordinate(text.substr(0, comma), dx) && ReadCoordinate(text.substr(comma + 1), dy);
 }
 
 }  // namespace
 
 bool TForm1::GetPoint(double& x, double& y, std::string_view entry) {
   const bool relative = !entry.empty() && entry[0] == '@';
+  const std::string_view rest = relative ? entry.substr(1) : entry;
   const double baseX = relative ? FBaseX : 0;
   const double baseY = relative ? FBaseY : 0;
-  if (double d = 0, a = 0; ReadPolar(relative ? entry.substr(1) : entry, d, a)) {
-    PolarPoint(baseX, baseY, d, a, x, y);
-    FBaseX = x;
-    FBaseY = y;
-    return true;
+  double px = 0, py = 0;
+  if (rest.find('<') != std::string_view::npos) {
+    double d = 0, a = 0;
+    if (!ReadPolar(rest, d, a)) return false;
+    PolarPoint(baseX, baseY, d, a, px, py);
+  } else {
+    double dx = 0, dy = 0;
+    if (!ReadCartesian(rest, dx, dy)) return false;
+    px = baseX + dx;
+    py = baseY + dy;
   }
-  std::string_view xText = entry;
-  std::string_view yText = "0.0";
-  if (const size_t comma = entry.find(','); comma != std::string_view::npos) {
-    xText = entry.substr(0, comma);
-    yText = entry.substr(comma + 1);
-  }
-  if (relative) xText.remove_prefix(1);
-  x = baseX + TextToFloat(xText);
-  y = baseY + TextToFloat(yText);
-  FBaseX = x;
-  FBaseY = y;
+  if (!std::isfinite(px) || !std::isfinite(py)) return false;
+  x = FBaseX = px;
+  y = FBaseY = py;
   return true;
 }
 
 // A point step: the entry as a point, echoed and kept in two slots.
 bool TForm1::EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y) {
-  if (!GetPoint(x, y, entry)) return false;
+  if (!GetPoint(x, y, entry)) {
+    Refuse(Texts::RefusedNotANumber);
+    return false;
+  }
   EchoPoint(label, slotX, x, y);
   return true;
 }
-
 void TForm1::EchoPoint(const char* label, int slotX, double x, double y) {
   const auto sx = static_cast<size_t>(slotX);
   FArgs[sx] = FloatToText(x);

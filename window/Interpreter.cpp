@@ -2,6 +2,7 @@
 // the keyword table, the setting commands and help.
 #include <cmath>
 
+#include "Expr.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Texts.h"
@@ -131,6 +132,22 @@ const TSetting& Setting(int32_t mode) {
   return settings[mode - 1];
 }
 
+bool IsDigits(std::string_view text, bool hex) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!(c >= '0' && c <= '9') && !(hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))) return false;
+  return true;
+}
+
+// TextToInt's syntax, blanks already removed: a sign, then decimal digits or
+// a hexadecimal number after "$", "X" or "0X".
+bool IsIntegerText(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  if (!text.empty() && (text[0] == '$' || text[0] == 'x' || text[0] == 'X')) return IsDigits(text.substr(1), true);
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return IsDigits(text.substr(2), true);
+  return IsDigits(text, false);
+}
+
 // The entry as the interpreter reads it; the input box keeps what was typed.
 std::string NormalisedEntry(std::string_view typed) { return StripBlanks(UpperCaseAscii(FoldFullWidth(typed))); }
 
@@ -181,14 +198,25 @@ void TForm1::HistoryDown() {
 
 void TForm1::Refuse(const char* reason) { view_->EntryRefused(reason); }
 
+// Every typed real value may be arithmetic; text that is none is refused,
+// never taken as 0.
 bool TForm1::ReadReal(std::string_view entry, double& value) {
-  value = TextToFloat(entry);
-  return true;
+  if (EvalExpression(entry, value)) return true;
+  Refuse(Texts::RefusedNotANumber);
+  return false;
 }
 
 bool TForm1::ReadInt(std::string_view entry, int32_t& value) {
+  if (!IsIntegerText(entry)) {
+    Refuse(Texts::RefusedNotANumber);
+    return false;
+  }
   value = TextToInt(entry);
-  return true;
+  // TextToInt gives 0 for a value beyond 32 bits; only zero digits give it
+  // otherwise.
+  if (value != 0 || entry.find_first_not_of("+-$X0") == std::string_view::npos) return true;
+  Refuse(Texts::RefusedOutOfRange);
+  return false;
 }
 
 // Radii and the flatness: a value below the tolerance is refused.
