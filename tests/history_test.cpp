@@ -146,3 +146,45 @@ TEST_F(FormTest, AHistoryThatCannotBeWrittenLosesNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys that come before the start-up timer: the history is there already,
+// and the start-up "-" never joins it.
+TEST_F(FormTest, KeysBeforeTheStartUpTimer) {
+  Start();
+  TypeAll({"L", "0,0", "@100,0"});
+  ASSERT_TRUE(form->Closed);
+  const struct {
+    std::vector<char> keys;  // U Up, D Down, Enter
+    const char* echo;
+    Lines history;
+  } cases[] = {
+      {{'U', '\r'}, "終点：200,0", {"L", "0,0", "@100,0"}},
+      {{'U', 'U', '\r'}, "終点：0,0", {"L", "0,0", "@100,0", "0,0"}},
+      {{'U', 'D', '\r'}, "キャンセル", {"L", "0,0", "@100,0"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* file : {"rv52.dat", "rv52.txt", "rv52.his"})
+      std::filesystem::copy_file(dir / file, dir / (std::string(file) + ".keep"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    view = RecordingView{};
+    form = std::make_unique<TForm1>(exe, &view);
+    form->FormShow();
+    for (const char k : c.keys) {
+      if (k == 'U') form->HistoryUp();
+      if (k == 'D') form->HistoryDown();
+      if (k == '\r') form->Submit(form->Edit1Text);
+    }
+    form->Timer1Timer();  // the timer's own event comes later and does nothing
+    EXPECT_EQ(Added().back(), c.echo);
+    if (!form->Closed) form->Close();
+    THistory saved;
+    saved.Load(dir / "rv52.his");
+    EXPECT_EQ(Entries(saved), c.history);
+    for (const char* file : {"rv52.dat", "rv52.txt", "rv52.his"})
+      std::filesystem::rename(dir / (std::string(file) + ".keep"), dir / file);
+  }
+}
+
+}  // namespace

@@ -57,6 +57,29 @@ TEST_F(FormTest, UnknownWordsAtIdleDoNothing) {
   }
 }
 
+TEST(NormalisedEntry, FoldsWhatTheInputMethodTypesForAsciiKeys) {
+  const struct {
+    std::string typed;  // CP932
+    std::string entry;
+  } cases[] = {
+      {Sj("１００，０"), "100,0"},
+      {Sj("＠－１．５＜＋９０"), "@-1.5<+90"},
+      {Sj("ｌｉｎｅ"), "LINE"},
+      {Sj("［ｅｓｃ］"), "[ESC]"},
+      {Sj("！＃＄％＆（）＊／：；＝＞？［］＾＿｀｛｜｝～"), "!#$%&()*/:;=>?[]^_`{|}~"},
+      {Sj("＼"), "\\"},
+      {Sj("、。ー×÷"), ",.-*/"},
+      {"\xEE\xFB\xFA\x56\xEE\xFC\xFA\x57", "''\"\""},  // two codes each for ＇ and ＂
+      {Sj("　１　０　"), "10"},
+      {Sj("せんぶん"), Sj("せんぶん")},
+      {Sj("線分ｶﾅ"), Sj("線分ｶﾅ")},
+      {Sj("−"), "-"},      // U+2212 arrives as the full-width minus
+      {"1\x82", "1\x82"},  // a lead byte at the end stays
+      {"\x82\x4F\x82", "0\x82"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormalisedEntry(c.typed), c.entry) << Cp932ToUtf8(c.typed);
+}
+
 TEST_F(FormTest, FullWidthKeywordsAndEscAreReadAsAscii) {
   for (const char* entry : {"ＬＩＮＥ", "ｌｉｎｅ", "Ｌ", "ｌ", "　Ｌ　ｉ　ｎ　Ｅ　"}) {
     TForm1& f = Start();

@@ -148,10 +148,9 @@ bool IsIntegerText(std::string_view text) {
   return IsDigits(text, false);
 }
 
-// The entry as the interpreter reads it; the input box keeps what was typed.
-std::string NormalisedEntry(std::string_view typed) { return StripBlanks(UpperCaseAscii(FoldFullWidth(typed))); }
-
 }  // namespace
+
+std::string NormalisedEntry(std::string_view typed) { return StripBlanks(UpperCaseAscii(FoldFullWidth(typed))); }
 
 int32_t LastStep(int32_t mode) {
   switch (mode) {

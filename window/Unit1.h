@@ -88,6 +88,11 @@ struct TSetting {
   bool (*accepts)(int32_t);
 };
 
+// The entry as the interpreter reads it (the input box keeps what was
+// typed): full-width forms and the input method's punctuation as ASCII,
+// ASCII letters upper-cased, blanks removed.
+std::string NormalisedEntry(std::string_view typed);
+
 // The highest step a mode's command can be at; -1 for a mode no command has.
 int32_t LastStep(int32_t mode);
 
