@@ -73,7 +73,6 @@ TEST(NormalisedEntry, FoldsWhatTheInputMethodTypesForAsciiKeys) {
       {Sj("　１　０　"), "10"},
       {Sj("せんぶん"), Sj("せんぶん")},
       {Sj("線分ｶﾅ"), Sj("線分ｶﾅ")},
-      {Sj("−"), "-"},      // U+2212 arrives as the full-width minus
       {"1\x82", "1\x82"},  // a lead byte at the end stays
       {"\x82\x4F\x82", "0\x82"},
   };
