@@ -147,7 +147,7 @@ class TScreen : public TFormView {
     attron(A_REVERSE);
     mvhline(row, 0, ' ', COLS);
     const std::wstring& text = refusal_.empty() ? hint_ : refusal_;
-    mvaddnwstr(row, 0, text.c_str(), static_cast<int>(text.size()));
+    mvaddnwstr(row, 0, text.c_str(), std::min(static_cast<int>(text.size()), COLS));
     attroff(A_REVERSE);
   }
 

@@ -70,8 +70,6 @@ TMode FindKeyword(std::string_view entry) {
   return ModeIdle;
 }
 
-// Upper-cases the ASCII letters only; a double-byte character is skipped
-// whole, so its second byte is never changed on its own.
 // The ASCII character an input method's double-byte character stands for,
 // or 0 when it stands for none.
 char FoldedAscii(unsigned char lead, unsigned char trail) {
@@ -104,6 +102,8 @@ std::string FoldFullWidth(std::string_view text) {
   return result;
 }
 
+// Upper-cases the ASCII letters only; a double-byte character is skipped
+// whole, so its second byte is never changed on its own.
 std::string UpperCaseAscii(std::string_view text) {
   std::string result(text);
   for (size_t i = 0; i < result.size(); ++i) {
@@ -172,10 +172,10 @@ int32_t LastStep(int32_t mode) {
 
 // The history keeps what was typed, before it runs: the entry that ends an
 // element also closes the window.
-void TForm1::Submit(const std::string& text) {
+void TForm1::Submit(std::string text) {
   if (Closed) return;
-  Edit1Text = text;
   if (!NormalisedEntry(text).empty()) History.Add(text);
+  Edit1Text = std::move(text);
   char key = '\r';
   Edit1KeyPress(key);
 }

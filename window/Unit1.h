@@ -122,7 +122,7 @@ class TForm1 {
   explicit TForm1(std::filesystem::path exePath, TFormView* view = nullptr);
 
   // ---- Entry points of the front ends ----
-  void Submit(const std::string& text);
+  void Submit(std::string text);
   void Escape();
   void HistoryUp();
   void HistoryDown();
