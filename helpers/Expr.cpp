@@ -1,5 +1,6 @@
 #include "Expr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -11,44 +12,36 @@ namespace {
 // opening parentheses cannot exhaust the stack.
 constexpr int MaxNesting = 100;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The power of ten of the first nonzero digit of a number text of valid
-// syntax, or false when every digit is 0. The exponent saturates: only the
-// sign of the result matters to the caller.
-bool LeadingPlace(std::string_view number, int64_t& place) {
-  constexpr int64_t Saturation = int64_t{1} << 40;
-  size_t i = 0;
-  int64_t whole = 0;  // digits before the point from the first nonzero one on
-  int64_t zeros = 0;  // zeros after the point before the first nonzero digit
-  bool nonzero = false;
-  for (; i < number.size() && IsDigit(number[i]); ++i)
-    if (nonzero || number[i] != '0') nonzero = true, ++whole;
-  if (i < number.size() && number[i] == '.')
-    for (++i; i < number.size() && IsDigit(number[i]); ++i) {
-      if (!nonzero && number[i] == '0') ++zeros;
-      if (number[i] != '0') nonzero = true;
-    }
-  if (!nonzero) return false;
-  int64_t exponent = 0;
-  if (i < number.size()) {
-    const bool negative = number[++i] == '-';
-    if (number[i] == '-' || number[i] == '+') ++i;
-    for (; i < number.size(); ++i)
-      if (exponent < Saturation) exponent = exponent * 10 + (number[i] - '0');
-    if (negative) exponent = -exponent;
-  }
-  place = (whole > 0 ? whole - 1 : -zeros - 1) + exponent;
-  return true;
+// The value of an exponent's digits (after "E"), saturating far beyond
+// any text's length: only whether it outweighs the mantissa's places matters.
+int64_t SaturatedExponent(std::string_view exponent) {
+  const bool negative = !exponent.empty() && exponent[0] == '-';
+  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.remove_prefix(1);
+  int64_t value = 0;
+  for (char c : exponent)
+    if (value < (int64_t{1} << 40)) value = value * 10 + (c - '0');
+  return negative ? -value : value;
 }
 
-// TextToFloat reads a number beyond the double range as 0; the nonzero
-// numbers it reads as 0 that are at least 1 are those that overflowed (the
-// others underflowed and rightly round to 0).
+// Whether a number text of valid syntax stands for a value of 1 or more.
+bool AtLeastOne(std::string_view number) {
+  const size_t exponentAt = std::min(number.find_first_of("Ee"), number.size());
+  const std::string_view mantissa = number.substr(0, exponentAt);
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  const auto point = static_cast<int64_t>(std::min(mantissa.find('.'), mantissa.size()));
+  // The power of ten of the first nonzero digit.
+  const int64_t place = point - static_cast<int64_t>(first) - (static_cast<int64_t>(first) < point ? 1 : 0);
+  const int64_t exponent = exponentAt < number.size() ? SaturatedExponent(number.substr(exponentAt + 1)) : 0;
+  return place + exponent >= 0;
+}
+
+// TextToFloat reads a number beyond the double range as 0; of the nonzero
+// numbers it reads as 0, those of 1 or more overflowed (the others
+// underflowed, and rightly round to 0).
 bool ReadNumber(std::string_view number, double& value) {
   value = TextToFloat(number);
-  int64_t place = 0;
-  return value != 0 || !LeadingPlace(number, place) || place < 0;
+  return value != 0 || !AtLeastOne(number);
 }
 
 bool Apply(char op, double left, double right, double& result) {

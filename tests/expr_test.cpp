@@ -28,7 +28,7 @@ std::optional<uint64_t> Evaluated(std::string_view text) {
 }
 
 struct ExprCase {
-  std::string_view text;
+  std::string text;
   std::optional<double> expected;  // nothing: refused
 };
 
@@ -105,6 +105,12 @@ TEST(EvalExpression, FollowsTheGrammarBitForBit) {
       {"1.79769313486232E308", refused},  // the general format of the largest double
       {"1.8E308", refused},
       {"1E309", refused},
+      {"10E308", refused},
+      {"0.00001E314", refused},
+      {"1" + std::string(400, '0') + "E-100", 1e300},
+      {"1" + std::string(400, '0') + "E-10", refused},  // beyond the range despite the exponent's sign
+      {"0." + std::string(400, '0') + "1E10", 0},       // below it despite the exponent's sign
+      {"100000E-400", 0},
       {"-1E309", refused},
       {"1E999999999999999999999", refused},
       {"0.00001E313", 1e308},
@@ -160,7 +166,7 @@ TEST(EvalExpression, FollowsTheGrammarBitForBit) {
       {"(2)3", refused},
       {"2^3", refused},
       {"5%", refused},
-      {"1\0"sv, refused},
+      {std::string("1\0"sv), refused},
       {"\x82\x50", refused},  // a full-width digit one
       {"1\x81\x7B"
        "1",
@@ -236,11 +242,16 @@ class TreeMaker {
     if (depth == 0 || pick < 2) return Leaf();
     if (pick == 2) return Signed(Make(depth - 1));
     if (pick == 3) return Parenthesised(Make(depth - 1));
-    return Binary("+-*/"[Below(4)], Make(depth - 1), Make(depth - 1));
+    // One after the other: the order of a call's arguments is each compiler's own.
+    const char op = "+-*/"[Below(4)];
+    const Generated left = Make(depth - 1);
+    return Binary(op, left, Make(depth - 1));
   }
 
  private:
-  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  // The engine's output is fixed by the standard, so every build makes the
+  // same trees (a distribution's algorithm is left to each library).
+  int Below(int n) { return static_cast<int>(random_() % static_cast<uint64_t>(n)); }
 
   static std::string Wrapped(const Generated& g, bool wrap) { return wrap ? "(" + g.text + ")" : g.text; }
 
@@ -325,6 +336,7 @@ class TreeMaker {
 TEST(EvalExpression, AgreesWithRandomTreesBuiltWithTheirValues) {
   TreeMaker maker(0x5eed2026);
   int valid = 0;
+  uint64_t digest = 14695981039346656037u;  // FNV-1a over the results' bits
   for (int i = 0; i < 30000; ++i) {
     const Generated g = maker.Make(1 + i % 6);
     double value = Sentinel;
@@ -332,10 +344,14 @@ TEST(EvalExpression, AgreesWithRandomTreesBuiltWithTheirValues) {
     if (!g.valid) continue;
     ++valid;
     ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(g.value)) << g.text;
+    digest = (digest ^ std::bit_cast<uint64_t>(value)) * 1099511628211u;
   }
   // Both outcomes must be exercised in earnest.
   EXPECT_GT(valid, 10000);
   EXPECT_LT(valid, 29000);
+  // The model shares each build's compiler; this digest, the same for the
+  // native and the Windows build, shows that the two agree with each other.
+  EXPECT_EQ(digest, 13187539414080130810u) << digest;
 }
 
 }  // namespace
