@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <thread>
 
+#include "LineEditor.h"
 #include "Platform.h"
 #include "Terminal.h"
+#include "Texts.h"
 #include "Unit1.h"
 
 namespace {
@@ -76,54 +79,46 @@ class TScreen : public TFormView {
   }
   void Stop() { endwin(); }
 
-  void ScrollToEndAndFocusInput() override { cursor_ = input_.size(); }
+  void ScrollToEndAndFocusInput() override { editor_.Press(TEditKey::End); }
 
   // Editing keys of the input line.
   void EditKey(wint_t key, bool isKeyCode) {
     if (isKeyCode) {
       switch (key) {
-        case KEY_LEFT:
-          if (cursor_ > 0) --cursor_;
-          break;
-        case KEY_RIGHT:
-          if (cursor_ < input_.size()) ++cursor_;
-          break;
-        case KEY_HOME: cursor_ = 0; break;
-        case KEY_END: cursor_ = input_.size(); break;
-        case KEY_BACKSPACE:
-          if (cursor_ > 0) input_.erase(--cursor_, 1);
-          break;
-        case KEY_DC:
-          if (cursor_ < input_.size()) input_.erase(cursor_, 1);
-          break;
-        default: break;
+        case KEY_LEFT: return editor_.Press(TEditKey::Left);
+        case KEY_RIGHT: return editor_.Press(TEditKey::Right);
+        case KEY_HOME: return editor_.Press(TEditKey::Home);
+        case KEY_END: return editor_.Press(TEditKey::End);
+        case KEY_BACKSPACE: return editor_.Press(TEditKey::Backspace);
+        case KEY_DC: return editor_.Press(TEditKey::Delete);
+        default: return;
       }
-      return;
     }
-    if (key == 127 || key == 8) {
-      if (cursor_ > 0) input_.erase(--cursor_, 1);
-    } else if (key == 1) {
-      cursor_ = 0;
-    } else if (key == 5) {
-      cursor_ = input_.size();
-    } else if (key >= 0x20) {
-      input_.insert(cursor_++, 1, static_cast<wchar_t>(key));
-    }
+    if (key == 127 || key == 8)
+      editor_.Press(TEditKey::Backspace);
+    else if (key == 1)  // Ctrl-A
+      editor_.Press(TEditKey::Home);
+    else if (key == 5)  // Ctrl-E
+      editor_.Press(TEditKey::End);
+    else if (key >= 0x20)
+      editor_.Insert(static_cast<wchar_t>(key));
   }
 
-  bool InputEmpty() const { return input_.empty(); }
+  bool InputEmpty() const { return editor_.Text().empty(); }
 
-  // The model's input text into the line editor, after the model ran.
-  void PullInput() {
+  // The model's input text into the line editor, after the model ran; a
+  // recalled entry always puts the caret at its end.
+  void PullInput(bool caretToEnd = false) {
     std::wstring text = Widen(Cp932ToUtf8(form_->Edit1Text));
-    if (text != input_) {
-      input_ = text;
-      cursor_ = input_.size();
-    }
+    if (text != editor_.Text() || caretToEnd) editor_.SetText(std::move(text));
   }
-  void PushInput() { form_->Edit1Text = Utf8ToCp932(Narrow(input_)); }
+  void PushInput() { form_->Edit1Text = Utf8ToCp932(Narrow(editor_.Text())); }
 
   void Resize() { form_->Panel1Resize(COLS); }
+
+  // The reason shows on the status line until the next key.
+  void EntryRefused(const char* reason) override { refusal_ = Widen(Cp932ToUtf8(reason)); }
+  void KeyArrived() { refusal_.clear(); }
 
   void Draw() {
     erase();
@@ -140,35 +135,50 @@ class TScreen : public TFormView {
     mvaddnwstr(promptRow, 0, caption.c_str(), static_cast<int>(caption.size()));
     attroff(A_BOLD);
     const int cursorColumn = DrawInput(promptRow);
-    attron(A_REVERSE);
-    mvhline(LINES - 1, 0, ' ', COLS);
-    attroff(A_REVERSE);
+    DrawStatus(LINES - 1);
     move(promptRow, cursorColumn);
     refresh();
   }
 
  private:
-  // Draws the input line in Edit1's width, scrolled so that the cursor
-  // shows; returns the cursor's column.
+  // The terminal's status line: why the last entry was refused, or the
+  // keys a new user needs and the host's note.
+  void DrawStatus(int row) {
+    attron(A_REVERSE);
+    mvhline(row, 0, ' ', COLS);
+    const std::wstring& text = refusal_.empty() ? hint_ : refusal_;
+    mvaddnwstr(row, 0, text.c_str(), std::min(static_cast<int>(text.size()), COLS));
+    attroff(A_REVERSE);
+  }
+
+  static std::wstring Hint() {
+    std::wstring hint = Widen(Cp932ToUtf8(Texts::TerminalHint));
+    const char* note = std::getenv("RV52_HOST_NOTE");
+    if (note != nullptr && *note != '\0') hint += L" | " + Widen(note);
+    return hint;
+  }
+
+  // Draws the input line in Edit1's width, scrolled so that the caret
+  // shows; returns the caret's column.
   int DrawInput(int row) {
     const int left = LabelColumns;
     const int width = std::max(1, std::min(form_->Edit1Width, COLS - left));
-    int before = 0;  // columns from the first shown character to the cursor
-    size_t first = cursor_;
-    while (first > 0 && before + Width(input_[first - 1]) < width) before += Width(input_[--first]);
+    const std::wstring& input = editor_.Text();
+    const TLineEditor::TSpan span = editor_.Visible(width, Width);
     int column = left;
-    for (size_t i = first; i < input_.size(); ++i) {
-      const int w = Width(input_[i]);
+    for (size_t i = span.first; i < input.size(); ++i) {
+      const int w = Width(input[i]);
       if (column + w > left + width) break;
-      mvaddnwstr(row, column, &input_[i], 1);
+      mvaddnwstr(row, column, &input[i], 1);
       column += w;
     }
-    return left + before;
+    return left + span.caretColumn;
   }
 
   TForm1* form_ = nullptr;
-  std::wstring input_;
-  size_t cursor_ = 0;
+  std::wstring hint_ = Hint();
+  std::wstring refusal_;
+  TLineEditor editor_;
 };
 
 }  // namespace
@@ -201,17 +211,29 @@ int RunFullScreen(const std::filesystem::path& exePath) {
     const int kind = get_wch(&key);
     if (kind == ERR) continue;
     const bool isKeyCode = kind == KEY_CODE_YES;
+    if (!isKeyCode || key != KEY_RESIZE) screen.KeyArrived();
     if (isKeyCode && key == KEY_RESIZE) {
       screen.Resize();
     } else if (!isKeyCode && key == 3) {  // Ctrl-C
       break;
     } else if (!isKeyCode && key == 4 && screen.InputEmpty()) {  // Ctrl-D on an empty line
       break;
-    } else if ((!isKeyCode && (key == '\r' || key == '\n' || key == 27)) || (isKeyCode && key == KEY_ENTER)) {
-      char c = key == 27 ? '\x1B' : '\r';
+    } else if (!isKeyCode && key == 27) {
       screen.PushInput();
-      form.Edit1KeyPress(c);
+      form.Escape();
       screen.PullInput();
+    } else if ((!isKeyCode && (key == '\r' || key == '\n')) || (isKeyCode && key == KEY_ENTER)) {
+      screen.PushInput();
+      form.Submit(form.Edit1Text);
+      screen.PullInput();
+    } else if ((isKeyCode && key == KEY_UP) || (!isKeyCode && key == 16)) {  // Up, Ctrl-P
+      screen.PushInput();
+      form.HistoryUp();
+      screen.PullInput(true);
+    } else if ((isKeyCode && key == KEY_DOWN) || (!isKeyCode && key == 14)) {  // Down, Ctrl-N
+      screen.PushInput();
+      form.HistoryDown();
+      screen.PullInput(true);
     } else {
       screen.EditKey(key, isKeyCode);
     }

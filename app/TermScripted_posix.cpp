@@ -1,7 +1,8 @@
 // Scripted runs: each awaited entry writes the prompt, reads one line from
 // standard input (never a byte past its LF, so that a series of runs can
 // share one input stream) and echoes it; each new log line is written as it
-// is appended. Everything on standard output is UTF-8.
+// is appended. Everything on standard output is UTF-8. Entries go to the
+// history as a typing user's do.
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,12 +63,10 @@ int RunScripted(const std::filesystem::path& exePath) {
     const TRead result = ReadLine(line);
     if (result != TRead::Line) break;
     WriteOut(line + "\n");
-    char key = '\r';
     if (line == "\x1B")
-      key = '\x1B';
+      scripted.Escape();
     else
-      scripted.Edit1Text = Utf8ToCp932(line);
-    scripted.Edit1KeyPress(key);
+      scripted.Submit(Utf8ToCp932(line));
   }
   scripted.Close();  // as the user closes it; nothing when a command already did
   return 0;

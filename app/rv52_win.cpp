@@ -52,6 +52,7 @@ class TWin32Window : public TFormView {
   }
   void LogLineAdded(const std::string&) override { logDirty = true; }
   void LogReplaced() override { logDirty = true; }
+  void EntryRefused(const char*) override { MessageBeep(MB_OK); }
   void BoundsChanged() override {
     const TBounds& b = model->Bounds;
     SetWindowPos(form, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -120,13 +121,28 @@ class TWin32Window : public TFormView {
   bool OnEditKey(wchar_t key) {
     if (key != VK_RETURN && key != VK_ESCAPE) return false;
     model->Edit1Text = WideToCp932(EditText());
-    char c = static_cast<char>(key);
-    model->Edit1KeyPress(c);
+    if (key == VK_RETURN)
+      model->Submit(model->Edit1Text);
+    else
+      model->Escape();
     if (model->Closed) {
       EndIfClosed();
       return true;
     }
     SyncControls();
+    return true;
+  }
+  // Up and Down recall earlier entries, caret at the end.
+  bool OnEditKeyDown(WPARAM key) {
+    if (key != VK_UP && key != VK_DOWN) return false;
+    model->Edit1Text = WideToCp932(EditText());
+    if (key == VK_UP)
+      model->HistoryUp();
+    else
+      model->HistoryDown();
+    const std::wstring input = Cp932ToWide(model->Edit1Text);
+    SetWindowTextW(edit, input.c_str());
+    SendMessageW(edit, EM_SETSEL, input.size(), static_cast<LPARAM>(input.size()));
     return true;
   }
   void OnClose() {
@@ -160,6 +176,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CHAR:
       if (w.OnEditKey(static_cast<wchar_t>(wParam))) return 0;
+      break;
+    case WM_KEYDOWN:
+      if (w.OnEditKeyDown(wParam)) return 0;
       break;
     case WM_GETDLGCODE: return CallWindowProcW(w.editProc, hwnd, msg, wParam, lParam) | DLGC_WANTALLKEYS;
     default: break;

@@ -1,8 +1,8 @@
 // The interpreter fed arbitrary entries from any mode and step. The first
 // two bytes choose the mode and step the run starts in (as a state file
 // would), the rest are entries separated by LF; a lone ESC byte is the Esc
-// key. Invariants: no crash, at most 101 log lines, a closed form takes no
-// more entries, and the mode and step stay where the commands can take them.
+// key, a lone Ctrl-P or Ctrl-N byte the Up or Down key. Invariants: no crash, at most 101 log lines, a closed form
+// takes no more entries, and the mode and step stay where the commands can take them.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,34 +11,12 @@
 #include "JwwGaibu.h"
 #include "Unit1.h"
 
-namespace {
-
-// The highest step each mode's command can be at.
-int LastStep(int mode) {
-  switch (mode) {
-    case 0: return 0;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5: return 1;
-    case 11:
-    case 14: return 3;
-    case 12: return 1;
-    case 13:
-    case 15: return 5;
-    case 16: return 6;
-    default: return -1;  // no command
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const auto dir = ScratchDir();
   std::filesystem::remove(dir / "rv52.dat");
   std::filesystem::remove(dir / "rv52.txt");
+  std::filesystem::remove(dir / "rv52.his");
   std::filesystem::remove(dir / "JWC_TEMP.TXT");
   TForm1 form(dir / "rv52");
   form.FormShow();
@@ -57,12 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
     const bool wasClosed = form.Closed;
     const size_t logBefore = form.Memo1.size();
-    char key = '\r';
     if (entry == "\x1B")
-      key = '\x1B';
+      form.Escape();
+    else if (entry == "\x10")
+      form.HistoryUp();
+    else if (entry == "\x0E")
+      form.HistoryDown();
     else
-      form.Edit1Text = std::string(entry);
-    form.Edit1KeyPress(key);
+      form.Submit(std::string(entry));
     FUZZ_CHECK(form.Memo1.size() <= 101);
     if (wasClosed) {
       FUZZ_CHECK(form.Memo1.size() == logBefore);

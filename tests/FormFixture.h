@@ -10,12 +10,14 @@
 
 struct RecordingView : TFormView {
   std::vector<std::string> added;
+  std::vector<std::string> refused;  // the reasons, in CP932
   int processed = 0, replaced = 0, bounds = 0, focused = 0;
   void ProcessMessages() override { ++processed; }
   void LogLineAdded(const std::string& line) override { added.push_back(line); }
   void LogReplaced() override { ++replaced; }
   void BoundsChanged() override { ++bounds; }
   void ScrollToEndAndFocusInput() override { ++focused; }
+  void EntryRefused(const char* reason) override { refused.emplace_back(reason); }
 };
 
 class FormTest : public ::testing::Test {
@@ -40,13 +42,10 @@ class FormTest : public ::testing::Test {
 
   // Types a UTF-8 entry and Enter ("\x1B" alone is the Esc key).
   void Type(std::string_view entry) {
-    char key = '\r';
     if (entry == "\x1B")
-      key = '\x1B';
+      form->Escape();
     else
-      form->Edit1Text = Sj(entry);
-    form->Edit1KeyPress(key);
-    EXPECT_EQ(key, 0);
+      form->Submit(Sj(entry));
   }
   void TypeAll(std::initializer_list<std::string_view> entries) {
     for (auto e : entries) Type(e);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "FormFixture.h"
 #include "MyFunc.h"
 
@@ -79,7 +81,7 @@ TEST_F(FormTest, MarkerWithCorrectionsAndLegend) {
 
 TEST_F(FormTest, MarkerKindZeroAndEdgesAreKept) {
   for (auto [entry, echo] :
-       {std::pair{"0", "種類：0"}, {"-7", "種類：-7"}, {"11", "種類：11"}, {"-8", "種類：-3"}, {"X", "種類：0"}}) {
+       {std::pair{"0", "種類：0"}, {"-7", "種類：-7"}, {"11", "種類：11"}, {"-8", "種類：-3"}, {"$B", "種類：11"}}) {
     Start();
     TypeAll({"M", "2", "0", entry});
     EXPECT_EQ(Added().back(), echo) << entry;
@@ -197,11 +199,14 @@ TEST_F(FormTest, CancelAtAContinuation) {
   EXPECT_EQ(Prompt(), "半径≫");
 }
 
-TEST_F(FormTest, AKeywordAtAPointPromptIsAPoint) {
+TEST_F(FormTest, AKeywordAtAPointPromptIsRefused) {
   TForm1& f = Start();
   TypeAll({"L", "C"});
-  EXPECT_EQ(Added().back(), "始点：0,0");
+  EXPECT_EQ(Added(), Lines{"線分(LINE)作図"});
+  EXPECT_EQ(Input(), "C");
+  EXPECT_EQ(Prompt(), "始点≫");
   EXPECT_EQ(f.FMode, 11);
+  EXPECT_EQ(f.FStep, 1);
 }
 
 // ---- Coordinate entry ----
@@ -221,11 +226,13 @@ TEST_F(FormTest, GetPointReadsAbsoluteAndRelativeEntries) {
       {"@7", 22, 15},
       {",3", 0, 3},
       {"3,", 3, 0},
-      {"1,2,3", 1, 0},
-      {"@1,@1", 16, 15},
-      {"1@,2", 0, 2},
-      {"A,B", 0, 0},
       {"1E2,-1E-1", 100, -0.1},
+      {"@910*3,0", 2745, 15},
+      {"(3640-105)/2", 1767.5, 0},
+      {"1820/2,-(1+2)", 910, -3},
+      {"@2*-3,--5", 9, 20},
+      {"8/4/2,3-2-1", 1, 0},
+      {"+.5E+1,1E-400", 5, 0},
   };
   TForm1& f = Start();
   for (const auto& c : cases) {
@@ -240,13 +247,182 @@ TEST_F(FormTest, GetPointReadsAbsoluteAndRelativeEntries) {
   }
 }
 
-TEST_F(FormTest, FullWidthCommaAndAtSignAreNoSyntax) {
+// A point refused leaves the results and the base point as they were.
+TEST_F(FormTest, GetPointRefusesWhatIsNoPoint) {
+  for (const char* entry : {"1,2,3", "@1,@1", "1@,2",    "A,B",   "C",    "-",     "1E",    ".",          "E5",
+                            "1,,",   "@@",    "1<2<3",   "<5",    "5<",   "1<2,3", "@1<,3", "1E<2",       "@<90",
+                            "1/0,0", "1E999", "0,1E309", "(1,2)", "1+,0", "2E,0",  "1OO,0", "@1E308*10,0"}) {
+    TForm1& f = Start();
+    f.FBaseX = 15;
+    f.FBaseY = 15;
+    double x = -1, y = -1;
+    EXPECT_FALSE(f.GetPoint(x, y, entry)) << entry;
+    EXPECT_EQ(x, -1) << entry;
+    EXPECT_EQ(y, -1) << entry;
+    EXPECT_EQ(f.FBaseX, 15) << entry;
+    EXPECT_EQ(f.FBaseY, 15) << entry;
+  }
+  // Resolved coordinates beyond the double range are no point either.
   TForm1& f = Start();
-  TypeAll({"L", "10，20"});
-  EXPECT_EQ(Added().back(), "始点：0,0");
-  Type("＠10,20");
-  EXPECT_EQ(Added().back(), "終点：0,20");
+  f.FBaseX = 1.5E308;
+  double x = -1, y = -1;
+  EXPECT_FALSE(f.GetPoint(x, y, "@1E308,0"));
+  EXPECT_FALSE(f.GetPoint(x, y, "@1E308<0"));
+  EXPECT_EQ(f.FBaseX, 1.5E308);
+}
+
+// A refused entry writes no log line and keeps the prompt, the step and
+// the typed text, so that it can be corrected; the view hears why.
+TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
+  const struct {
+    std::vector<std::string_view> before;
+    const char* typo;
+    const char* reason;
+  } cases[] = {
+      {{"L"}, "1OO,0", "数値ではありません"},
+      {{"L"}, "１００，Ｏ", "数値ではありません"},
+      {{"L"}, "-", "数値ではありません"},
+      {{"L"}, "10<", "数値ではありません"},
+      {{"L"}, "@5<1<2", "数値ではありません"},
+      {{"L", "0,0"}, "@1,2,3", "数値ではありません"},
+      {{"C"}, "910*", "数値ではありません"},
+      {{"C"}, "5-5", "値が小さすぎます"},
+      {{"M"}, "2x", "数値ではありません"},
+      {{"M", "1"}, "4５°", "数値ではありません"},
+      {{"M", "1", "0"}, "3.5", "数値ではありません"},
+      {{"M", "1", "0"}, "1+1", "数値ではありません"},
+      {{"E", "2"}, "1/0", "数値ではありません"},
+      {{"A", "0,0", "5", "1"}, "(90", "数値ではありません"},
+      {{"LY"}, "x", "数値ではありません"},
+      {{"LC"}, "-", "数値ではありません"},
+      {{"LC"}, "357", "範囲外の値です"},
+      {{"LW"}, "99999999999", "範囲外の値です"},
+  };
+  for (const auto& c : cases) {
+    TForm1& f = Start();
+    for (auto entry : c.before) Type(entry);
+    const auto log = f.Memo1;
+    const auto args = f.FArgs;
+    const int32_t step = f.FStep;
+    const std::string prompt = Prompt();
+    const double baseX = f.FBaseX, baseY = f.FBaseY;
+    Type(c.typo);
+    EXPECT_EQ(f.Memo1, log) << c.typo;
+    EXPECT_EQ(f.FArgs, args) << c.typo;
+    EXPECT_EQ(f.FStep, step) << c.typo;
+    EXPECT_EQ(Prompt(), prompt) << c.typo;
+    EXPECT_EQ(Input(), c.typo);
+    EXPECT_EQ(f.FBaseX, baseX);
+    EXPECT_EQ(f.FBaseY, baseY);
+    EXPECT_FALSE(f.Closed);
+    ASSERT_EQ(view.refused.size(), 1u) << c.typo;
+    EXPECT_EQ(Cp932ToUtf8(view.refused[0]), c.reason);
+  }
+}
+
+TEST_F(FormTest, ACorrectedTypoDrawsAndComputedValuesAreKept) {
+  TForm1& f = Start();
+  TypeAll({"C", "910*3/2", "(3640-105)/2,1OO"});
+  EXPECT_EQ(Input(), "(3640-105)/2,1OO");
+  Type("(3640-105)/2,１００");
+  EXPECT_EQ(Added(), (Lines{"円(CIRCLE)作図", "半径：1365", "中心点：1767.5,100"}));
   EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\nci 1767.5 100 1365\r\nhr\r\n");
+  EXPECT_EQ(f.FArgs[3], "1365");
+}
+
+// The start-up "-" keeps its meaning where a run continues.
+TEST_F(FormTest, TheStartUpEntryStillContinues) {
+  for (const char* command : {"C", "M"}) {
+    std::filesystem::remove(State());
+    Start();
+    TypeAll({command, "5", "0", "3", "1,1"});
+    ASSERT_TRUE(form->Closed) << command;
+    TForm1& f = Start();
+    EXPECT_EQ(Prompt(), command == std::string("C") ? "中心点≫" : "配置点≫");
+    EXPECT_EQ(Input(), "");
+    EXPECT_TRUE(view.refused.empty()) << command;
+    EXPECT_FALSE(f.Closed);
+  }
+}
+
+// "D<A" and "@D<A": distance and angle in degrees, counter-clockwise.
+TEST_F(FormTest, GetPointReadsPolarEntries) {
+  const double h = std::sqrt(2.0);  // offsets of distance 2 at 45 degrees
+  const struct {
+    const char* entry;
+    double x, y;  // from the base point (0.1, -0.3)
+    bool exact;
+  } cases[] = {
+      {"@50<0", 50.1, -0.3, true},
+      {"@50<90", 0.1, -0.3 + 50, true},
+      {"@50<180", 0.1 - 50, -0.3, true},
+      {"@50<270", 0.1, -0.3 - 50, true},
+      {"@50<360", 50.1, -0.3, true},
+      {"@50<450", 0.1, -0.3 + 50, true},
+      {"@50<-90", 0.1, -0.3 - 50, true},
+      {"@50<-360", 50.1, -0.3, true},
+      {"@50<720.0", 50.1, -0.3, true},
+      {"@-50<90", 0.1, -0.3 - 50, true},
+      {"@+5E1<+9E1", 0.1, -0.3 + 50, true},
+      {"50<90", 0, 50, true},
+      {"-50<0", -50, 0, true},
+      {"@2<45", 0.1 + h, -0.3 + h, false},
+      {"@2<135", 0.1 - h, -0.3 + h, false},
+      {"@2<225", 0.1 - h, -0.3 - h, false},
+      {"@2<315", 0.1 + h, -0.3 - h, false},
+      {"@2<-45", 0.1 + h, -0.3 - h, false},
+      {"2<30", std::sqrt(3.0), 1, false},
+      {"@25*2<(180-90)*5", 0.1, -0.3 + 50, true},
+      {"@-(100/2)<45+45", 0.1, -0.3 - 50, true},
+  };
+  TForm1& f = Start();
+  for (const auto& c : cases) {
+    f.FBaseX = 0.1;
+    f.FBaseY = -0.3;
+    double x = -1, y = -1;
+    f.GetPoint(x, y, c.entry);
+    if (c.exact) {
+      EXPECT_EQ(x, c.x) << c.entry;
+      EXPECT_EQ(y, c.y) << c.entry;
+    } else {
+      EXPECT_NEAR(x, c.x, 1e-12) << c.entry;
+      EXPECT_NEAR(y, c.y, 1e-12) << c.entry;
+    }
+    EXPECT_EQ(f.FBaseX, x) << c.entry;
+    EXPECT_EQ(f.FBaseY, y) << c.entry;
+  }
+}
+
+// What the input method types, read as the ASCII it stands for; the input
+// box still holds the typed text until the entry is taken.
+TEST_F(FormTest, FullWidthEntriesAreReadAsAscii) {
+  const struct {
+    const char* entry;
+    const char* echo;  // base point (15, 15)
+  } cases[] = {
+      {"１００，０", "始点：100,0"},    {"＠１０，２０", "始点：25,35"},       {"＠10,20", "始点：25,35"},
+      {"10，20", "始点：10,20"},        {"－５．５，＋２", "始点：-5.5,2"},    {"１、２", "始点：1,2"},
+      {"１。５、ー３", "始点：1.5,-3"}, {"１Ｅ２，１ｅ－１", "始点：100,0.1"}, {"　１０　，　２０　", "始点：10,20"},
+      {"＠－１，－１", "始点：14,14"},
+  };
+  for (const auto& c : cases) {
+    TForm1& f = Start();
+    Type("L");
+    f.FBaseX = 15;
+    f.FBaseY = 15;
+    Type(c.entry);
+    EXPECT_EQ(Added().back(), c.echo) << c.entry;
+    EXPECT_EQ(Prompt(), "終点≫") << c.entry;
+  }
+}
+
+TEST_F(FormTest, FullWidthPolarPointDraws) {
+  TForm1& f = Start();
+  TypeAll({"L", "0,0", "＠５０＜９０"});
+  EXPECT_EQ(Added().back(), "終点：0,50");
+  EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\n0 0 0 50\r\nhr\r\n");
 }
 
 TEST_F(FormTest, BlanksInsideAPointAreRemovedFirst) {

@@ -112,9 +112,48 @@ TEST_F(Scripted, EscCancelsAndTheEndOfInputCloses) {
 
 TEST_F(Scripted, JapaneseAndUnmappableInput) {
   // An unmappable character reaches the form as "?".
-  const RunResult r = Run("ＬＩＮＥ\n\xFF\xFE\nL\n😀,5\n");
-  EXPECT_EQ(r.out, "＞ＬＩＮＥ\n＞\xFF\xFE\n＞L\n線分(LINE)作図\n始点≫😀,5\n始点：0,5\n終点≫");
+  // An unmappable character reaches the form as "?", which is no number.
+  const RunResult r = Run("せんぶん\n\xFF\xFE\nL\n😀,5\n,5\n");
+  EXPECT_EQ(r.out, "＞せんぶん\n＞\xFF\xFE\n＞L\n線分(LINE)作図\n始点≫😀,5\n始点≫,5\n始点：0,5\n終点≫");
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+}
+
+TEST_F(Scripted, FullWidthAndPolarEntriesDrawAndGoToTheHistory) {
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  RunResult r = Run("ＬＩＮＥ\n１００，０\n＠５０＜９０\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "＞ＬＩＮＥ\n線分(LINE)作図\n"
+            "始点≫１００，０\n始点：100,0\n"
+            "終点≫＠５０＜９０\n終点：100,50\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "100 0 100 50\r\nhr\r\n");
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  r = Run("@100<180\n");
+  EXPECT_EQ(r.out, "終点≫@100<180\n終点：0,50\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "100 50 0 50\r\nhr\r\n");
+  EXPECT_EQ(Cp932ToUtf8(ReadBytes(dir / "rv52.his")), "ＬＩＮＥ\r\n１００，０\r\n＠５０＜９０\r\n@100<180\r\n");
+}
+
+TEST_F(Scripted, ArithmeticDrawsAndATypoIsAskedAgain) {
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  RunResult r = Run("L\n(3640-105)/2,0\n@910*3,0\n");
+  EXPECT_EQ(r.out,
+            "＞L\n線分(LINE)作図\n"
+            "始点≫(3640-105)/2,0\n始点：1767.5,0\n"
+            "終点≫@910*3,0\n終点：4497.5,0\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "1767.5 0 4497.5 0\r\nhr\r\n");
+  EXPECT_EQ(State().substr(20, 7), "11\r\n3\r\n");
+
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  r = Run("@1OO,0\n@１００，０\n");
+  EXPECT_EQ(r.out, "終点≫@1OO,0\n終点≫@１００，０\n終点：4597.5,0\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "4497.5 0 4597.5 0\r\nhr\r\n");
+  EXPECT_EQ(Log(), "線分(LINE)作図\r\n始点：1767.5,0\r\n終点：4497.5,0\r\n終点：4597.5,0\r\n");
+
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  r = Run("\x1B\nLY\nx\n3\n");
+  EXPECT_EQ(r.out, "終点≫\x1B\nキャンセル\n＞LY\nレイヤ設定\nレイヤ≫x\nレイヤ≫3\nレイヤ：3\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "ly3\r\nhr\r\n");
 }
 
 TEST_F(Scripted, TheHostsFileDecidesTheAttributes) {

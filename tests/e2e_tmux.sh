@@ -12,10 +12,11 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 fail() { echo "FAIL: $*"; echo "--- screen:"; tmux -L "$socket" capture-pane -p -t rv52 2>/dev/null || true; exit 1; }
 
+# start [VAR=value]: a new run, with an environment variable if given.
 start() {
   rm -f "$work/exit"
   tmux -L "$socket" -u new-session -d -s rv52 -x 60 -y 12 \
-    "cd '$work' && ./rv52; echo \$? > '$work/exit'; sleep 30"
+    "cd '$work' && ${1:-} ./rv52; echo \$? > '$work/exit'; sleep 30"
 }
 
 # Waits until the screen shows the text (a fixed string).
@@ -64,8 +65,8 @@ wait_screen "終点：100,0"
 keys Escape
 wait_screen "キャンセル"
 wait_screen "＞"
-keys "ＬＩＮＥ" Enter
-wait_screen "ＬＩＮＥ"
+keys "せんぶん" Enter
+wait_screen "せんぶん"
 tmux -L "$socket" resize-window -t rv52 -x 30 -y 8
 wait_screen "キャンセル"
 keys C-c
@@ -96,4 +97,35 @@ wait_exit
 [ "$(cat "$work/exit")" = 0 ] || fail "exit status after SIGTERM"
 expect_file 'hq\r\n' "$work/JWC_TEMP.TXT"
 head -c 26 "$work/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n') || fail "state not idle after SIGTERM"
+
+# 5. The history outlives the run: after a segment, the next run recalls its
+#    last entry with Up; Ctrl-P and Ctrl-N walk it too. The status line shows
+#    the keys and the host's note, or why an entry was refused.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start "RV52_HOST_NOTE='note: 3 lines'"
+wait_screen "↑↓:履歴"
+wait_screen "note: 3 lines"
+keys "L" Enter
+wait_screen "始点≫"
+# A typo is refused: the status line says why until the next key.
+keys "0,O" Enter
+wait_screen "数値ではありません"
+keys BSpace
+wait_screen "↑↓:履歴"
+keys "0" Enter
+wait_screen "終点≫"
+keys "@100,0" Enter
+wait_exit
+expect_file '0 0 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+expect_file 'L\r\n0,O\r\n0,0\r\n@100,0\r\n' "$work/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start
+wait_screen "終点≫"
+keys Up
+wait_screen "@100,0"
+keys C-p C-p C-n Enter
+wait_exit
+expect_file '100 0 0 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+expect_file 'L\r\n0,O\r\n0,0\r\n@100,0\r\n0,0\r\n' "$work/rv52.his"
 echo "tmux test passed"

@@ -97,3 +97,30 @@ colours=$(convert "$shots/rv52-window.png" -crop 443x120+192+107 +repage -format
 [ "$colours" -gt 8 ] || fail "the screenshot looks blank ($colours colours)"
 convert "$shots/rv52-window.png" -crop 460x140+185+95 +repage "$shots/rv52-window-crop.png"
 echo "wine test passed; screenshot: $shots/rv52-window-crop.png"
+
+# 5. Entries as typed: the history outlives the run and Up recalls from it;
+#    a typo is refused (the window beeps, nothing changes, the text stays to
+#    be corrected) and the corrected entry draws.
+rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+start
+type_entry "L"
+type_entry "0,0"
+type_entry "@100,0"
+wait_end
+expect_file '0 0 100 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+expect_file 'L\r\n0,0\r\n@100,0\r\n' "$app/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+start
+xdotool key Up Return
+wait_end
+expect_file '100 0 200 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+start
+type_entry "@5O,0"
+xdotool key BackSpace BackSpace BackSpace
+type_entry "0,0"
+wait_end
+expect_file '200 0 250 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+expect_file 'L\r\n0,0\r\n@100,0\r\n@5O,0\r\n@50,0\r\n' "$app/rv52.his"
+echo "wine entry test passed"

@@ -47,12 +47,49 @@ TEST_F(FormTest, EveryAliasSelectsItsCommand) {
 }
 
 TEST_F(FormTest, UnknownWordsAtIdleDoNothing) {
-  for (const char* entry : {"ＬＩＮＥ", "LIN", "LINE2", "LINES", "-", "0,0", "ｌ"}) {
+  for (const char* entry : {"せんぶん", "線分", "LIN", "LINE2", "LINES", "-", "0,0", "ﾗｲﾝ", "Ｌ線"}) {
     TForm1& f = Start();
     Type(entry);
     EXPECT_TRUE(Added().empty()) << entry;
     EXPECT_EQ(Prompt(), "＞");
     EXPECT_EQ(Input(), entry);
+    EXPECT_EQ(f.FMode, 0);
+  }
+}
+
+TEST(NormalisedEntry, FoldsWhatTheInputMethodTypesForAsciiKeys) {
+  const struct {
+    std::string typed;  // CP932
+    std::string entry;
+  } cases[] = {
+      {Sj("１００，０"), "100,0"},
+      {Sj("＠－１．５＜＋９０"), "@-1.5<+90"},
+      {Sj("ｌｉｎｅ"), "LINE"},
+      {Sj("［ｅｓｃ］"), "[ESC]"},
+      {Sj("！＃＄％＆（）＊／：；＝＞？［］＾＿｀｛｜｝～"), "!#$%&()*/:;=>?[]^_`{|}~"},
+      {Sj("＼"), "\\"},
+      {Sj("、。ー×÷"), ",.-*/"},
+      {"\xEE\xFB\xFA\x56\xEE\xFC\xFA\x57", "''\"\""},  // two codes each for ＇ and ＂
+      {Sj("　１　０　"), "10"},
+      {Sj("せんぶん"), Sj("せんぶん")},
+      {Sj("線分ｶﾅ"), Sj("線分ｶﾅ")},
+      {"1\x82", "1\x82"},  // a lead byte at the end stays
+      {"\x82\x4F\x82", "0\x82"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormalisedEntry(c.typed), c.entry) << Cp932ToUtf8(c.typed);
+}
+
+TEST_F(FormTest, FullWidthKeywordsAndEscAreReadAsAscii) {
+  for (const char* entry : {"ＬＩＮＥ", "ｌｉｎｅ", "Ｌ", "ｌ", "　Ｌ　ｉ　ｎ　Ｅ　"}) {
+    TForm1& f = Start();
+    Type(entry);
+    EXPECT_EQ(f.FMode, 11) << entry;
+    EXPECT_EQ(Added(), Lines{"線分(LINE)作図"}) << entry;
+  }
+  for (const char* cancel : {"［ＥＳＣ］", "［ｅｓｃ］", "[ＥＳＣ]"}) {
+    TForm1& f = Start();
+    TypeAll({"L", cancel});
+    EXPECT_EQ(Added().back(), "キャンセル") << cancel;
     EXPECT_EQ(f.FMode, 0);
   }
 }
@@ -102,11 +139,26 @@ TEST_F(FormTest, SettingValuesAndTheirRanges) {
       {"LC", "100", false, ""},
       {"LC", "357", false, ""},
       {"LC", "-1", false, ""},
-      {"LC", "ABC", true, "線色：5"},
-      {"LC", "2.5", true, "線色：5"},
+      {"LC", "ABC", false, ""},
+      {"LC", "2.5", false, ""},
       {"LC", "007", true, "線色：7"},
-      {"LC", "LINE", true, "線色：5"},
+      {"LC", "LINE", false, ""},
+      {"LC", "x", false, ""},
+      {"LC", "-", false, ""},
+      {"LC", "1+1", false, ""},
+      {"LC", "$", false, ""},
+      {"LC", "0x", false, ""},
       {"LC", "$A", false, ""},
+      {"LC", "$9", true, "線色：9"},
+      {"LC", "0x65", true, "線色：101"},
+      {"LC", "x164", true, "線色：356"},
+      {"LC", "+5", true, "線色：5"},
+      {"LC", "+0", true, "線色：5"},
+      {"LC", "５", true, "線色：5"},
+      {"LC", "99999999999", false, ""},
+      {"LW", "-$1", true, "線幅：25"},
+      {"LW", "$$1", false, ""},
+      {"LW", "--1", false, ""},
       {"LT", "10", false, ""},
       {"LT", "20", false, ""},
       {"LT", "30", false, ""},
@@ -126,6 +178,8 @@ TEST_F(FormTest, SettingValuesAndTheirRanges) {
       {"LG", "-1", false, ""},
       {"LY", "0", true, "レイヤ：0"},
       {"LY", "16", false, ""},
+      {"LY", "x", false, ""},
+      {"LY", "A", false, ""},
   };
   for (const auto& c : cases) {
     WriteBytes(Exchange(), "lc5\r\nlt2\r\nlw25\r\n");
@@ -135,8 +189,10 @@ TEST_F(FormTest, SettingValuesAndTheirRanges) {
     if (c.accepted) {
       ASSERT_EQ(added.size(), 2u) << c.keyword << " " << c.value;
       EXPECT_EQ(added[1], c.echo) << c.keyword << " " << c.value;
+      EXPECT_TRUE(view.refused.empty());
     } else {
       EXPECT_EQ(added.size(), 1u) << c.keyword << " " << c.value;
+      EXPECT_EQ(view.refused.size(), 1u) << c.keyword << " " << c.value;
       EXPECT_EQ(Input(), c.value);
       EXPECT_EQ(f.FStep, 1);
       EXPECT_FALSE(f.Closed);

@@ -79,7 +79,33 @@ TEXTS = [
     ("EchoEndAngle", "終角："),
     ("PromptTilt", "傾角[°]≫"),
     ("EchoTilt", "傾角："),
+    # refusals and the terminal's hint line
+    ("RefusedNotANumber", "数値ではありません"),
+    ("RefusedOutOfRange", "範囲外の値です"),
+    ("RefusedTooSmall", "値が小さすぎます"),
+    ("TerminalHint", "L P M C E A ?  Esc:取消 ↑↓:履歴 ^C:終了"),
 ]
+
+# Characters an input method types for ASCII keys, folded before an entry is
+# read: every full-width form U+FF01-U+FF5E (by each of its CP932 codes), and
+# the punctuation and operator signs the input method offers for , . - * /.
+EXTRA_FOLDS = [("、", ","), ("。", "."), ("ー", "-"), ("×", "*"), ("÷", "/")]
+
+
+def fold_table():
+    pairs = []
+    for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
+        for trail in range(0x40, 0xFD):
+            try:
+                u = bytes([lead, trail]).decode("cp932")
+            except UnicodeDecodeError:
+                continue
+            if len(u) == 1 and 0xFF01 <= ord(u) <= 0xFF5E:
+                pairs.append((lead, trail, ord(u) - 0xFEE0))
+    for text, ascii_char in EXTRA_FOLDS:
+        lead, trail = text.encode("cp932")
+        pairs.append((lead, trail, ord(ascii_char)))
+    return sorted(pairs)
 
 
 def escape(text):
@@ -109,7 +135,18 @@ def main():
     for name, text in TEXTS:
         lines.append("// %s" % text)
         lines.append('inline constexpr const char* %s = "%s";' % (name, escape(text)))
-    lines += ["", "}  // namespace Texts", "// clang-format on", ""]
+    lines += [
+        "",
+        "// Double-byte characters read as one ASCII character: lead, trail, ASCII.",
+        "struct TFold {",
+        "  unsigned char lead, trail;",
+        "  char ascii;",
+        "};",
+        "inline constexpr TFold Folds[] = {",
+    ]
+    for lead, trail, code in fold_table():
+        lines.append("    {0x%02X, 0x%02X, %d}," % (lead, trail, code))
+    lines += ["};", "", "}  // namespace Texts", "// clang-format on", ""]
     target = pathlib.Path(__file__).resolve().parent.parent / "window" / "Texts.h"
     target.write_text("\n".join(lines), encoding="utf-8")
 

@@ -2,7 +2,9 @@
 // step machine over FStep; its accepted values live in FArgs as the texts
 // their echo lines show, so that they carry over to the next run.
 #include <cmath>
+#include <numbers>
 
+#include "Expr.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Texts.h"
@@ -17,34 +19,91 @@ double Slot(const std::array<std::string, TForm1::ArgSlots + 1>& args, int slot)
 // Points go to the host turned about the origin by its axis angle.
 void Rotate(double x, double y, double& outX, double& outY) { RotatePoint(x, y, 0, 0, Jww.AxisAngle, outX, outY); }
 
+// The cosine and sine of an angle in radians, by the library's functions.
+void CosSin(double radians, double& c, double& s) {
+  c = std::cos(radians);
+  s = std::sin(radians);
+}
+
+// A coordinate text: empty is 0, anything else must be a valid value.
+bool ReadCoordinate(std::string_view text, double& value) {
+  value = 0;
+  return text.empty() || EvalExpression(text, value);
+}
+
+// The point at distance d and angle degrees (counter-clockwise from the x
+// axis) from (baseX, baseY). The quarter turns are exact, so "@50<90" keeps
+// x to the last bit; other angles go through radians one rounding at a time.
+void PolarPoint(double baseX, double baseY, double d, double degrees, double& x, double& y) {
+  double r = std::fmod(degrees, 360.0);
+  if (r < 0) r += 360.0;
+  if (r == 360.0) r = 0;
+  x = baseX;
+  y = baseY;
+  if (r == 0) {
+    x = baseX + d;
+  } else if (r == 90) {
+    y = baseY + d;
+  } else if (r == 180) {
+    x = baseX - d;
+  } else if (r == 270) {
+    y = baseY - d;
+  } else {
+    const double t = (r / 180.0) * std::numbers::pi;
+    double c = 0, s = 0;
+    CosSin(t, c, s);
+    x = baseX + d * c;
+    y = baseY + d * s;
+  }
+}
+
+// "D<A": a value on each side of one "<", and no ",".
+bool ReadPolar(std::string_view text, double& d, double& a) {
+  const size_t less = text.find('<');
+  if (text.find('<', less + 1) != std::string_view::npos || text.find(',') != std::string_view::npos) return false;
+  return EvalExpression(text.substr(0, less), d) && EvalExpression(text.substr(less + 1), a);
+}
+
+// The x and y texts around the first ",": "7" is (7, 0), ",3" is (0, 3).
+bool ReadCartesian(std::string_view text, double& dx, double& dy) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return ReadCoordinate(text, dx) && ReadCoordinate({}, dy);
+  return ReadCoordinate(text.substr(0, comma), dx) && ReadCoordinate(text.substr(comma + 1), dy);
+}
+
 }  // namespace
 
-void TForm1::GetPoint(double& x, double& y, std::string_view entry) {
-  std::string_view xText = entry;
-  std::string_view yText = "0.0";
-  if (const size_t comma = entry.find(','); comma != std::string_view::npos) {
-    xText = entry.substr(0, comma);
-    yText = entry.substr(comma + 1);
+bool TForm1::GetPoint(double& x, double& y, std::string_view entry) {
+  const bool relative = !entry.empty() && entry[0] == '@';
+  const std::string_view rest = relative ? entry.substr(1) : entry;
+  const double baseX = relative ? FBaseX : 0;
+  const double baseY = relative ? FBaseY : 0;
+  double px = 0, py = 0;
+  if (rest.find('<') != std::string_view::npos) {
+    double d = 0, a = 0;
+    if (!ReadPolar(rest, d, a)) return false;
+    PolarPoint(baseX, baseY, d, a, px, py);
+  } else {
+    double dx = 0, dy = 0;
+    if (!ReadCartesian(rest, dx, dy)) return false;
+    px = baseX + dx;
+    py = baseY + dy;
   }
-  x = 0;
-  y = 0;
-  if (!xText.empty() && xText[0] == '@') {
-    x = FBaseX;
-    y = FBaseY;
-    xText.remove_prefix(1);
-  }
-  x += TextToFloat(xText);
-  y += TextToFloat(yText);
-  FBaseX = x;
-  FBaseY = y;
+  if (!std::isfinite(px) || !std::isfinite(py)) return false;
+  x = FBaseX = px;
+  y = FBaseY = py;
+  return true;
 }
 
 // A point step: the entry as a point, echoed and kept in two slots.
-void TForm1::EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y) {
-  GetPoint(x, y, entry);
+bool TForm1::EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y) {
+  if (!GetPoint(x, y, entry)) {
+    Refuse(Texts::RefusedNotANumber);
+    return false;
+  }
   EchoPoint(label, slotX, x, y);
+  return true;
 }
-
 void TForm1::EchoPoint(const char* label, int slotX, double x, double y) {
   const auto sx = static_cast<size_t>(slotX);
   FArgs[sx] = FloatToText(x);
@@ -68,161 +127,178 @@ void TForm1::FinishElement(int32_t continuationStep) {
 }
 
 void TForm1::LineCommand(std::string_view entry) {
+  using namespace LineStep;
   double x = 0, y = 0;
   switch (FStep) {
-    case 0: return StartCommand(Texts::TitleLine, Texts::PromptStart);
-    case 1: EnterPoint(Texts::EchoStart, 1, entry, x, y); return Ask(Texts::PromptEnd, 2);
-    case 2: {
-      EnterPoint(Texts::EchoEnd, 3, entry, x, y);
+    case Title: return StartCommand(Texts::TitleLine, Texts::PromptStart);
+    case Start:
+      if (!EnterPoint(Texts::EchoStart, SlotStartX, entry, x, y)) return;
+      return Ask(Texts::PromptEnd, End);
+    case End: {
+      if (!EnterPoint(Texts::EchoEnd, SlotEndX, entry, x, y)) return;
       double sx = 0, sy = 0, ex = 0, ey = 0;
-      Rotate(Slot(FArgs, 1), Slot(FArgs, 2), sx, sy);
+      Rotate(Slot(FArgs, SlotStartX), Slot(FArgs, SlotStartX + 1), sx, sy);
       Rotate(x, y, ex, ey);
       OutLineAttributes();
       JwwOutLine(sx, sy, ex, ey);
-      return FinishElement(3);
+      return FinishElement(Next);
     }
-    case 3:  // the last end point starts the next segment
-      FArgs[1] = FArgs[3];
-      FArgs[2] = FArgs[4];
-      return Ask(Texts::PromptEnd, 2);
+    case Next:  // the last end point starts the next segment
+      FArgs[SlotStartX] = FArgs[SlotEndX];
+      FArgs[SlotStartX + 1] = FArgs[SlotEndX + 1];
+      return Ask(Texts::PromptEnd, End);
     default: return;
   }
 }
 
 void TForm1::PointCommand(std::string_view entry) {
+  using namespace PointStep;
   double x = 0, y = 0;
   switch (FStep) {
-    case 0: return StartCommand(Texts::TitlePoint, Texts::PromptPlace);
-    case 1: {
-      EnterPoint(Texts::EchoPlace, 1, entry, x, y);
+    case Title: return StartCommand(Texts::TitlePoint, Texts::PromptPlace);
+    case Place: {
+      if (!EnterPoint(Texts::EchoPlace, SlotPlaceX, entry, x, y)) return;
       JwwOutPn(FColor, 0);
       double px = 0, py = 0;
       Rotate(x, y, px, py);
       JwwOutPoint(px, py);
-      return FinishElement(0);
+      return FinishElement(Title);
     }
     default: return;
   }
 }
 
 void TForm1::MarkerCommand(std::string_view entry) {
+  using namespace MarkerStep;
   double x = 0, y = 0;
+  double value = 0;
   switch (FStep) {
-    case 0: return StartCommand(Texts::TitleMarker, Texts::PromptScale);
-    case 1: {
-      double scale = TextToFloat(entry);
-      if (BelowTolerance(std::fabs(scale))) scale = 1;
-      EchoValue(Texts::EchoScale, 3, FloatToText(scale));
-      return Ask(Texts::PromptAngle, 2);
-    }
-    case 2:
-      EchoValue(Texts::EchoAngle, 4, FloatToText(TextToFloat(entry)), Texts::Degree);
+    case Title: return StartCommand(Texts::TitleMarker, Texts::PromptScale);
+    case Scale:
+      if (!ReadReal(entry, value)) return;
+      if (BelowTolerance(std::fabs(value))) value = 1;
+      EchoValue(Texts::EchoScale, SlotScale, FloatToText(value));
+      return Ask(Texts::PromptAngle, Angle);
+    case Angle:
+      if (!ReadReal(entry, value)) return;
+      EchoValue(Texts::EchoAngle, SlotAngle, FloatToText(value), Texts::Degree);
       AddLog(Texts::LegendPositive);
       AddLog(Texts::LegendNegative);
-      return Ask(Texts::PromptKind, 3);
-    case 3: {
-      int32_t kind = TextToInt(entry);
+      return Ask(Texts::PromptKind, Kind);
+    case Kind: {
+      int32_t kind = 0;
+      if (!ReadInt(entry, kind)) return;
       if (kind < -7 || kind > 11) kind = -3;
-      EchoValue(Texts::EchoKind, 5, IntToText(kind));
-      return Ask(Texts::PromptPlace, 4);
+      EchoValue(Texts::EchoKind, SlotKind, IntToText(kind));
+      return Ask(Texts::PromptPlace, Place);
     }
-    case 4: {
-      EnterPoint(Texts::EchoPlace, 1, entry, x, y);
+    case Place: {
+      if (!EnterPoint(Texts::EchoPlace, SlotPlaceX, entry, x, y)) return;
       JwwOutPn(FColor, 0);
       double px = 0, py = 0;
       Rotate(x, y, px, py);
-      const double angle = Slot(FArgs, 4) + Jww.AxisAngle;
-      JwwOutMarker(px, py, Slot(FArgs, 3), angle, TextToInt(FArgs[5]));
-      return FinishElement(5);
+      const double angle = Slot(FArgs, SlotAngle) + Jww.AxisAngle;
+      JwwOutMarker(px, py, Slot(FArgs, SlotScale), angle, TextToInt(FArgs[SlotKind]));
+      return FinishElement(Next);
     }
-    case 5: return Ask(Texts::PromptPlace, 4);
+    case Next: return Ask(Texts::PromptPlace, Place);
     default: return;
   }
 }
 
 void TForm1::CircleCommand(std::string_view entry) {
+  using namespace CircleStep;
   double x = 0, y = 0;
   switch (FStep) {
-    case 0: return StartCommand(Texts::TitleCircle, Texts::PromptRadius);
-    case 1: {
-      const double radius = TextToFloat(entry);
-      if (BelowTolerance(radius)) return;
-      EchoValue(Texts::EchoRadius, 3, FloatToText(radius));
-      return Ask(Texts::PromptCentre, 2);
+    case Title: return StartCommand(Texts::TitleCircle, Texts::PromptRadius);
+    case Radius: {
+      double radius = 0;
+      if (!ReadRadius(entry, radius)) return;
+      EchoValue(Texts::EchoRadius, SlotRadius, FloatToText(radius));
+      return Ask(Texts::PromptCentre, Centre);
     }
-    case 2: {
-      EnterPoint(Texts::EchoCentre, 1, entry, x, y);
+    case Centre: {
+      if (!EnterPoint(Texts::EchoCentre, SlotCentreX, entry, x, y)) return;
       OutLineAttributes();
       double cx = 0, cy = 0;
       Rotate(x, y, cx, cy);
-      JwwOutCircle(cx, cy, Slot(FArgs, 3));
-      return FinishElement(3);
+      JwwOutCircle(cx, cy, Slot(FArgs, SlotRadius));
+      return FinishElement(Next);
     }
-    case 3: return Ask(Texts::PromptCentre, 2);
+    case Next: return Ask(Texts::PromptCentre, Centre);
     default: return;
   }
 }
 
 void TForm1::EllipseCommand(std::string_view entry) {
+  using namespace EllipseStep;
   double x = 0, y = 0;
+  double value = 0;
   switch (FStep) {
-    case 0: return StartCommand(Texts::TitleEllipse, Texts::PromptXRadius);
-    case 1:
-    case 2: {
-      const double radius = TextToFloat(entry);
-      if (BelowTolerance(radius)) return;
-      if (FStep == 1) {
-        EchoValue(Texts::EchoXRadius, 3, FloatToText(radius));
-        return Ask(Texts::PromptYRadius, 2);
-      }
-      EchoValue(Texts::EchoYRadius, 4, FloatToText(radius));
-      return Ask(Texts::PromptAngle, 3);
-    }
-    case 3:
-      EchoValue(Texts::EchoAngle, 5, FloatToText(TextToFloat(entry)), Texts::Degree);
-      return Ask(Texts::PromptCentre, 4);
-    case 4: {
-      EnterPoint(Texts::EchoCentre, 1, entry, x, y);
+    case Title: return StartCommand(Texts::TitleEllipse, Texts::PromptXRadius);
+    case XRadius:
+      if (!ReadRadius(entry, value)) return;
+      EchoValue(Texts::EchoXRadius, SlotXRadius, FloatToText(value));
+      return Ask(Texts::PromptYRadius, YRadius);
+    case YRadius:
+      if (!ReadRadius(entry, value)) return;
+      EchoValue(Texts::EchoYRadius, SlotYRadius, FloatToText(value));
+      return Ask(Texts::PromptAngle, Tilt);
+    case Tilt:
+      if (!ReadReal(entry, value)) return;
+      EchoValue(Texts::EchoAngle, SlotTilt, FloatToText(value), Texts::Degree);
+      return Ask(Texts::PromptCentre, Centre);
+    case Centre: {
+      if (!EnterPoint(Texts::EchoCentre, SlotCentreX, entry, x, y)) return;
       OutLineAttributes();
-      const double radius = Slot(FArgs, 3);
-      const double flatness = Slot(FArgs, 4) / radius;
+      const double radius = Slot(FArgs, SlotXRadius);
+      const double flatness = Slot(FArgs, SlotYRadius) / radius;
       double cx = 0, cy = 0;
       Rotate(x, y, cx, cy);
-      const double tilt = Slot(FArgs, 5) + Jww.AxisAngle;
+      const double tilt = Slot(FArgs, SlotTilt) + Jww.AxisAngle;
       JwwOutArc(cx, cy, radius, 0, 0, flatness, tilt);
-      return FinishElement(5);
+      return FinishElement(Next);
     }
-    case 5: return Ask(Texts::PromptCentre, 4);
+    case Next: return Ask(Texts::PromptCentre, Centre);
     default: return;
   }
 }
 
 void TForm1::ArcCommand(std::string_view entry) {
+  using namespace ArcStep;
   double x = 0, y = 0;
-  const double value = TextToFloat(entry);
+  double value = 0;
   switch (FStep) {
-    case 0: return StartCommand(Texts::TitleArc, Texts::PromptCentre);
-    case 1: EnterPoint(Texts::EchoCentre, 1, entry, x, y); return Ask(Texts::PromptRadius, 2);
-    case 2:
-      if (BelowTolerance(value)) return;
-      EchoValue(Texts::EchoRadius, 3, FloatToText(value));
-      return Ask(Texts::PromptFlatness, 3);
-    case 3:
-      if (BelowTolerance(value)) return;
-      EchoValue(Texts::EchoFlatness, 4, FloatToText(value));
-      return Ask(Texts::PromptStartAngle, 4);
-    case 4:
-      EchoValue(Texts::EchoStartAngle, 5, FloatToText(value), Texts::Degree);
-      return Ask(Texts::PromptEndAngle, 5);
-    case 5: EchoValue(Texts::EchoEndAngle, 6, FloatToText(value), Texts::Degree); return Ask(Texts::PromptTilt, 6);
-    case 6: {
-      EchoValue(Texts::EchoTilt, 7, FloatToText(value), Texts::Degree);
+    case Title: return StartCommand(Texts::TitleArc, Texts::PromptCentre);
+    case Centre:
+      if (!EnterPoint(Texts::EchoCentre, SlotCentreX, entry, x, y)) return;
+      return Ask(Texts::PromptRadius, Radius);
+    case Radius:
+      if (!ReadRadius(entry, value)) return;
+      EchoValue(Texts::EchoRadius, SlotRadius, FloatToText(value));
+      return Ask(Texts::PromptFlatness, Flatness);
+    case Flatness:
+      if (!ReadRadius(entry, value)) return;
+      EchoValue(Texts::EchoFlatness, SlotFlatness, FloatToText(value));
+      return Ask(Texts::PromptStartAngle, StartAngle);
+    case StartAngle:
+      if (!ReadReal(entry, value)) return;
+      EchoValue(Texts::EchoStartAngle, SlotStartAngle, FloatToText(value), Texts::Degree);
+      return Ask(Texts::PromptEndAngle, EndAngle);
+    case EndAngle:
+      if (!ReadReal(entry, value)) return;
+      EchoValue(Texts::EchoEndAngle, SlotEndAngle, FloatToText(value), Texts::Degree);
+      return Ask(Texts::PromptTilt, Tilt);
+    case Tilt: {
+      if (!ReadReal(entry, value)) return;
+      EchoValue(Texts::EchoTilt, SlotTilt, FloatToText(value), Texts::Degree);
       OutLineAttributes();
       double cx = 0, cy = 0;
-      Rotate(Slot(FArgs, 1), Slot(FArgs, 2), cx, cy);
-      const double tilt = Slot(FArgs, 7) + Jww.AxisAngle;
-      JwwOutArc(cx, cy, Slot(FArgs, 3), Slot(FArgs, 5), Slot(FArgs, 6), Slot(FArgs, 4), tilt);
-      return FinishElement(0);
+      Rotate(Slot(FArgs, SlotCentreX), Slot(FArgs, SlotCentreX + 1), cx, cy);
+      const double tilt = Slot(FArgs, SlotTilt) + Jww.AxisAngle;
+      JwwOutArc(cx, cy, Slot(FArgs, SlotRadius), Slot(FArgs, SlotStartAngle), Slot(FArgs, SlotEndAngle),
+                Slot(FArgs, SlotFlatness), tilt);
+      return FinishElement(Title);
     }
     default: return;
   }

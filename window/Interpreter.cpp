@@ -2,28 +2,13 @@
 // the keyword table, the setting commands and help.
 #include <cmath>
 
+#include "Expr.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Texts.h"
 #include "Unit1.h"
 
 namespace {
-
-enum TMode : int32_t {
-  ModeIdle = 0,
-  ModeLayerGroup = 1,
-  ModeLayer = 2,
-  ModeColor = 3,
-  ModeLineType = 4,
-  ModeLineWidth = 5,
-  ModeHelp = 10,
-  ModeLine = 11,
-  ModePoint = 12,
-  ModeMarker = 13,
-  ModeCircle = 14,
-  ModeEllipse = 15,
-  ModeArc = 16,
-};
 
 struct TKeyword {
   std::string_view alias;
@@ -85,6 +70,38 @@ TMode FindKeyword(std::string_view entry) {
   return ModeIdle;
 }
 
+// The ASCII character an input method's double-byte character stands for,
+// or 0 when it stands for none.
+char FoldedAscii(unsigned char lead, unsigned char trail) {
+  for (const auto& fold : Texts::Folds)
+    if (fold.lead == lead && fold.trail == trail) return fold.ascii;
+  return 0;
+}
+
+// Full-width signs, digits and letters, and the input method's punctuation
+// for ASCII keys, read as the ASCII characters they look like; kana and
+// kanji stay as they are.
+std::string FoldFullWidth(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!IsLeadByte(c) || i + 1 == text.size()) {
+      result += text[i];
+      continue;
+    }
+    const auto trail = static_cast<unsigned char>(text[i + 1]);
+    if (const char ascii = FoldedAscii(c, trail)) {
+      result += ascii;
+    } else {
+      result += text[i];
+      result += text[i + 1];
+    }
+    ++i;
+  }
+  return result;
+}
+
 // Upper-cases the ASCII letters only; a double-byte character is skipped
 // whole, so its second byte is never changed on its own.
 std::string UpperCaseAscii(std::string_view text) {
@@ -98,14 +115,6 @@ std::string UpperCaseAscii(std::string_view text) {
   }
   return result;
 }
-
-// The setting commands' titles, prompts, echoes and accepted values.
-struct TSetting {
-  const char* title;
-  const char* prompt;
-  const char* echo;
-  bool (*accepts)(int32_t);
-};
 
 bool LayerRange(int32_t v) { return v >= 0 && v <= 15; }
 bool ColorRange(int32_t v) { return (v >= 0 && v <= 9) || (v >= 101 && v <= 356); }
@@ -123,11 +132,103 @@ const TSetting& Setting(int32_t mode) {
   return settings[mode - 1];
 }
 
+bool IsDigits(std::string_view text, bool hex) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!(c >= '0' && c <= '9') && !(hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))) return false;
+  return true;
+}
+
+// TextToInt's syntax, blanks already removed: a sign, then decimal digits or
+// a hexadecimal number after "$", "X" or "0X".
+bool IsIntegerText(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  if (!text.empty() && (text[0] == '$' || text[0] == 'x' || text[0] == 'X')) return IsDigits(text.substr(1), true);
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return IsDigits(text.substr(2), true);
+  return IsDigits(text, false);
+}
+
 }  // namespace
+
+std::string NormalisedEntry(std::string_view typed) { return StripBlanks(UpperCaseAscii(FoldFullWidth(typed))); }
+
+int32_t LastStep(int32_t mode) {
+  switch (mode) {
+    case ModeIdle: return 0;
+    case ModeLayerGroup:
+    case ModeLayer:
+    case ModeColor:
+    case ModeLineType:
+    case ModeLineWidth: return SettingStep::Value;
+    case ModeLine: return LineStep::Next;
+    case ModePoint: return PointStep::Place;
+    case ModeMarker: return MarkerStep::Next;
+    case ModeCircle: return CircleStep::Next;
+    case ModeEllipse: return EllipseStep::Next;
+    case ModeArc: return ArcStep::Tilt;
+    default: return -1;
+  }
+}
+
+// The history keeps what was typed, before it runs: the entry that ends an
+// element also closes the window.
+void TForm1::Submit(std::string text) {
+  if (Closed) return;
+  if (!NormalisedEntry(text).empty()) History.Add(text);
+  Edit1Text = std::move(text);
+  char key = '\r';
+  Edit1KeyPress(key);
+}
+
+void TForm1::Escape() {
+  if (Closed) return;
+  History.EndRecall();
+  char key = '\x1B';
+  Edit1KeyPress(key);
+}
+
+void TForm1::HistoryUp() {
+  if (std::string text; !Closed && History.Older(Edit1Text, text)) Edit1Text = std::move(text);
+}
+
+void TForm1::HistoryDown() {
+  if (std::string text; !Closed && History.Newer(text)) Edit1Text = std::move(text);
+}
+
+void TForm1::Refuse(const char* reason) { view_->EntryRefused(reason); }
+
+// Every typed real value may be arithmetic; text that is none is refused,
+// never taken as 0.
+bool TForm1::ReadReal(std::string_view entry, double& value) {
+  if (EvalExpression(entry, value)) return true;
+  Refuse(Texts::RefusedNotANumber);
+  return false;
+}
+
+bool TForm1::ReadInt(std::string_view entry, int32_t& value) {
+  if (!IsIntegerText(entry)) {
+    Refuse(Texts::RefusedNotANumber);
+    return false;
+  }
+  value = TextToInt(entry);
+  // TextToInt gives 0 for a value beyond 32 bits; only zero digits give it
+  // otherwise.
+  if (value != 0 || entry.find_first_not_of("+-$X0") == std::string_view::npos) return true;
+  Refuse(Texts::RefusedOutOfRange);
+  return false;
+}
+
+// Radii and the flatness: a value below the tolerance is refused.
+bool TForm1::ReadRadius(std::string_view entry, double& value) {
+  if (!ReadReal(entry, value)) return false;
+  if (!BelowTolerance(value)) return true;
+  Refuse(Texts::RefusedTooSmall);
+  return false;
+}
 
 void TForm1::ExecCommand() {
   if (Closed) return;
-  const std::string entry = StripBlanks(UpperCaseAscii(Edit1Text));
+  const std::string entry = NormalisedEntry(Edit1Text);
   if (entry == Texts::EscEntry || (entry.empty() && FMode != ModeIdle)) {
     Cancel();
     return;
@@ -176,7 +277,7 @@ void TForm1::ToIdle() {
 
 void TForm1::StartCommand(const char* title, const char* prompt) {
   AddLog(title);
-  Ask(prompt, 1);
+  Ask(prompt, 1);  // every command's first value step
 }
 
 void TForm1::Ask(const char* prompt, int32_t nextStep) {
@@ -185,12 +286,19 @@ void TForm1::Ask(const char* prompt, int32_t nextStep) {
   FStep = nextStep;
 }
 
+bool TForm1::ReadSetting(const TSetting& setting, std::string_view entry, int32_t& value) {
+  if (!ReadInt(entry, value)) return false;
+  if (setting.accepts(value)) return true;
+  Refuse(Texts::RefusedOutOfRange);
+  return false;
+}
+
 void TForm1::LayerCommand(std::string_view entry) {
   const TSetting& setting = Setting(FMode);
-  if (FStep == 0) return StartCommand(setting.title, setting.prompt);
-  if (FStep != 1) return;
-  const int32_t value = TextToInt(entry);
-  if (!setting.accepts(value)) return;
+  if (FStep == SettingStep::Title) return StartCommand(setting.title, setting.prompt);
+  if (FStep != SettingStep::Value) return;
+  int32_t value = 0;
+  if (!ReadSetting(setting, entry, value)) return;
   EchoValue(setting.echo, 1, IntToText(value));
   if (FMode == ModeLayerGroup)
     JwwOutLg(value);
@@ -206,10 +314,10 @@ void TForm1::LayerCommand(std::string_view entry) {
 
 void TForm1::AttributeCommand(std::string_view entry) {
   const TSetting& setting = Setting(FMode);
-  if (FStep == 0) return StartCommand(setting.title, setting.prompt);
-  if (FStep != 1) return;
-  int32_t value = TextToInt(entry);
-  if (!setting.accepts(value)) return;
+  if (FStep == SettingStep::Title) return StartCommand(setting.title, setting.prompt);
+  if (FStep != SettingStep::Value) return;
+  int32_t value = 0;
+  if (!ReadSetting(setting, entry, value)) return;
   // The host's current value stands in for 0 (colour, line type) or -1 (width).
   if (FMode == ModeColor && value == 0) value = Jww.FirstLc;
   if (FMode == ModeLineType && value == 0) value = Jww.FirstLt;

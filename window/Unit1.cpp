@@ -25,6 +25,7 @@ TForm1::TForm1(std::filesystem::path exePath, TFormView* view)
 std::filesystem::path TForm1::StateFilePath() const { return WithExtension(ExePath, ".dat"); }
 std::filesystem::path TForm1::LogFilePath() const { return WithExtension(ExePath, ".txt"); }
 std::filesystem::path TForm1::ExchangeFilePath() const { return FAppDir / "JWC_TEMP.TXT"; }
+std::filesystem::path TForm1::HistoryFilePath() const { return WithExtension(ExePath, ".his"); }
 
 void TForm1::FormShow() {
   JwwInit();
@@ -38,6 +39,7 @@ void TForm1::FormShow() {
   FBaseY = 0;
   TakeHostAttributes();
   LoadState();
+  History.Load(HistoryFilePath());
   // From here on a key may arrive (the toolkit processes pending messages
   // next): the start-up work then runs before it, see Edit1KeyPress.
   startupPending_ = true;
@@ -108,6 +110,7 @@ void TForm1::FormClose() {
     TakeHostAttributes();
   }
   SaveState();
+  History.Save(HistoryFilePath());
   JwwWriteFile(ExchangeFilePath());
   JwwDone();
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "History.h"
+
 // What the form needs from the front end that shows it.
 class TFormView {
  public:
@@ -24,7 +26,75 @@ class TFormView {
   virtual void BoundsChanged() {}
   // The log's last line should show and the input box take the focus.
   virtual void ScrollToEndAndFocusInput() {}
+  // An entry was not taken: the prompt, the step and the typed text stay.
+  // reason is a short CP932 text saying why, for a hint line; a window
+  // without one lets the user hear it instead.
+  virtual void EntryRefused(const char* /*reason*/) {}
 };
+
+// The commands, as the state file stores them.
+enum TMode : int32_t {
+  ModeIdle = 0,
+  ModeLayerGroup = 1,
+  ModeLayer = 2,
+  ModeColor = 3,
+  ModeLineType = 4,
+  ModeLineWidth = 5,
+  ModeHelp = 10,
+  ModeLine = 11,
+  ModePoint = 12,
+  ModeMarker = 13,
+  ModeCircle = 14,
+  ModeEllipse = 15,
+  ModeArc = 16,
+};
+
+// Each command's steps (FStep) and argument slots (FArgs). Step 0 shows the
+// title; a step named Next* is where the next run continues after an
+// element, and the start-up entry "-" passes through it to the step it asks.
+namespace SettingStep {
+enum : int32_t { Title = 0, Value = 1 };
+}
+namespace LineStep {
+enum : int32_t { Title = 0, Start = 1, End = 2, Next = 3 };
+enum : int { SlotStartX = 1, SlotEndX = 3 };  // x, then y in the next slot
+}  // namespace LineStep
+namespace PointStep {
+enum : int32_t { Title = 0, Place = 1 };
+enum : int { SlotPlaceX = 1 };
+}  // namespace PointStep
+namespace MarkerStep {
+enum : int32_t { Title = 0, Scale = 1, Angle = 2, Kind = 3, Place = 4, Next = 5 };
+enum : int { SlotPlaceX = 1, SlotScale = 3, SlotAngle = 4, SlotKind = 5 };
+}  // namespace MarkerStep
+namespace CircleStep {
+enum : int32_t { Title = 0, Radius = 1, Centre = 2, Next = 3 };
+enum : int { SlotCentreX = 1, SlotRadius = 3 };
+}  // namespace CircleStep
+namespace EllipseStep {
+enum : int32_t { Title = 0, XRadius = 1, YRadius = 2, Tilt = 3, Centre = 4, Next = 5 };
+enum : int { SlotCentreX = 1, SlotXRadius = 3, SlotYRadius = 4, SlotTilt = 5 };
+}  // namespace EllipseStep
+namespace ArcStep {
+enum : int32_t { Title = 0, Centre = 1, Radius = 2, Flatness = 3, StartAngle = 4, EndAngle = 5, Tilt = 6 };
+enum : int { SlotCentreX = 1, SlotRadius = 3, SlotFlatness = 4, SlotStartAngle = 5, SlotEndAngle = 6, SlotTilt = 7 };
+}  // namespace ArcStep
+
+// A setting command's title, prompt, echo and accepted values.
+struct TSetting {
+  const char* title;
+  const char* prompt;
+  const char* echo;
+  bool (*accepts)(int32_t);
+};
+
+// The entry as the interpreter reads it (the input box keeps what was
+// typed): full-width forms and the input method's punctuation as ASCII,
+// ASCII letters upper-cased, blanks removed.
+std::string NormalisedEntry(std::string_view typed);
+
+// The highest step a mode's command can be at; -1 for a mode no command has.
+int32_t LastStep(int32_t mode);
 
 struct TBounds {
   int32_t Left = 192;
@@ -33,6 +103,15 @@ struct TBounds {
   int32_t Height = 120;
 };
 
+// How a front end drives the form:
+//   1. construct it with its view, then FormShow (it may already close);
+//   2. when Timer1Enabled, call Timer1Timer once after Timer1Interval ms,
+//      keys typed meanwhile wait, or go to Submit/Escape, which run the
+//      timer's work first;
+//   3. keys: Enter gives Submit(the input box's text), Esc gives Escape(),
+//      Up/Down give HistoryUp()/HistoryDown(); after each, show Edit1Text
+//      (caret at its end when it changed), Label1Caption and the log;
+//   4. once Closed is true the program ends; a user's close calls Close().
 class TForm1 {
  public:
   static constexpr size_t MaxLogLines = 100;  // older lines kept before an append
@@ -41,6 +120,12 @@ class TForm1 {
   // exePath names the executable; its directory holds the exchange file and
   // the state and log files are named after it.
   explicit TForm1(std::filesystem::path exePath, TFormView* view = nullptr);
+
+  // ---- Entry points of the front ends ----
+  void Submit(std::string text);
+  void Escape();
+  void HistoryUp();
+  void HistoryDown();
 
   // ---- Event handlers ----
   void FormShow();
@@ -51,7 +136,6 @@ class TForm1 {
   void Panel1Resize(int32_t panelClientWidth);
   // Closes the window: runs FormClose once, to its end.
   void Close();
-  void FormClose();
 
   void AddLog(const std::string& line);
   void LoadState();
@@ -59,7 +143,8 @@ class TForm1 {
 
   // ---- The interpreter ----
   void ExecCommand();
-  void GetPoint(double& x, double& y, std::string_view entry);
+  // False, with nothing changed, when the entry is no point.
+  bool GetPoint(double& x, double& y, std::string_view entry);
 
   // ---- State of the controls ----
   std::deque<std::string> Memo1;  // the log lines
@@ -90,9 +175,17 @@ class TForm1 {
   std::filesystem::path StateFilePath() const;
   std::filesystem::path LogFilePath() const;
   std::filesystem::path ExchangeFilePath() const;
+  std::filesystem::path HistoryFilePath() const;
+
+  THistory History;  // the entries submitted, oldest first
 
  private:
+  void FormClose();
   void TakeHostAttributes();
+  void Refuse(const char* reason);
+  bool ReadReal(std::string_view entry, double& value);
+  bool ReadInt(std::string_view entry, int32_t& value);
+  bool ReadRadius(std::string_view entry, double& value);
   void Cancel();
   void RunArm(std::string_view entry);
   void ClearInput() { Edit1Text.clear(); }
@@ -100,6 +193,7 @@ class TForm1 {
 
   // setting commands and help
   void StartCommand(const char* title, const char* prompt);
+  bool ReadSetting(const TSetting& setting, std::string_view entry, int32_t& value);
   void LayerCommand(std::string_view entry);
   void AttributeCommand(std::string_view entry);
   void HelpCommand();
@@ -112,7 +206,7 @@ class TForm1 {
   void EllipseCommand(std::string_view entry);
   void ArcCommand(std::string_view entry);
 
-  void EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y);
+  bool EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y);
   void EchoPoint(const char* label, int slotX, double x, double y);
   void EchoValue(const char* label, int slot, std::string text, const char* suffix = "");
   void Ask(const char* prompt, int32_t nextStep);
