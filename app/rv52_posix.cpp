@@ -2,14 +2,44 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
+#include <new>
 
+#include "FileIO.h"
 #include "Platform.h"
 #include "Terminal.h"
 
-int main() {
-  std::setlocale(LC_CTYPE, "");  // for the terminal's character widths only
-  InstallCloseSignals();
-  const auto exePath = ExecutablePath();
+namespace {
+
+void Complain(const char* text) { std::fputs(text, stderr); }
+
+int Run(const std::filesystem::path& exePath) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RunFullScreen(exePath);
   return RunScripted(exePath);
+}
+
+}  // namespace
+
+int main() {
+  // Before anything else: a close signal from the first moment on is a
+  // close, and a file size limit is a failed write, not a killed run.
+  InstallCloseSignals();
+  SetReadCancel(CloseRequested);
+  const auto exePath = ExecutablePath();
+  if (exePath.empty()) {
+    // The files belong beside the executable; the current folder's would be
+    // someone else's.
+    Complain("rv52: the executable's own path cannot be found; no file was read or written\n");
+    return 2;
+  }
+  if (!AcquireInstanceLock(exePath)) {
+    Complain("rv52: another rv52 is running in this folder; this one ends without touching its files\n");
+    return 1;
+  }
+  std::setlocale(LC_CTYPE, "");  // for the terminal's character widths only
+  try {
+    return Run(exePath);
+  } catch (const std::bad_alloc&) {
+    return 0;  // the form has closed as the user would on its way out
+  }
 }

@@ -124,9 +124,10 @@ TEST_F(Scripted, TheHostsFileDecidesTheAttributes) {
   EXPECT_EQ(ReadBytes(Exchange()), "ci 0 0 2.5\r\nhr\r\n");
 }
 
-// A disk that fills up at any write of the close: every file is either
-// whole or gone, the host's own input never stays as the output, exit 0.
-TEST_F(Scripted, AFullDiskAtEachWriteOfTheClose) {
+// A disk that fills up at any write of the run: every file is either whole
+// or gone, the host's own input never stays as the output, exit 0. The
+// exchange file is replaced by "hq" once read, and written first at close.
+TEST_F(Scripted, AFullDiskAtEachWriteOfTheRun) {
   const std::string hostInput = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
   const std::string output = "0 0 100 0\r\nhr\r\n";
   const char* names[] = {"rv52.dat", "rv52.txt", "JWC_TEMP.TXT"};
@@ -138,22 +139,25 @@ TEST_F(Scripted, AFullDiskAtEachWriteOfTheClose) {
   runWithLimit(RLIM_INFINITY);
   const std::string state = State(), log = ReadBytes(dir / "rv52.txt");
   ASSERT_EQ(ReadBytes(Exchange()), output);
-  // The three files are 133, 40 and 16 bytes long.
+  // The three files are 133, 40 and 16 bytes long; "hq" is 4.
   ASSERT_EQ(state.size(), 133u);
   ASSERT_EQ(log.size(), 40u);
   struct Case {
     rlim_t limit;
-    bool stateWhole, logWhole, exchangeWhole;
+    bool stateWhole, logWhole;
+    const char* exchange;  // null: no exchange file
   };
-  for (const Case c : {Case{0, false, false, false}, Case{10, false, false, false}, Case{20, false, false, true},
-                       Case{50, false, true, true}, Case{140, true, true, true}}) {
+  for (const Case c :
+       {Case{0, false, false, nullptr}, Case{10, false, false, "hq\r\n"}, Case{20, false, false, output.c_str()},
+        Case{50, false, true, output.c_str()}, Case{140, true, true, output.c_str()}}) {
     runWithLimit(c.limit);
     EXPECT_EQ(std::filesystem::exists(dir / "rv52.dat"), c.stateWhole) << c.limit;
     EXPECT_EQ(std::filesystem::exists(dir / "rv52.txt"), c.logWhole) << c.limit;
-    EXPECT_EQ(std::filesystem::exists(Exchange()), c.exchangeWhole) << c.limit;  // never the host's input
+    EXPECT_EQ(std::filesystem::exists(Exchange()), c.exchange != nullptr) << c.limit;  // never the host's input
     EXPECT_EQ(State(), c.stateWhole ? state : "") << c.limit;
     EXPECT_EQ(ReadBytes(dir / "rv52.txt"), c.logWhole ? log : "") << c.limit;
-    EXPECT_EQ(ReadBytes(Exchange()), c.exchangeWhole ? output : "") << c.limit;
+    EXPECT_EQ(ReadBytes(Exchange()), c.exchange ? c.exchange : "") << c.limit;
+    for (const char* name : names) EXPECT_FALSE(std::filesystem::exists(dir / (std::string(name) + ".tmp")));
   }
 }
 

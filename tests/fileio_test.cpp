@@ -116,14 +116,15 @@ TEST(WriteLinesCrLf, LeavesADirectoryInPlace) {
 }
 
 #ifndef _WIN32
-TEST(WriteLinesCrLf, RemovesAFileThatFailedPartWay) {
+TEST(WriteLinesCrLf, AWriteThatFailsPartWayLeavesTheOldWholeFile) {
   TempDir dir;
   const auto path = dir / "out";
-  WriteBytes(path, "the host's own input");
+  WriteBytes(path, "the old content");
   const std::vector<std::string> lines(1000, std::string(100, 'x'));
   const int code = WithFileSizeLimit(4096, [&] { return WriteLinesCrLf(path, lines) ? 1 : 0; });
   EXPECT_EQ(code, 0);
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(ReadBytes(path), "the old content");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));
 }
 #endif
 

@@ -26,6 +26,25 @@ class TFormView {
   virtual void ScrollToEndAndFocusInput() {}
 };
 
+// The lines of the state file, counted from 1: the window bounds, the
+// interpreter's fields, then the 40 argument slots.
+enum TStateLine : int {
+  StateLeft = 1,
+  StateTop,
+  StateWidth,
+  StateHeight,
+  StateMode,
+  StateStep,
+  StateLastMode,
+  StateBaseX,
+  StateBaseY,
+  StateColor,
+  StateLineType,
+  StateLineWidth,
+  StateFirstArg,
+  StateLineCount = StateFirstArg + 39,
+};
+
 struct TBounds {
   int32_t Left = 192;
   int32_t Top = 107;
@@ -41,6 +60,9 @@ class TForm1 {
   // exePath names the executable; its directory holds the exchange file and
   // the state and log files are named after it.
   explicit TForm1(std::filesystem::path exePath, TFormView* view = nullptr);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
 
   // ---- Event handlers ----
   void FormShow();
@@ -90,9 +112,14 @@ class TForm1 {
   std::filesystem::path StateFilePath() const;
   std::filesystem::path LogFilePath() const;
   std::filesystem::path ExchangeFilePath() const;
+  // False for a path the form must never read, write or remove: the
+  // executable's own, or one whose temporary file would be.
+  bool MayUse(const std::filesystem::path& path) const;
 
  private:
   void TakeHostAttributes();
+  void ReadExchangeFile();
+  void RemoveStaleTemporaries();
   void Cancel();
   void RunArm(std::string_view entry);
   void ClearInput() { Edit1Text.clear(); }
