@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# A continuation run killed at each system call that touches a file, and at
+# random moments while it reads a large log. After every kill:
+#   JWC_TEMP.TXT is "hq" or the new output (the host's input only while no
+#     prompt was shown yet), never empty or partial;
+#   rv52.dat and rv52.txt are the old or the new whole file;
+#   the next run ends normally and leaves no temporary file behind.
+# Every run is bounded by timeout; the whole test takes well under a minute.
+set -euo pipefail
+tool=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+command -v strace >/dev/null || fail "strace is missing"
+
+host_input=$'hk 0\r\nlc1\r\nlt1\r\nlw0\r\nci 5 5 1\r\n'
+entries=$'100,100\n'
+
+# The previous run drew a segment to 10,20 and left the line command at its
+# continuation step.
+old_state() {
+  printf '%s\r\n' 192 107 443 120 11 3 11 0 0 1 1 0 0,0 10,20
+  for _ in $(seq 3 40); do printf '\r\n'; done
+}
+old_log() {
+  local lines=$1
+  for i in $(seq 1 "$lines"); do printf 'old line %s\r\n' "$i"; done
+}
+
+# A fresh folder with the tool and the previous run's files.
+lay_out() {
+  local dir=$1 loglines=$2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp "$tool" "$dir/rv52"
+  cp "$work/old.dat" "$dir/rv52.dat"
+  cp "$work/old$loglines.txt" "$dir/rv52.txt"
+  cp "$work/host" "$dir/JWC_TEMP.TXT"
+}
+
+# The files a run without a kill leaves.
+reference() {
+  local loglines=$1 dir="$work/ref$1"
+  lay_out "$dir" "$loglines"
+  (cd "$dir" && timeout 20 ./rv52 <<<"$entries" >out) || fail "the reference run failed"
+  cp "$dir/rv52.dat" "$work/new$loglines.dat"
+  cp "$dir/rv52.txt" "$work/new$loglines.txt"
+  cp "$dir/JWC_TEMP.TXT" "$work/new$loglines.jwc"
+  grep -q $'^0 0 100 100\r$' "$work/new$loglines.jwc" || fail "the reference run drew no segment"
+}
+
+one_of() {
+  local file=$1
+  shift
+  for candidate in "$@"; do cmp -s "$file" "$candidate" && return 0; done
+  return 1
+}
+
+# Checks what a killed run left, then runs the next one to its end.
+check_after_kill() {
+  local dir=$1 loglines=$2 what=$3
+  local exchange=$dir/JWC_TEMP.TXT
+  [ -e "$exchange" ] || fail "$what: no exchange file"
+  if grep -q '≫' "$dir/out" 2>/dev/null; then
+    one_of "$exchange" "$work/hq" "$work/new$loglines.jwc" || fail "$what: exchange file is $(od -c "$exchange" | head -3)"
+  else
+    one_of "$exchange" "$work/hq" "$work/new$loglines.jwc" "$work/host" || fail "$what: exchange file is torn"
+  fi
+  [ ! -e "$dir/rv52.dat" ] || one_of "$dir/rv52.dat" "$work/old.dat" "$work/new$loglines.dat" ||
+    fail "$what: state file is torn"
+  [ ! -e "$dir/rv52.txt" ] || one_of "$dir/rv52.txt" "$work/old$loglines.txt" "$work/new$loglines.txt" ||
+    fail "$what: log file is torn"
+  (cd "$dir" && timeout 20 ./rv52 </dev/null >/dev/null) || fail "$what: the next run failed"
+  [ -z "$(find "$dir" -name '*.tmp')" ] || fail "$what: a temporary file stayed"
+}
+
+printf 'hq\r\n' >"$work/hq"
+printf '%s' "$host_input" >"$work/host"
+old_state >"$work/old.dat"
+old_log 101 >"$work/old101.txt"
+seq -f 'old line %g' 1 200000 | sed 's/$/\r/' >"$work/old200000.txt"
+reference 101
+reference 200000
+
+# A kill at the N-th call of each system call, N = 1, 2, ... until a run
+# ends without one.
+kills=0
+for call in openat read write writev close rename unlink flock fstat newfstatat lseek; do
+  for n in $(seq 1 400); do
+    dir=$work/run
+    lay_out "$dir" 101
+    set +e
+    (cd "$dir" && timeout 20 strace -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$n" \
+      ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) 2>/dev/null
+    status=$?
+    set -e
+    if [ $status -eq 0 ]; then
+      cmp -s "$dir/JWC_TEMP.TXT" "$work/new101.jwc" || fail "$call: an unkilled run wrote other output"
+      break
+    fi
+    [ $status -eq 137 ] || fail "$call #$n: exit status $status"
+    kills=$((kills + 1))
+    check_after_kill "$dir" 101 "$call #$n"
+  done
+done
+echo "checked $kills kills at system calls"
+
+# Kills at random moments of a run that reads and writes a large log.
+for round in $(seq 1 40); do
+  dir=$work/run
+  lay_out "$dir" 200000
+  (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) &
+  pid=$!
+  sleep "0.0$((RANDOM % 60 + 10))"
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  check_after_kill "$dir" 200000 "random kill $round"
+done
+echo "checked 40 random kills"
+echo "1 passed, 0 failed"
