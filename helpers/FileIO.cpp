@@ -65,7 +65,7 @@ bool TLineReader::Refill() {
     return false;
   }
   if (readCancel != nullptr && readCancel()) {
-    failed_ = true;
+    failed_ = cancelled_ = true;
     return false;
   }
   const size_t tail = end_ - begin_;

@@ -36,6 +36,8 @@ class TLineReader {
   bool Next(std::string_view& line);
   // True when opening or reading failed.
   bool Failed() const { return failed_; }
+  // True when the read was stopped by a close asked for (Failed is too).
+  bool Cancelled() const { return cancelled_; }
 
  private:
   bool Refill();
@@ -51,6 +53,7 @@ class TLineReader {
   bool open_ = false;
   bool eof_ = false;
   bool failed_ = false;
+  bool cancelled_ = false;
 };
 
 // Looked at between the blocks of every read: once it returns true, the

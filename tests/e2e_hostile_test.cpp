@@ -116,6 +116,25 @@ TEST_F(Hostile, AnExchangeFifoEndsAsHq) {
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
 }
 
+// A host file that another program keeps appending to is read up to the
+// size it had when opened: the run ends as usual.
+TEST_F(Hostile, AFileBeingAppendedToIsReadOnlyAsFarAsItWas) {
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  const pid_t appender = fork();
+  if (appender == 0) {
+    const int fd = open(Exchange().c_str(), O_WRONLY | O_APPEND);
+    const std::string block(1 << 16, '\n');
+    for (int i = 0; i < 20000 && fd >= 0; ++i)  // bounded: about 1.3 GB at most
+      if (write(fd, block.data(), block.size()) < 0) break;
+    _exit(0);
+  }
+  const TRun run = RunTool(exe, "L\n0,0\n100,0\n");
+  kill(appender, SIGKILL);
+  waitpid(appender, nullptr, 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(Exchange()), "0 0 100 0\r\nhr\r\n");
+}
+
 #ifndef RV52_SANITIZED  // the sanitizers' shadow memory does not fit a small address space
 TEST_F(Hostile, AHugeExchangeFileUnderAMemoryLimit) {
   {

@@ -66,9 +66,11 @@ check_after_kill() {
   else
     one_of "$exchange" "$work/hq" "$work/new$loglines.jwc" "$work/host" || fail "$what: exchange file is torn"
   fi
-  [ ! -e "$dir/rv52.dat" ] || one_of "$dir/rv52.dat" "$work/old.dat" "$work/new$loglines.dat" ||
+  local closed=()
+  [ -z "${4:-}" ] || closed=("$work/closed.dat" "$work/closed$loglines.txt")
+  [ ! -e "$dir/rv52.dat" ] || one_of "$dir/rv52.dat" "$work/old.dat" "$work/new$loglines.dat" ${closed[0]:+"${closed[0]}"} ||
     fail "$what: state file is torn"
-  [ ! -e "$dir/rv52.txt" ] || one_of "$dir/rv52.txt" "$work/old$loglines.txt" "$work/new$loglines.txt" ||
+  [ ! -e "$dir/rv52.txt" ] || one_of "$dir/rv52.txt" "$work/old$loglines.txt" "$work/new$loglines.txt" ${closed[1]:+"${closed[1]}"} ||
     fail "$what: log file is torn"
   (cd "$dir" && timeout 20 ./rv52 </dev/null >/dev/null) || fail "$what: the next run failed"
   [ -z "$(find "$dir" -name '*.tmp')" ] || fail "$what: a temporary file stayed"
@@ -81,6 +83,12 @@ old_log 101 >"$work/old101.txt"
 seq -f 'old line %g' 1 200000 | sed 's/$/\r/' >"$work/old200000.txt"
 reference 101
 reference 200000
+# The files of a run closed by the user at once.
+dir=$work/closed
+lay_out "$dir" 101
+(cd "$dir" && timeout 20 ./rv52 </dev/null >/dev/null) || fail "the closed run failed"
+cp "$dir/rv52.dat" "$work/closed.dat"
+cp "$dir/rv52.txt" "$work/closed101.txt"
 
 # A kill at the N-th call of each system call, N = 1, 2, ... until a run
 # ends without one.
@@ -117,4 +125,40 @@ for round in $(seq 1 40); do
   check_after_kill "$dir" 200000 "random kill $round"
 done
 echo "checked 40 random kills"
+
+# A close signal at any moment from the start: the run ends as the user
+# closes it (exit 0, "hq"), or, when the signal came before main installed
+# its handlers, dies before it showed a prompt or touched a file. Half the
+# rounds run with every core busy.
+busy=()
+start_load() { for _ in 1 2 3 4; do (while :; do :; done) & busy+=($!); done; }
+stop_load() { for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done; busy=(); }
+trap 'stop_load; rm -rf "$work"' EXIT
+closes=0 early=0
+for round in $(seq 1 60); do
+  [ "$round" -ne 31 ] || start_load
+  signal=$(( (round % 3 == 0) ? 15 : (round % 3 == 1) ? 1 : 2 ))
+  dir=$work/run
+  lay_out "$dir" 101
+  (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) &
+  pid=$!
+  sleep "0.00$((RANDOM % 10))"
+  kill -"$signal" "$pid" 2>/dev/null || true
+  set +e
+  wait "$pid" 2>/dev/null
+  status=$?
+  set -e
+  if [ $status -eq 0 ]; then
+    closes=$((closes + 1))
+    one_of "$dir/JWC_TEMP.TXT" "$work/hq" "$work/new101.jwc" || fail "signal $signal round $round: no hq"
+  else
+    [ $status -eq $((128 + signal)) ] || fail "signal $signal round $round: exit status $status"
+    early=$((early + 1))
+    ! grep -q '≫' "$dir/out" || fail "signal $signal round $round: killed after its prompt"
+    cmp -s "$dir/JWC_TEMP.TXT" "$work/host" || fail "signal $signal round $round: killed after a write"
+  fi
+  check_after_kill "$dir" 101 "signal $signal round $round" closed
+done
+stop_load
+echo "checked 60 close signals: $closes closed, $early before main"
 echo "1 passed, 0 failed"

@@ -225,8 +225,10 @@ void TForm1::LoadState() {
       }
       ReadStateSlot(StateSlot(*this, number), line);
     }
+    keepStateFile_ = keepLogFile_ = reader.Cancelled();
   }
   view_->BoundsChanged();
+  if (keepLogFile_) return;
 
   if (!MayUse(LogFilePath()) || !IsFile(LogFilePath())) return;
   // Only the newest lines are kept, as the log keeps them, so that a huge
@@ -242,6 +244,7 @@ void TForm1::LoadState() {
   } catch (const std::bad_alloc&) {
     return;  // the log stays as it was
   }
+  keepLogFile_ = reader.Cancelled();
   if (reader.Failed()) return;
   Memo1 = std::move(lines);
   view_->LogReplaced();
@@ -250,7 +253,8 @@ void TForm1::LoadState() {
 void TForm1::SaveState() {
   std::vector<std::string> lines;
   for (int number = 1; number <= StateLineCount; ++number) lines.push_back(StateSlotText(StateSlot(*this, number)));
-  if (MayUse(StateFilePath())) WriteLinesCrLf(StateFilePath(), lines);
+  if (MayUse(StateFilePath()) && !keepStateFile_) WriteLinesCrLf(StateFilePath(), lines);
   // The log is written whether or not the state file could be.
-  if (MayUse(LogFilePath())) WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end()));
+  if (MayUse(LogFilePath()) && !keepLogFile_)
+    WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end()));
 }

@@ -149,4 +149,8 @@ class TForm1 {
   TFormView* view_;
   TFormView noView_;
   bool startupPending_ = false;  // shown, and the start-up timer's work not yet done
+  // A close came while the state or the log was being read: the file on
+  // disk is kept rather than replaced by what was read of it.
+  bool keepStateFile_ = false;
+  bool keepLogFile_ = false;
 };
