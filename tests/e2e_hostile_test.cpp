@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "TestUtil.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST_F(Hostile, LinksAreReadButTheirTargetsNeverWritten) {
   // The links were read: the host's colour 5 replaced by the state's 3,
   // the line type 0 of the state's missing line, the state's bounds.
   EXPECT_EQ(ReadBytes(Exchange()), "lc3\r\nlt0\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
-  EXPECT_EQ(ReadBytes(dir / "rv52.dat").substr(0, 17), "1\r\n2\r\n300\r\n200\r\n1");
+  EXPECT_EQ(FileLines(ReadBytes(dir / "rv52.dat"), StateLeft, StateMode), "1\r\n2\r\n300\r\n200\r\n11\r\n");
   EXPECT_EQ(ReadBytes(dir / "rv52.txt").substr(0, 23), "a line of the old log\r\n");
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "TestUtil.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(Scripted, ALineAndItsContinuation) {
             "始点≫0,0\n始点：0,0\n"
             "終点≫100,0\n終点：100,0\n");
   EXPECT_EQ(ReadBytes(Exchange()), "0 0 100 0\r\nhr\r\n");
-  EXPECT_EQ(State().substr(20, 9), "11\r\n3\r\n0\r");
+  EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "11\r\n3\r\n0\r\n");
 
   WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
   r = Run("@0,50\n");
@@ -107,7 +108,7 @@ TEST_F(Scripted, EscCancelsAndTheEndOfInputCloses) {
   const RunResult r = Run("L\n\x1B\n");
   EXPECT_EQ(r.out, "＞L\n線分(LINE)作図\n始点≫\x1B\nキャンセル\n＞");
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
-  EXPECT_EQ(State().substr(20, 8), "0\r\n0\r\n11");
+  EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "0\r\n0\r\n11\r\n");
 }
 
 TEST_F(Scripted, JapaneseAndUnmappableInput) {
@@ -231,13 +232,13 @@ int SignalWhileWaiting(const std::filesystem::path& exe, std::string_view entrie
 TEST_F(Scripted, SighupInTheMiddleOfACommandClosesAsTheUserWould) {
   EXPECT_EQ(SignalWhileWaiting(exe, "C\n5\n", "中心点≫", SIGHUP), 0);
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
-  EXPECT_EQ(State().substr(20, 9), "0\r\n0\r\n0\r\n");
+  EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "0\r\n0\r\n0\r\n");
 }
 
 TEST_F(Scripted, SigtermInTheMiddleOfACommandClosesAsTheUserWould) {
   EXPECT_EQ(SignalWhileWaiting(exe, "L\n1,1\n", "終点≫", SIGTERM), 0);
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
-  EXPECT_EQ(State().substr(20, 8), "0\r\n0\r\n0\r");
+  EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "0\r\n0\r\n0\r\n");
   EXPECT_EQ(Log(), "線分(LINE)作図\r\n始点：1,1\r\n");
 }
 
