@@ -137,17 +137,22 @@ TEST_F(Hostile, AFileBeingAppendedToIsReadOnlyAsFarAsItWas) {
 }
 
 #ifndef RV52_SANITIZED  // the sanitizers' shadow memory does not fit a small address space
-TEST_F(Hostile, AHugeExchangeFileUnderAMemoryLimit) {
-  {
-    const int fd = open(Exchange().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+// 1 GB of NUL bytes without a line end (sparse: no disk space) at each file
+// under a 400 MB memory limit: the read fails as a read, the run goes on.
+TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
+  for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) {
+    SCOPED_TRACE(name);
+    for (const char* file : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) fs::remove(dir / file);
+    const int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);  // 1 GB of NUL bytes, no line end, no disk space
+    ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
     close(fd);
+    const TRun run = RunTool(exe, "L\n0,0\n100,0\n", rlim_t{400} << 20);
+    EXPECT_EQ(run.status, 0) << run.err;
+    // Nothing of the host's could be read: the default attributes, all written.
+    EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+    EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
   }
-  const TRun run = RunTool(exe, "L\n0,0\n100,0\n", rlim_t{400} << 20);
-  EXPECT_EQ(run.status, 0) << run.err;
-  // Nothing could be read: the attributes are the defaults, all written.
-  EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
 }
 #endif
 

@@ -12,6 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 command -v strace >/dev/null || fail "strace is missing"
+# The leak checker of a sanitizer build cannot run under ptrace.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 host_input=$'hk 0\r\nlc1\r\nlt1\r\nlw0\r\nci 5 5 1\r\n'
 entries=$'100,100\n'

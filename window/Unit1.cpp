@@ -38,8 +38,15 @@ TForm1::~TForm1() {
 }
 
 bool TForm1::MayUse(const std::filesystem::path& path) const {
-  const auto own = ExePath.lexically_normal();
-  return !ExePath.empty() && path.lexically_normal() != own && TemporaryPathFor(path).lexically_normal() != own;
+  if (ExePath.empty()) return false;
+  // By identity as well as by name: a name differing only in letter case is
+  // the same file on Windows, and a link may lead to the executable.
+  const auto isExe = [this](const std::filesystem::path& candidate) {
+    std::error_code error;
+    return candidate.lexically_normal() == ExePath.lexically_normal() ||
+           std::filesystem::equivalent(candidate, ExePath, error);
+  };
+  return !isExe(path) && !isExe(TemporaryPathFor(path));
 }
 
 std::filesystem::path TForm1::StateFilePath() const { return WithExtension(ExePath, ".dat"); }
