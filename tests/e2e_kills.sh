@@ -82,9 +82,9 @@ printf 'hq\r\n' >"$work/hq"
 printf '%s' "$host_input" >"$work/host"
 old_state >"$work/old.dat"
 old_log 101 >"$work/old101.txt"
-seq -f 'old line %g' 1 200000 | sed 's/$/\r/' >"$work/old200000.txt"
+seq -f 'old line %g' 1 1000000 | sed 's/$/\r/' >"$work/old1000000.txt"
 reference 101
-reference 200000
+reference 1000000
 # The files of a run closed by the user at once.
 dir=$work/closed
 lay_out "$dir" 101
@@ -116,17 +116,19 @@ done
 echo "checked $kills kills at system calls"
 
 # Kills at random moments of a run that reads and writes a large log.
+hits=0
 for round in $(seq 1 40); do
   dir=$work/run
-  lay_out "$dir" 200000
+  lay_out "$dir" 1000000
   (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) &
   pid=$!
-  sleep "0.0$((RANDOM % 60 + 10))"
-  kill -KILL "$pid" 2>/dev/null || true
+  printf -v delay '0.%03d' $((RANDOM % 60))
+  sleep "$delay"
+  ! kill -KILL "$pid" 2>/dev/null || hits=$((hits + 1))
   wait "$pid" 2>/dev/null || true
-  check_after_kill "$dir" 200000 "random kill $round"
+  check_after_kill "$dir" 1000000 "random kill $round"
 done
-echo "checked 40 random kills"
+echo "checked 40 random kills, $hits of them while the tool ran"
 
 # A close signal at any moment from the start: the run ends as the user
 # closes it (exit 0, "hq"), or, when the signal came before main installed
