@@ -5,7 +5,11 @@
 
 #include "TestUtil.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <thread>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -178,6 +182,31 @@ TEST(WriteLinesCrLf, ReplacesALinkAndLeavesItsTarget) {
   EXPECT_FALSE(std::filesystem::is_symlink(dir / "out"));
   EXPECT_EQ(ReadBytes(dir / "out"), "new\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));
+}
+#endif
+
+#ifdef _WIN32
+// A scanner that holds the fresh file open for a moment delays the replace;
+// one that never lets go makes it a failed write that keeps the old file.
+TEST(WriteLinesCrLf, WaitsForAFileHeldOpenForAMoment) {
+  TempDir dir;
+  const auto path = dir / "out";
+  for (const bool letGo : {true, false}) {
+    WriteBytes(path, "old");
+    const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread scanner([&] {
+      if (letGo)
+        Sleep(300);
+      else
+        Sleep(3000);
+      CloseHandle(held);
+    });
+    EXPECT_EQ(WriteLinesCrLf(path, {"new"}), letGo);
+    scanner.join();
+    EXPECT_EQ(ReadBytes(path), letGo ? "new\r\n" : "old");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));
+  }
 }
 #endif
 
