@@ -165,4 +165,32 @@ for round in $(seq 1 60); do
 done
 stop_load
 echo "checked 60 close signals: $closes closed, $early before main"
+# Two instances started at once in one folder, idle and under load: each
+# either runs whole or ends at once with status 1 touching nothing; the
+# files are always whole.
+refused=0
+for round in $(seq 1 40); do
+  [ "$round" -ne 21 ] || start_load
+  dir=$work/run
+  lay_out "$dir" 101
+  (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) &
+  first=$!
+  (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out2" 2>/dev/null) &
+  second=$!
+  set +e
+  wait "$first"
+  s1=$?
+  wait "$second"
+  s2=$?
+  set -e
+  [ $s1 -le 1 ] && [ $s2 -le 1 ] && [ $((s1 + s2)) -le 1 ] || fail "pair $round: exit statuses $s1 $s2"
+  refused=$((refused + s1 + s2))
+  # The second of two whole runs continues the first: its output is another
+  # whole segment; the state and log are whole files of 52 and some lines.
+  grep -q $'^hr$' "$dir/JWC_TEMP.TXT" || fail "pair $round: exchange file $(od -c "$dir/JWC_TEMP.TXT" | head -2)"
+  [ "$(grep -c $'$' "$dir/rv52.dat")" = 52 ] && [ "$(wc -l <"$dir/rv52.dat")" = 52 ] || fail "pair $round: torn state file"
+  [ -z "$(find "$dir" -name '*.tmp')" ] || fail "pair $round: a temporary file stayed"
+done
+stop_load
+echo "checked 40 pairs of instances: $refused second instances refused"
 echo "1 passed, 0 failed"

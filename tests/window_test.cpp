@@ -345,4 +345,23 @@ TEST_F(FormTest, TemporaryFilesOfAKilledRunAreRemoved) {
   for (const auto& path : {Exchange(), State(), Log()}) EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
 }
 
+// Memory that runs out beyond what the reads handle unwinds out of the
+// front end: the form closes on its way as the user would close it.
+TEST_F(FormTest, AFormLeftByAnExceptionClosesAsTheUserWould) {
+  WriteBytes(Exchange(), "lc4\r\n");
+  try {
+    TForm1 f(exe, &view);
+    f.FormShow();
+    f.Timer1Timer();
+    f.Edit1Text = "L";
+    char key = '\r';
+    f.Edit1KeyPress(key);
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+  }
+  EXPECT_EQ(ExchangeText(), "hq\r\n");
+  EXPECT_EQ(FileLines(ReadBytes(State()), StateMode, StateLastMode), "0\r\n0\r\n0\r\n");
+  EXPECT_EQ(Cp932ToUtf8(ReadBytes(Log())), "線分(LINE)作図\r\n");
+}
+
 }  // namespace
