@@ -302,4 +302,20 @@ TEST(CosSinAccurate, GiveTheCorrectlyRoundedBits) {
   EXPECT_TRUE(std::isnan(SinAccurate(NAN)));
 }
 
+#ifndef _WIN32
+// Against this system's long double library (accurate to its own last bit
+// here, not on Windows): at most the double rounding of the reference apart.
+TEST(CosSinAccurate, AgreeWithTheLongDoubleLibraryOnRandomAngles) {
+  std::mt19937_64 random(52);
+  std::uniform_real_distribution<double> angle(-1e6, 1e6);
+  for (int i = 0; i < 100000; ++i) {
+    const double t = i % 2 == 0 ? angle(random) : angle(random) * 1e-6;
+    const double c = static_cast<double>(std::cos(static_cast<long double>(t)));
+    const double s = static_cast<double>(std::sin(static_cast<long double>(t)));
+    ASSERT_LE(std::fabs(CosAccurate(t) - c), std::nextafter(std::fabs(c), INFINITY) - std::fabs(c)) << t;
+    ASSERT_LE(std::fabs(SinAccurate(t) - s), std::nextafter(std::fabs(s), INFINITY) - std::fabs(s)) << t;
+  }
+}
+#endif
+
 }  // namespace
