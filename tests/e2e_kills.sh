@@ -95,6 +95,7 @@ cp "$dir/rv52.txt" "$work/closed101.txt"
 # A kill at the N-th call of each system call, N = 1, 2, ... until a run
 # ends without one.
 kills=0
+per_call=""
 for call in openat read write writev close rename unlink flock fstat newfstatat lseek; do
   for n in $(seq 1 400); do
     dir=$work/run
@@ -112,8 +113,9 @@ for call in openat read write writev close rename unlink flock fstat newfstatat 
     kills=$((kills + 1))
     check_after_kill "$dir" 101 "$call #$n"
   done
+  per_call+=" $call:$((n - 1))"
 done
-echo "checked $kills kills at system calls"
+echo "checked $kills kills at system calls:$per_call"
 
 # Kills at random moments of a run that reads and writes a large log.
 hits=0
@@ -187,8 +189,10 @@ for round in $(seq 1 40); do
   refused=$((refused + s1 + s2))
   # The second of two whole runs continues the first: its output is another
   # whole segment; the state and log are whole files of 52 and some lines.
-  grep -q $'^hr$' "$dir/JWC_TEMP.TXT" || fail "pair $round: exchange file $(od -c "$dir/JWC_TEMP.TXT" | head -2)"
-  [ "$(grep -c $'$' "$dir/rv52.dat")" = 52 ] && [ "$(wc -l <"$dir/rv52.dat")" = 52 ] || fail "pair $round: torn state file"
+  grep -q $'^hr
+$' "$dir/JWC_TEMP.TXT" || fail "pair $round: exchange file $(od -c "$dir/JWC_TEMP.TXT" | head -2)"
+  [ "$(grep -c $'
+$' "$dir/rv52.dat")" = 52 ] && [ "$(wc -l <"$dir/rv52.dat")" = 52 ] || fail "pair $round: torn state file"
   [ -z "$(find "$dir" -name '*.tmp')" ] || fail "pair $round: a temporary file stayed"
 done
 stop_load
