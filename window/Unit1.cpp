@@ -134,7 +134,8 @@ void TForm1::ReadExchangeFile() {
   } catch (const std::bad_alloc&) {
     // Too large for memory: what was read stays, as after a read error.
   }
-  if (WriteLinesCrLf(path, {"hq"})) return;
+  exchangeIsHq_ = WriteLinesCrLf(path, {"hq"});
+  if (exchangeIsHq_) return;
   std::error_code error;
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, error)))
     std::filesystem::remove(path, error);
@@ -167,8 +168,10 @@ void TForm1::FormClose() {
     TakeHostAttributes();
   }
   // The element first: a run killed after it may continue from an older
-  // state, but never loses what was drawn.
-  if (MayUse(ExchangeFilePath())) JwwWriteFile(ExchangeFilePath());
+  // state, but never loses what was drawn. Without one, the file already
+  // says "hq".
+  const bool nothingNew = exchangeIsHq_ && Jww.OutLines.empty();
+  if (MayUse(ExchangeFilePath()) && !nothingNew) JwwWriteFile(ExchangeFilePath());
   SaveState();
   JwwDone();
 }

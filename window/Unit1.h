@@ -153,4 +153,5 @@ class TForm1 {
   // disk is kept rather than replaced by what was read of it.
   bool keepStateFile_ = false;
   bool keepLogFile_ = false;
+  bool exchangeIsHq_ = false;  // the early "hq" was written
 };
