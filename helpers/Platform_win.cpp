@@ -12,6 +12,9 @@ std::filesystem::path ExecutablePath() {
     if (length == 0) return {};
     if (length < buffer.size()) {
       buffer.resize(length);
+      // A folder beyond the classic path limit is reached through the
+      // long-path form, so that the files beside the executable still open.
+      if (length + 20 >= MAX_PATH && buffer.rfind(L"\\\\", 0) != 0) buffer.insert(0, L"\\\\?\\");
       return std::filesystem::path(buffer);
     }
     buffer.resize(buffer.size() * 2);

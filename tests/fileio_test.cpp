@@ -230,4 +230,17 @@ TEST(WriteLinesCrLf, AWriteThatFailsPartWayLeavesTheOldWholeFile) {
 }
 #endif
 
+// The folder of the executable holds the tool's files: its path must name
+// the program itself, also from a folder deeper than the classic path limit.
+TEST(ExecutablePath, NamesTheRunningProgram) {
+  const auto path = ExecutablePath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_TRUE(path.has_root_directory()) << path.string();
+  EXPECT_TRUE(IsFile(path));
+  const auto beside = path.parent_path() / "rv52-beside.tmp";
+  EXPECT_TRUE(WriteLinesCrLf(beside, {"x"}));
+  EXPECT_EQ(ReadBytes(beside), "x\r\n");
+  std::filesystem::remove(beside);
+}
+
 }  // namespace
