@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "TestUtil.h"
@@ -39,7 +40,8 @@ int WaitBounded(pid_t pid) {
 
 // Runs exe in its folder with the entries on standard input (a file) and an
 // optional address-space limit.
-TRun RunTool(const fs::path& exe, const std::string& entries, rlim_t memoryLimit = RLIM_INFINITY) {
+TRun RunTool(const fs::path& exe, const std::string& entries, rlim_t memoryLimit = RLIM_INFINITY,
+             rlim_t fileSizeLimit = RLIM_INFINITY) {
   const fs::path input = exe.parent_path() / "entries.in";
   const fs::path err = exe.parent_path() / "stderr.out";
   WriteBytes(input, entries);
@@ -54,6 +56,11 @@ TRun RunTool(const fs::path& exe, const std::string& entries, rlim_t memoryLimit
     if (memoryLimit != RLIM_INFINITY) {
       rlimit limit{memoryLimit, memoryLimit};
       setrlimit(RLIMIT_AS, &limit);
+    }
+    if (fileSizeLimit != RLIM_INFINITY) {
+      signal(SIGXFSZ, SIG_DFL);  // as a shell's ulimit -f leaves it: the tool must ignore it itself
+      rlimit limit{fileSizeLimit, fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (chdir(exe.parent_path().c_str()) != 0) _exit(126);
     execl(exe.c_str(), exe.filename().c_str(), nullptr);
@@ -233,6 +240,17 @@ TEST_F(Hostile, ASecondInstanceTouchesNothing) {
   close(fromFirst[0]);
   EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
   EXPECT_EQ(RunTool(exe, "").status, 0);  // the lock went with the first
+}
+
+// A file size limit makes the writes past it fail like a full disk; the
+// tool is not killed by SIGXFSZ, and the early "hq" stays.
+TEST_F(Hostile, AFileSizeLimitIsAFailedWrite) {
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  const TRun run = RunTool(exe, "L\n0,0\n100,0\n", RLIM_INFINITY, 10);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+  EXPECT_FALSE(fs::exists(dir / "rv52.dat"));
+  EXPECT_FALSE(fs::exists(dir / "JWC_TEMP.TXT.tmp"));
 }
 
 // Rotated points that overflow reach the host as no record at all.
