@@ -33,6 +33,7 @@ void InstallCloseSignals() {
   sigaction(SIGHUP, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);  // a write past the size limit fails like a full disk
 }
 
 // The close signals are held back while the flag is looked at, and let

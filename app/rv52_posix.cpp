@@ -2,16 +2,46 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
+#include <new>
 
 #include "CommandLine.h"
+#include "FileIO.h"
 #include "Platform.h"
 #include "Terminal.h"
 
-int main(int argc, char** argv) {
-  if (AnswerCommandLine(argc, argv, stdout)) return 0;
-  std::setlocale(LC_CTYPE, "");  // for the terminal's character widths only
-  InstallCloseSignals();
-  const auto exePath = ExecutablePath();
+namespace {
+
+void Complain(const char* text) { std::fputs(text, stderr); }
+
+int Run(const std::filesystem::path& exePath) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RunFullScreen(exePath);
   return RunScripted(exePath);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything else: a close signal from the first moment on is a
+  // close, and a file size limit is a failed write, not a killed run.
+  InstallCloseSignals();
+  SetReadCancel(CloseRequested);
+  if (AnswerCommandLine(argc, argv, stdout)) return 0;
+  const auto exePath = ExecutablePath();
+  if (exePath.empty()) {
+    // The files belong beside the executable; the current folder's would be
+    // someone else's.
+    Complain("rv52: the executable's own path cannot be found; no file was read or written\n");
+    return 2;
+  }
+  if (!AcquireInstanceLock(exePath)) {
+    Complain("rv52: another rv52 is running in this folder; this one ends without touching its files\n");
+    return 1;
+  }
+  std::setlocale(LC_CTYPE, "");  // for the terminal's character widths only
+  try {
+    return Run(exePath);
+  } catch (const std::bad_alloc&) {
+    return 0;  // the form has closed as the user would on its way out
+  }
 }

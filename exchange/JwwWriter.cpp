@@ -35,7 +35,12 @@ int32_t MapLineType(int32_t value) {
   return value + 12;
 }
 
+// An element with a field that is not finite (a rotation or a flatness
+// division that overflowed) is dropped like a degenerate one: the host
+// must never read "INF" or "NAN".
 void OutFields(std::string_view key, std::initializer_list<double> fields, std::string_view tail = {}) {
+  for (double field : fields)
+    if (!std::isfinite(field)) return;
   std::string line(key);
   for (double field : fields) {
     if (!line.empty()) line += ' ';

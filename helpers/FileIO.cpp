@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -35,35 +36,61 @@ size_t FindLf(const char* base, size_t from, size_t end, size_t& firstCr) {
   return end;
 }
 
+bool (*readCancel)() = nullptr;
+
 }  // namespace
 
-TLineReader::TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size_t blockSize)
-    : file_(path, std::ios::in | std::ios::binary), loneCr_(loneCr) {
-  open_ = file_.is_open();
+void SetReadCancel(bool (*cancel)()) { readCancel = cancel; }
+
+TLineReader::TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size_t blockSize) : loneCr_(loneCr) {
+  open_ = OpenRegularFile(path, file_);
   failed_ = !open_;
-  // A small file needs no large block: one read past its end finds the end.
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  buffer_.resize((!error && size < blockSize ? static_cast<size_t>(size) + 1 : blockSize) + Slack);
+  unread_ = file_.Size;
+  // A small file needs no large block.
+  try {
+    buffer_.resize((unread_ < blockSize ? static_cast<size_t>(unread_) + 1 : blockSize) + Slack);
+  } catch (const std::bad_alloc&) {
+    failed_ = true;
+  }
 }
+
+TLineReader::~TLineReader() { CloseReadFile(file_); }
 
 // Moves the unread tail to the front, grows the buffer when a single line
 // fills it, and appends the next block. False when nothing more came.
 bool TLineReader::Refill() {
   if (eof_ || failed_) return false;
+  if (unread_ == 0) {
+    eof_ = true;
+    return false;
+  }
+  if (readCancel != nullptr && readCancel()) {
+    failed_ = cancelled_ = true;
+    return false;
+  }
   const size_t tail = end_ - begin_;
   if (begin_ > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, tail);
   begin_ = 0;
   end_ = tail;
-  if (end_ == Capacity()) buffer_.resize(Capacity() * 2 + Slack);
-  file_.read(buffer_.data() + end_, static_cast<std::streamsize>(Capacity() - end_));
-  const auto got = static_cast<size_t>(file_.gcount());
-  end_ += got;
-  if (file_.bad() || (file_.fail() && !file_.eof())) {
+  if (end_ == Capacity()) {
+    try {
+      buffer_.resize(Capacity() * 2 + Slack);
+    } catch (const std::bad_alloc&) {
+      failed_ = true;  // a line longer than memory: what was read stays
+      return false;
+    }
+  }
+  const size_t room = Capacity() - end_;
+  const size_t want = unread_ < room ? static_cast<size_t>(unread_) : room;
+  const int64_t got = ReadFileBlock(file_, buffer_.data() + end_, want);
+  if (got < 0) {
     failed_ = true;
     return false;
   }
-  if (file_.eof()) eof_ = true;
+  if (got == 0) unread_ = 0;  // the file was cut short since it was opened
+  end_ += static_cast<size_t>(got);
+  unread_ -= static_cast<uint64_t>(got);
+  if (unread_ == 0) eof_ = true;
   return got > 0;
 }
 
@@ -130,32 +157,21 @@ bool TLineReader::Next(std::string_view& line) {
 
 bool IsFile(const std::filesystem::path& path) {
   std::error_code error;
-  return std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error);
+  return std::filesystem::is_regular_file(path, error);
 }
 
 bool WriteLinesCrLf(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   std::string data;
-  size_t size = 0;
-  for (const auto& line : lines) size += line.size() + 2;
-  data.reserve(size);
-  for (const auto& line : lines) {
-    data += line;
-    data += "\r\n";
-  }
-  bool written = false;
-  {
-    std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (file.is_open()) {
-      file.write(data.data(), static_cast<std::streamsize>(data.size()));
-      file.flush();
-      written = file.good();
-      file.close();
-      written = written && !file.fail();
+  try {
+    size_t size = 0;
+    for (const auto& line : lines) size += line.size() + 2;
+    data.reserve(size);
+    for (const auto& line : lines) {
+      data += line;
+      data += "\r\n";
     }
+  } catch (const std::bad_alloc&) {
+    return false;  // no memory for the new content: the old file stays
   }
-  if (!written) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) std::filesystem::remove(path, error);
-  }
-  return written;
+  return ReplaceFileWith(path, data);
 }

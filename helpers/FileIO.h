@@ -4,18 +4,22 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Platform.h"
 
 enum class TLoneCr {
   Dropped,   // a CR not followed by LF is removed from the line
   EndsLine,  // a CR not followed by LF ends the line, as LF and CR LF do
 };
 
-// Reads a file in large blocks and hands out its lines without their line
-// ends. A line view stays valid until the next call of Next.
+// Reads a regular file in large blocks, up to the size it had when it was
+// opened, and hands out its lines without their line ends. A line view
+// stays valid until the next call of Next. Running out of memory for a
+// long line, or a close asked for between blocks (SetReadCancel), ends
+// the reading as a read error.
 class TLineReader {
  public:
   // Bytes after the end of every line handed out that may be read (their
@@ -23,19 +27,25 @@ class TLineReader {
   static constexpr size_t Slack = 64;
 
   TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size_t blockSize = 1 << 20);
+  ~TLineReader();
+  TLineReader(const TLineReader&) = delete;
+  TLineReader& operator=(const TLineReader&) = delete;
 
   bool IsOpen() const { return open_; }
   // The next line, or false at the end of the file or on a read error.
   bool Next(std::string_view& line);
   // True when opening or reading failed.
   bool Failed() const { return failed_; }
+  // True when the read was stopped by a close asked for (Failed is too).
+  bool Cancelled() const { return cancelled_; }
 
  private:
   bool Refill();
   size_t Capacity() const { return buffer_.size() - Slack; }
   std::string_view DropCarriageReturns(size_t begin, size_t end);
 
-  std::ifstream file_;
+  TReadHandle file_;
+  uint64_t unread_ = 0;  // bytes of the file not yet read into the buffer
   TLoneCr loneCr_;
   std::string buffer_;
   size_t begin_ = 0;  // first unread byte
@@ -43,12 +53,18 @@ class TLineReader {
   bool open_ = false;
   bool eof_ = false;
   bool failed_ = false;
+  bool cancelled_ = false;
 };
 
-// True when a file (not a directory) exists at path.
+// Looked at between the blocks of every read: once it returns true, the
+// read stops as a failed one, so that a close asked for during a long read
+// is not kept waiting. Null (the default) never stops a read.
+void SetReadCancel(bool (*cancel)());
+
+// True when a regular file exists at path (a link to one counts).
 bool IsFile(const std::filesystem::path& path);
 
-// Writes each line followed by CR LF, replacing any file at path. When
-// creating, writing or closing fails, no file is left at path (not even the
-// one that was there before) and the result is false.
+// Writes each line followed by CR LF, replacing path as a whole (see
+// ReplaceFileWith): path is always the old or the new whole file. False
+// when the new content could not be written; path is then left as it was.
 bool WriteLinesCrLf(const std::filesystem::path& path, const std::vector<std::string>& lines);

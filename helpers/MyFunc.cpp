@@ -24,13 +24,136 @@ std::string StripBlanks(std::string_view text) {
   return result;
 }
 
+namespace {
+
+// Double-double arithmetic (Dekker, Knuth): a value is Hi + Lo with
+// |Lo| <= half an ulp of Hi. Only doubles are used, so that every build
+// computes the same bits: no long double, no fused multiply-add.
+struct TDd {
+  double Hi = 0;
+  double Lo = 0;
+};
+
+TDd TwoSum(double a, double b) {
+  const double s = a + b;
+  const double bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+
+TDd QuickTwoSum(double a, double b) {
+  const double s = a + b;
+  return {s, b - (s - a)};
+}
+
+// Veltkamp's split into two halves of 26 bits each: 134217729 = 2^27 + 1.
+TDd Split(double a) {
+  const double c = 134217729.0 * a;
+  const double hi = c - (c - a);
+  return {hi, a - hi};
+}
+
+TDd TwoProd(double a, double b) {
+  const double p = a * b;
+  // The split of a huge factor would overflow: such a product keeps only
+  // its rounded value.
+  if (std::fabs(a) > 0x1p995 || std::fabs(b) > 0x1p995) return {p, 0};
+  const TDd x = Split(a), y = Split(b);
+  return {p, ((x.Hi * y.Hi - p) + x.Hi * y.Lo + x.Lo * y.Hi) + x.Lo * y.Lo};
+}
+
+TDd Add(TDd x, TDd y) {
+  const TDd s = TwoSum(x.Hi, y.Hi);
+  const TDd t = TwoSum(x.Lo, y.Lo);
+  const TDd u = QuickTwoSum(s.Hi, s.Lo + t.Hi);
+  return QuickTwoSum(u.Hi, u.Lo + t.Lo);
+}
+
+TDd Neg(TDd x) { return {-x.Hi, -x.Lo}; }
+
+TDd Mul(TDd x, TDd y) {
+  const TDd p = TwoProd(x.Hi, y.Hi);
+  return QuickTwoSum(p.Hi, p.Lo + (x.Hi * y.Lo + x.Lo * y.Hi));
+}
+
+TDd Div(TDd x, double d) {
+  const double q1 = x.Hi / d;
+  const TDd p = TwoProd(q1, d);
+  const double q2 = (((x.Hi - p.Hi) - p.Lo) + x.Lo) / d;
+  return QuickTwoSum(q1, q2);
+}
+
+// pi/2 in three doubles (the first two are the usual pair).
+constexpr double HalfPi1 = 0x1.921fb54442d18p+0;
+constexpr double HalfPi2 = 0x1.1a62633145c07p-54;
+constexpr double HalfPi3 = -0x1.f1976b7ed8fbcp-110;
+
+// t - k pi/2 for the integer k nearest to t / (pi/2); quadrant is k mod 4.
+// Exact enough for |t| below 2^40 or so; beyond, still the same bits on
+// every build.
+TDd Reduce(double t, int& quadrant) {
+  const double k = std::nearbyint(t / HalfPi1);
+  const double kMod4 = k - 4.0 * std::floor(k / 4.0);
+  quadrant = static_cast<int>(kMod4);
+  TDd r = Add({t, 0}, Neg(TwoProd(k, HalfPi1)));
+  r = Add(r, Neg(TwoProd(k, HalfPi2)));
+  return Add(r, Neg(TwoProd(k, HalfPi3)));
+}
+
+// sin r and cos r for |r| <= pi/4 by their Taylor series; the terms fall
+// below 2^-110 by r^27/27!.
+void SinCosKernel(TDd r, TDd& sine, TDd& cosine) {
+  const TDd r2 = Mul(r, r);
+  sine = r;
+  cosine = {1, 0};
+  TDd sineTerm = r, cosineTerm = {1, 0};
+  for (int n = 2; n <= 28; n += 2) {
+    cosineTerm = Neg(Div(Mul(cosineTerm, r2), static_cast<double>((n - 1) * n)));
+    sineTerm = Neg(Div(Mul(sineTerm, r2), static_cast<double>(n * (n + 1))));
+    cosine = Add(cosine, cosineTerm);
+    sine = Add(sine, sineTerm);
+  }
+}
+
+void SinCos(double t, TDd& sine, TDd& cosine) {
+  if (!std::isfinite(t)) {
+    sine = cosine = {std::nan(""), 0};
+    return;
+  }
+  int quadrant = 0;
+  TDd s, c;
+  SinCosKernel(Reduce(t, quadrant), s, c);
+  switch (quadrant) {
+    case 0: sine = s, cosine = c; break;
+    case 1: sine = c, cosine = Neg(s); break;
+    case 2: sine = Neg(s), cosine = Neg(c); break;
+    default: sine = Neg(c), cosine = s; break;
+  }
+}
+
+double Rounded(TDd x) { return x.Hi + x.Lo; }
+
+}  // namespace
+
+double CosAccurate(double t) {
+  TDd s, c;
+  SinCos(t, s, c);
+  return Rounded(c);
+}
+
+double SinAccurate(double t) {
+  TDd s, c;
+  SinCos(t, s, c);
+  return Rounded(s);
+}
+
 void RotatePoint(double x, double y, double cx, double cy, double angle, double& outX, double& outY) {
-  const long double pi = 3.1415926535897932385L;
-  const double t = static_cast<double>(static_cast<long double>(angle) / 180 * pi);
-  const long double c = std::cos(static_cast<long double>(t));
-  const long double s = std::sin(static_cast<long double>(t));
-  const long double dx = static_cast<long double>(x) - cx;
-  const long double dy = static_cast<long double>(y) - cy;
-  outX = static_cast<double>(cx + c * dx - s * dy);
-  outY = static_cast<double>(cy + s * dx + c * dy);
+  // pi as the 64-bit long double nearest to 3.1415926535897932385, exactly.
+  constexpr TDd pi = {0x1.921fb54442d18p+1, 0x1.1a8p-53};
+  const double t = Rounded(Mul(Div({angle, 0}, 180), pi));
+  TDd s, c;
+  SinCos(t, s, c);
+  const TDd dx = TwoSum(x, -cx);
+  const TDd dy = TwoSum(y, -cy);
+  outX = Rounded(Add({cx, 0}, Add(Mul(c, dx), Neg(Mul(s, dy)))));
+  outY = Rounded(Add({cy, 0}, Add(Mul(s, dx), Mul(c, dy))));
 }

@@ -14,5 +14,13 @@ inline bool IsLeadByte(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c 
 // characters whole. A lead byte at the very end is kept as the last byte.
 std::string StripBlanks(std::string_view text);
 
-// Turns (x, y) about (cx, cy) by angle degrees, counter-clockwise.
+// The cosine and sine of t radians, computed in double-double arithmetic
+// (about 106 bits) and rounded to a double once: correctly rounded but for
+// the rarest halfway cases, and the same bytes on every build, whatever the
+// platform's long double or its library.
+double CosAccurate(double t);
+double SinAccurate(double t);
+
+// Turns (x, y) about (cx, cy) by angle degrees, counter-clockwise. All of it
+// in double-double arithmetic, rounded to a double once per coordinate.
 void RotatePoint(double x, double y, double cx, double cy, double angle, double& outX, double& outY);

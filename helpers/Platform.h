@@ -2,12 +2,41 @@
 // functions. Implemented in Platform_posix.cpp and Platform_win.cpp.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 // The full path of the running executable.
 std::filesystem::path ExecutablePath();
+
+// Takes the folder's one-instance lock for the rest of the process; false
+// when another running instance holds it.
+bool AcquireInstanceLock(const std::filesystem::path& exePath);
+
+// A file open for reading, and its size when it was opened: what is
+// appended later is not read, so that a growing file cannot hold a run.
+struct TReadHandle {
+  intptr_t Handle = -1;
+  uint64_t Size = 0;
+};
+
+// Opens a regular file for reading, following links. A FIFO, device or
+// directory counts as missing, and opening never waits for a writer.
+bool OpenRegularFile(const std::filesystem::path& path, TReadHandle& file);
+// Bytes read into buffer, 0 at the end of the file, -1 on an error.
+int64_t ReadFileBlock(TReadHandle& file, char* buffer, size_t size);
+void CloseReadFile(TReadHandle& file);
+
+// Where the whole new content of path is written before it replaces path.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+
+// Makes data the content of path in one step: it is written whole to the
+// temporary file, closed, and renamed over path, so that path is always
+// the old or the new whole file. A link at path is replaced itself, never
+// its target. On failure the temporary file is removed, path is left as
+// it was and the result is false.
+bool ReplaceFileWith(const std::filesystem::path& path, std::string_view data);
 
 // CP932 bytes to UTF-8; a byte that is no CP932 character becomes "?".
 std::string Cp932ToUtf8(std::string_view text);

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +16,81 @@ std::filesystem::path ExecutablePath() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : path;
+}
+
+bool AcquireInstanceLock(const std::filesystem::path& exePath) {
+  std::filesystem::path lockPath = exePath;
+  lockPath.replace_extension(".lock");
+  // Read-only and without truncation: the file is only ever a name to lock,
+  // and may even be the executable itself.
+  const int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return true;  // nothing to lock with; whatever follows fails on its own
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    close(fd);
+    return errno != EWOULDBLOCK;
+  }
+  return true;  // the descriptor stays open: the lock lasts until the process ends
+}
+
+bool OpenRegularFile(const std::filesystem::path& path, TReadHandle& file) {
+  // O_NONBLOCK keeps a FIFO without writer from holding the open; it does
+  // not change how a regular file reads.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  file.Handle = fd;
+  file.Size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+int64_t ReadFileBlock(TReadHandle& file, char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = read(static_cast<int>(file.Handle), buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+void CloseReadFile(TReadHandle& file) {
+  if (file.Handle >= 0) close(static_cast<int>(file.Handle));
+  file.Handle = -1;
+}
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
+  std::filesystem::path temporary = path;
+  return temporary += ".tmp";
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // a full disk or a size limit (SIGXFSZ is ignored)
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReplaceFileWith(const std::filesystem::path& path, std::string_view data) {
+  const auto temporary = TemporaryPathFor(path);
+  // Whatever a killed run left under the temporary name goes first; a link
+  // there is removed, not followed.
+  unlink(temporary.c_str());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, data);
+  const bool closed = close(fd) == 0;
+  if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  unlink(temporary.c_str());
+  return false;
 }
 
 namespace {

@@ -12,10 +12,83 @@ std::filesystem::path ExecutablePath() {
     if (length == 0) return {};
     if (length < buffer.size()) {
       buffer.resize(length);
+      // A folder beyond the classic path limit is reached through the
+      // long-path form, so that the files beside the executable still open.
+      if (length + 20 >= MAX_PATH && buffer.rfind(L"\\\\", 0) != 0) buffer.insert(0, L"\\\\?\\");
       return std::filesystem::path(buffer);
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+bool OpenRegularFile(const std::filesystem::path& path, TReadHandle& file) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+    CloseHandle(handle);
+    return false;
+  }
+  file.Handle = reinterpret_cast<intptr_t>(handle);
+  file.Size = static_cast<uint64_t>(size.QuadPart);
+  return true;
+}
+
+int64_t ReadFileBlock(TReadHandle& file, char* buffer, size_t size) {
+  DWORD got = 0;
+  const DWORD want = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  if (!ReadFile(reinterpret_cast<HANDLE>(file.Handle), buffer, want, &got, nullptr)) return -1;
+  return got;
+}
+
+void CloseReadFile(TReadHandle& file) {
+  if (file.Handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file.Handle));
+  file.Handle = -1;
+}
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
+  std::filesystem::path temporary = path;
+  return temporary += L".tmp";
+}
+
+namespace {
+
+bool WriteTemporary(const std::filesystem::path& temporary, std::string_view data) {
+  const HANDLE handle =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  bool written = true;
+  while (written && !data.empty()) {
+    const DWORD want = data.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(data.size());
+    DWORD put = 0;
+    written = WriteFile(handle, data.data(), want, &put, nullptr) && put > 0;
+    data.remove_prefix(put);
+  }
+  return CloseHandle(handle) && written;
+}
+
+// Virus scanners and search indexers open a fresh file for a moment: a
+// replace refused for sharing is tried again for about a second.
+bool MoveOver(const std::filesystem::path& temporary, const std::filesystem::path& path) {
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == 10) return false;
+    Sleep(100);
+  }
+}
+
+}  // namespace
+
+bool ReplaceFileWith(const std::filesystem::path& path, std::string_view data) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+  const auto temporary = TemporaryPathFor(path);
+  if (WriteTemporary(temporary, data) && MoveOver(temporary, path)) return true;
+  DeleteFileW(temporary.c_str());
+  return false;
 }
 
 void* AllocateChunk(size_t bytes) {

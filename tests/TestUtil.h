@@ -49,6 +49,23 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Lines first to last (counted from 1) of a file of CR LF lines, each with
+// its CR LF; the state file's tests name their lines (TStateLine).
+inline std::string FileLines(std::string_view bytes, int first, int last) {
+  size_t begin = 0;
+  for (int line = 1; line < first && begin != std::string_view::npos; ++line) {
+    begin = bytes.find("\r\n", begin);
+    if (begin != std::string_view::npos) begin += 2;
+  }
+  size_t end = begin;
+  for (int line = first; line <= last && end != std::string_view::npos; ++line) {
+    end = bytes.find("\r\n", end);
+    if (end != std::string_view::npos) end += 2;
+  }
+  if (begin == std::string_view::npos) return {};
+  return std::string(bytes.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+}
+
 // A fresh directory under the system's temporary directory, removed at the end.
 class TempDir {
  public:

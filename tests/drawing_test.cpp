@@ -13,7 +13,7 @@ TEST_F(FormTest, LineFromStartToEnd) {
   EXPECT_EQ(Added(), (Lines{"線分(LINE)作図", "始点：0,0", "終点：100,0"}));
   EXPECT_TRUE(f.Closed);
   EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
-  EXPECT_EQ(ReadBytes(State()).substr(0, 25), "192\r\n107\r\n443\r\n120\r\n11\r\n3");
+  EXPECT_EQ(FileLines(ReadBytes(State()), StateLeft, StateStep), "192\r\n107\r\n443\r\n120\r\n11\r\n3\r\n");
 }
 
 TEST_F(FormTest, LineContinuesInTheNextRun) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "TestUtil.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(Scripted, ALineAndItsContinuation) {
             "始点≫0,0\n始点：0,0\n"
             "終点≫100,0\n終点：100,0\n");
   EXPECT_EQ(ReadBytes(Exchange()), "0 0 100 0\r\nhr\r\n");
-  EXPECT_EQ(State().substr(20, 9), "11\r\n3\r\n0\r");
+  EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "11\r\n3\r\n0\r\n");
 
   WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
   r = Run("@0,50\n");
@@ -107,7 +108,7 @@ TEST_F(Scripted, EscCancelsAndTheEndOfInputCloses) {
   const RunResult r = Run("L\n\x1B\n");
   EXPECT_EQ(r.out, "＞L\n線分(LINE)作図\n始点≫\x1B\nキャンセル\n＞");
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
-  EXPECT_EQ(State().substr(20, 8), "0\r\n0\r\n11");
+  EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "0\r\n0\r\n11\r\n");
 }
 
 TEST_F(Scripted, JapaneseAndUnmappableInput) {
@@ -163,9 +164,10 @@ TEST_F(Scripted, TheHostsFileDecidesTheAttributes) {
   EXPECT_EQ(ReadBytes(Exchange()), "ci 0 0 2.5\r\nhr\r\n");
 }
 
-// A disk that fills up at any write of the close: every file is either
-// whole or gone, the host's own input never stays as the output, exit 0.
-TEST_F(Scripted, AFullDiskAtEachWriteOfTheClose) {
+// A disk that fills up at any write of the run: every file is either whole
+// or gone, the host's own input never stays as the output, exit 0. The
+// exchange file is replaced by "hq" once read, and written first at close.
+TEST_F(Scripted, AFullDiskAtEachWriteOfTheRun) {
   const std::string hostInput = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
   const std::string output = "0 0 100 0\r\nhr\r\n";
   const char* names[] = {"rv52.dat", "rv52.txt", "JWC_TEMP.TXT"};
@@ -177,22 +179,25 @@ TEST_F(Scripted, AFullDiskAtEachWriteOfTheClose) {
   runWithLimit(RLIM_INFINITY);
   const std::string state = State(), log = ReadBytes(dir / "rv52.txt");
   ASSERT_EQ(ReadBytes(Exchange()), output);
-  // The three files are 133, 40 and 16 bytes long.
+  // The three files are 133, 40 and 16 bytes long; "hq" is 4.
   ASSERT_EQ(state.size(), 133u);
   ASSERT_EQ(log.size(), 40u);
   struct Case {
     rlim_t limit;
-    bool stateWhole, logWhole, exchangeWhole;
+    bool stateWhole, logWhole;
+    const char* exchange;  // null: no exchange file
   };
-  for (const Case c : {Case{0, false, false, false}, Case{10, false, false, false}, Case{20, false, false, true},
-                       Case{50, false, true, true}, Case{140, true, true, true}}) {
+  for (const Case c :
+       {Case{0, false, false, nullptr}, Case{10, false, false, "hq\r\n"}, Case{20, false, false, output.c_str()},
+        Case{50, false, true, output.c_str()}, Case{140, true, true, output.c_str()}}) {
     runWithLimit(c.limit);
     EXPECT_EQ(std::filesystem::exists(dir / "rv52.dat"), c.stateWhole) << c.limit;
     EXPECT_EQ(std::filesystem::exists(dir / "rv52.txt"), c.logWhole) << c.limit;
-    EXPECT_EQ(std::filesystem::exists(Exchange()), c.exchangeWhole) << c.limit;  // never the host's input
+    EXPECT_EQ(std::filesystem::exists(Exchange()), c.exchange != nullptr) << c.limit;  // never the host's input
     EXPECT_EQ(State(), c.stateWhole ? state : "") << c.limit;
     EXPECT_EQ(ReadBytes(dir / "rv52.txt"), c.logWhole ? log : "") << c.limit;
-    EXPECT_EQ(ReadBytes(Exchange()), c.exchangeWhole ? output : "") << c.limit;
+    EXPECT_EQ(ReadBytes(Exchange()), c.exchange ? c.exchange : "") << c.limit;
+    for (const char* name : names) EXPECT_FALSE(std::filesystem::exists(dir / (std::string(name) + ".tmp")));
   }
 }
 
@@ -266,13 +271,13 @@ int SignalWhileWaiting(const std::filesystem::path& exe, std::string_view entrie
 TEST_F(Scripted, SighupInTheMiddleOfACommandClosesAsTheUserWould) {
   EXPECT_EQ(SignalWhileWaiting(exe, "C\n5\n", "中心点≫", SIGHUP), 0);
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
-  EXPECT_EQ(State().substr(20, 9), "0\r\n0\r\n0\r\n");
+  EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "0\r\n0\r\n0\r\n");
 }
 
 TEST_F(Scripted, SigtermInTheMiddleOfACommandClosesAsTheUserWould) {
   EXPECT_EQ(SignalWhileWaiting(exe, "L\n1,1\n", "終点≫", SIGTERM), 0);
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
-  EXPECT_EQ(State().substr(20, 8), "0\r\n0\r\n0\r");
+  EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "0\r\n0\r\n0\r\n");
   EXPECT_EQ(Log(), "線分(LINE)作図\r\n始点：1,1\r\n");
 }
 

@@ -5,6 +5,14 @@
 
 #include "TestUtil.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <thread>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path, TLoneCr mode, size_t block) {
@@ -93,6 +101,59 @@ TEST(LineReader, ReportsAFileThatCannotBeOpened) {
   EXPECT_TRUE(reader.Failed());
 }
 
+int blocksBeforeCancel = 0;
+bool CancelAfterSomeBlocks() { return blocksBeforeCancel-- <= 0; }
+
+// A close asked for stops the read at the next block; what was read stays.
+TEST(LineReader, AReadStopsAtTheBlockAfterACloseIsAskedFor) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  WriteBytes(dir / "f", bytes);
+  for (int blocks : {0, 1, 3}) {
+    blocksBeforeCancel = blocks;
+    SetReadCancel(CancelAfterSomeBlocks);
+    TLineReader reader(dir / "f", TLoneCr::Dropped, 1024);
+    size_t count = 0;
+    for (std::string_view line; reader.Next(line);) ++count;
+    SetReadCancel(nullptr);
+    EXPECT_TRUE(reader.Failed()) << blocks;
+    EXPECT_TRUE(reader.Cancelled()) << blocks;
+    EXPECT_GE(count, blocks * 80u) << blocks;  // about 110 lines a block
+    EXPECT_LT(count, (blocks + 1) * 120u) << blocks;
+  }
+}
+
+// Only regular files are read, whatever a link points at; a file is read
+// up to the size it had when it was opened.
+TEST(LineReader, ReadsRegularFilesOnlyAndOnlyTheirSizeAtOpen) {
+  TempDir dir;
+  WriteBytes(dir / "f", "a\r\nb\r\n");
+  std::filesystem::create_directory(dir / "d");
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  std::filesystem::create_symlink(dir / "f", dir / "link");
+  for (const char* name : {"fifo", "zero"}) {
+    EXPECT_FALSE(IsFile(dir / name)) << name;
+    EXPECT_FALSE(TLineReader(dir / name, TLoneCr::Dropped).IsOpen()) << name;
+  }
+  EXPECT_TRUE(IsFile(dir / "link"));
+  EXPECT_EQ(ReadLines(dir / "link", TLoneCr::Dropped, 4), (std::vector<std::string>{"a", "b"}));
+#endif
+  EXPECT_FALSE(IsFile(dir / "d"));
+  EXPECT_FALSE(TLineReader(dir / "d", TLoneCr::Dropped).IsOpen());
+  TLineReader reader(dir / "f", TLoneCr::Dropped, 2);
+  {
+    std::ofstream grow(dir / "f", std::ios::binary | std::ios::app);
+    grow << "c\r\nd\r\n";
+  }
+  std::vector<std::string> lines;
+  for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(reader.Failed());
+}
+
 TEST(WriteLinesCrLf, WritesEveryLineWithCrLf) {
   TempDir dir;
   WriteBytes(dir / "out", "old contents that are longer");
@@ -108,6 +169,47 @@ TEST(WriteLinesCrLf, LeavesNoFileInAMissingDirectory) {
   EXPECT_FALSE(std::filesystem::exists(dir / "no" / "out"));
 }
 
+#ifndef _WIN32
+// A link is replaced itself: its target is never written.
+TEST(WriteLinesCrLf, ReplacesALinkAndLeavesItsTarget) {
+  TempDir dir;
+  WriteBytes(dir / "target", "target's own");
+  std::filesystem::create_symlink(dir / "target", dir / "out");
+  WriteBytes(dir / "out.tmp", "left by a killed run");
+  std::filesystem::create_symlink(dir / "target", dir / "other");
+  EXPECT_TRUE(WriteLinesCrLf(dir / "out", {"new"}));
+  EXPECT_EQ(ReadBytes(dir / "target"), "target's own");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "out"));
+  EXPECT_EQ(ReadBytes(dir / "out"), "new\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));
+}
+#endif
+
+#ifdef _WIN32
+// A scanner that holds the fresh file open for a moment delays the replace;
+// one that never lets go makes it a failed write that keeps the old file.
+TEST(WriteLinesCrLf, WaitsForAFileHeldOpenForAMoment) {
+  TempDir dir;
+  const auto path = dir / "out";
+  for (const bool letGo : {true, false}) {
+    WriteBytes(path, "old");
+    const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread scanner([&] {
+      if (letGo)
+        Sleep(300);
+      else
+        Sleep(3000);
+      CloseHandle(held);
+    });
+    EXPECT_EQ(WriteLinesCrLf(path, {"new"}), letGo);
+    scanner.join();
+    EXPECT_EQ(ReadBytes(path), letGo ? "new\r\n" : "old");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));
+  }
+}
+#endif
+
 TEST(WriteLinesCrLf, LeavesADirectoryInPlace) {
   TempDir dir;
   std::filesystem::create_directory(dir / "d");
@@ -116,15 +218,29 @@ TEST(WriteLinesCrLf, LeavesADirectoryInPlace) {
 }
 
 #ifndef _WIN32
-TEST(WriteLinesCrLf, RemovesAFileThatFailedPartWay) {
+TEST(WriteLinesCrLf, AWriteThatFailsPartWayLeavesTheOldWholeFile) {
   TempDir dir;
   const auto path = dir / "out";
-  WriteBytes(path, "the host's own input");
+  WriteBytes(path, "the old content");
   const std::vector<std::string> lines(1000, std::string(100, 'x'));
   const int code = WithFileSizeLimit(4096, [&] { return WriteLinesCrLf(path, lines) ? 1 : 0; });
   EXPECT_EQ(code, 0);
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(ReadBytes(path), "the old content");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));
 }
 #endif
+
+// The folder of the executable holds the tool's files: its path must name
+// the program itself, also from a folder deeper than the classic path limit.
+TEST(ExecutablePath, NamesTheRunningProgram) {
+  const auto path = ExecutablePath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_TRUE(path.has_root_directory()) << path.string();
+  EXPECT_TRUE(IsFile(path));
+  const auto beside = path.parent_path() / "rv52-beside.tmp";
+  EXPECT_TRUE(WriteLinesCrLf(beside, {"x"}));
+  EXPECT_EQ(ReadBytes(beside), "x\r\n");
+  std::filesystem::remove(beside);
+}
 
 }  // namespace

@@ -231,4 +231,91 @@ TEST(RotatePoint, KeepsTheResidueOfAQuarterTurn) {
   EXPECT_EQ(y, 7);
 }
 
+// Exact bits, from a reference with 300-bit arithmetic: the same on every
+// build (the Windows one runs this under Wine), near every zero of sine and
+// cosine and at large angles.
+TEST(RotatePoint, GivesTheCorrectlyRoundedBitsOnEveryBuild) {
+  struct Case {
+    double x, y, angle, ex, ey;
+  };
+  const Case cases[] = {
+      {100.0, 0.0, 90, 0x1.b939bafcfcfcbp-48, 0x1.9000000000000p+6},
+      {0.0, 100.0, -90, 0x1.9000000000000p+6, 0x1.b939bafcfcfcbp-48},
+      {100.0, 0.0, 180, -0x1.9000000000000p+6, 0x1.b939bafcfcfcbp-47},
+      {100.0, 0.0, 270, -0x1.4aeb4c3dbdbd8p-46, -0x1.9000000000000p+6},
+      {100.0, 0.0, 360, 0x1.9000000000000p+6, -0x1.b939bafcfcfcbp-46},
+      {100.0, 0.0, -180, -0x1.9000000000000p+6, -0x1.b939bafcfcfcbp-47},
+      {100.0, 0.0, 450, 0x1.13c414de1e1dfp-45, 0x1.9000000000000p+6},
+      {100.0, 0.0, 720, 0x1.9000000000000p+6, -0x1.b939bafcfcfcbp-45},
+      {100.0, 0.0, 1000000.0, 0x1.15d64b279afe5p+4, -0x1.89ec505c4d596p+6},
+      {100.0, 0.0, -90000000.0, 0x1.9000000000000p+6, 0x1.7f70892bb65a3p-27},
+      {100.0, 50.0, 45, 0x1.1ad7bc01366b8p+5, 0x1.a8439a01d1a14p+6},
+      {1.0, 0.0, 30, 0x1.bb67ae8584caap-1, 0x1.0000000000000p-1},
+      {1.0, 0.0, 60, 0x1.ffffffffffffep-2, 0x1.bb67ae8584cabp-1},
+      {100.0, 0.0, 1e-09, 0x1.9000000000000p+6, 0x1.dfc0a0acf97e3p-30},
+      {100.0, 0.0, 89.99999999, 0x1.2bd860e4e6ebfp-26, 0x1.9000000000000p+6},
+      {100.0, 0.0, 180.0000001, -0x1.9000000000000p+6, -0x1.76ce7b46c6450p-23},
+      {300000000.0, -70000000.0, 12345.678, -0x1.a1488e5da828ap+23, 0x1.257f74c18c0d6p+28},
+      {100.0, 0.0, 11111111010.0, 0x1.46549a7cf51c4p-20, 0x1.8ffffffffffffp+6},
+  };
+  for (const auto& c : cases) {
+    double x = 0, y = 0;
+    RotatePoint(c.x, c.y, 0, 0, c.angle, x, y);
+    EXPECT_EQ(x, c.ex) << c.angle << ": " << FloatToText(x);
+    EXPECT_EQ(y, c.ey) << c.angle << ": " << FloatToText(y);
+  }
+  double x = 0, y = 0;
+  RotatePoint(100, 0, 0, 0, 90, x, y);
+  EXPECT_EQ(FloatToText(x) + " " + FloatToText(y), "6.12323399573677E-15 100");
+  // Where x cancels to 1e-17 of its terms, 106 bits leave the last bit
+  // open: within one unit of the last place, the same on every build.
+  RotatePoint(100, 100, 0, 0, 45, x, y);
+  EXPECT_NEAR(x, 0x1.37fe59472c797p-48, 0x1p-100);
+  EXPECT_EQ(y, 0x1.1ad7bc01366b8p+7);
+  RotatePoint(1e300, -1e300, 0, 0, 0, x, y);  // huge but finite stays finite
+  EXPECT_EQ(x, 1e300);
+  EXPECT_EQ(y, -1e300);
+}
+
+TEST(CosSinAccurate, GiveTheCorrectlyRoundedBits) {
+  struct Case {
+    double t, cosine, sine;
+  };
+  const Case cases[] = {
+      {1.5707963267948966, 0x1.1a62633145c07p-54, 0x1.0000000000000p+0},
+      {3.141592653589793, -0x1.0000000000000p+0, 0x1.1a62633145c07p-53},
+      {4.71238898038469, -0x1.a79394c9e8a0ap-53, -0x1.0000000000000p+0},
+      {6.283185307179586, 0x1.0000000000000p+0, -0x1.1a62633145c07p-52},
+      {1e-30, 0x1.0000000000000p+0, 0x1.4484bfeebc2a0p-100},
+      {0.5, 0x1.c1528065b7d50p-1, 0x1.eaee8744b05f0p-2},
+      {10000000000.0, 0x1.bf098901c931ap-1, -0x1.f334c7896a4e3p-2},
+      {355.0, -0x1.fffffffc18e4cp-1, -0x1.f9bd0307d1de3p-16},
+      {1000000000000000.0, -0x1.06c154609d33fp-1, 0x1.b76f88136cebap-1},
+      {0.0, 1.0, 0.0},
+      {-0.5, 0x1.c1528065b7d50p-1, -0x1.eaee8744b05f0p-2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CosAccurate(c.t), c.cosine) << c.t;
+    EXPECT_EQ(SinAccurate(c.t), c.sine) << c.t;
+  }
+  EXPECT_TRUE(std::isnan(CosAccurate(INFINITY)));
+  EXPECT_TRUE(std::isnan(SinAccurate(NAN)));
+}
+
+#ifndef _WIN32
+// Against this system's long double library (accurate to its own last bit
+// here, not on Windows): at most the double rounding of the reference apart.
+TEST(CosSinAccurate, AgreeWithTheLongDoubleLibraryOnRandomAngles) {
+  std::mt19937_64 random(52);
+  std::uniform_real_distribution<double> angle(-1e6, 1e6);
+  for (int i = 0; i < 100000; ++i) {
+    const double t = i % 2 == 0 ? angle(random) : angle(random) * 1e-6;
+    const double c = static_cast<double>(std::cos(static_cast<long double>(t)));
+    const double s = static_cast<double>(std::sin(static_cast<long double>(t)));
+    ASSERT_LE(std::fabs(CosAccurate(t) - c), std::nextafter(std::fabs(c), INFINITY) - std::fabs(c)) << t;
+    ASSERT_LE(std::fabs(SinAccurate(t) - s), std::nextafter(std::fabs(s), INFINITY) - std::fabs(s)) << t;
+  }
+}
+#endif
+
 }  // namespace

@@ -223,7 +223,7 @@ TEST_F(FormTest, LayerGroupOutputsAndCloses) {
   EXPECT_EQ(Added(), (Lines{"レイヤグループ設定", "レイヤグループ：15"}));
   EXPECT_EQ(ExchangeText(), "lgF\r\nhr\r\n");
   const std::string state = ReadBytes(State());
-  EXPECT_EQ(state.substr(state.find("120\r\n") + 5, 11), "0\r\n0\r\n1\r\n0\r");
+  EXPECT_EQ(FileLines(state, StateMode, StateBaseX), "0\r\n0\r\n1\r\n0\r\n");
   Start();
   Type("");
   EXPECT_EQ(Added(), Lines{"レイヤグループ設定"});

@@ -135,7 +135,7 @@ TEST_F(FormTest, ClosingDuringACommandSavesAnIdleStateWithTheHostsValues) {
   EXPECT_EQ(f.FColor, 7);
   f.Close();
   const std::string state = ReadBytes(State());
-  EXPECT_EQ(state.substr(0, 38), "192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n3\r\n5\r\n5\r\n4\r\n");
+  EXPECT_EQ(FileLines(state, StateLeft, StateColor), "192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n3\r\n5\r\n5\r\n4\r\n");
   EXPECT_EQ(ExchangeText(), "hq\r\n");
   Start();
   EXPECT_EQ(form->FMode, 0);
@@ -282,6 +282,86 @@ TEST_F(FormTest, TheLogIsWrittenWhenTheStateFileCannotBe) {
   std::filesystem::create_directory(State());  // no file can be made there
   f.Close();
   EXPECT_EQ(ReadBytes(Log()), "kept\r\n");
+}
+
+// Every line of a state file with a value of its own reads into its field
+// and is written back byte for byte, through the one table of lines.
+TEST_F(FormTest, EveryStateLineReadsAndWritesBackUnchanged) {
+  std::string state;
+  for (int line = StateLeft; line <= StateLineCount; ++line) {
+    if (line == StateMode)
+      state += "0\r\n";  // idle, so that the timer runs nothing
+    else if (line == StateBaseX || line == StateBaseY)
+      state += "-" + std::to_string(line) + ".5\r\n";
+    else if (line >= StateFirstArg)
+      state += "arg" + std::to_string(line - StateFirstArg + 1) + "\r\n";
+    else
+      state += std::to_string(line * 11) + "\r\n";
+  }
+  WriteBytes(State(), state);
+  TForm1& f = Start();
+  EXPECT_EQ(f.Bounds.Height, StateHeight * 11);
+  EXPECT_EQ(f.FLastMode, StateLastMode * 11);
+  EXPECT_EQ(f.FBaseY, -9.5);  // line 9
+  EXPECT_EQ(f.FLWidth, StateLineWidth * 11);
+  EXPECT_EQ(f.FArgs[40], "arg40");
+  f.FResetOnClose = false;  // keep the colour, line type and width as read
+  f.Close();
+  EXPECT_EQ(ReadBytes(State()), state);
+}
+
+// Once the host's file has been read it is "hq": a run that dies from then
+// on never leaves the host its own input. The element is written at close.
+TEST_F(FormTest, ShowReplacesTheHostsFileByHq) {
+  WriteBytes(Exchange(), "hk 0\r\nlc5\r\n");
+  TForm1& f = Start();
+  EXPECT_EQ(f.FColor, 5);
+  EXPECT_EQ(ExchangeText(), "hq\r\n");
+  TypeAll({"C", "2", "0,0"});
+  EXPECT_EQ(ExchangeText(), "lt1\r\nlw0\r\nci 0 0 2\r\nhr\r\n");
+}
+
+// A file whose path is the executable's own is never read, written or
+// removed; the form's other files work as usual.
+TEST_F(FormTest, TheExecutablesOwnPathIsNoFile) {
+  for (const char* name : {"tool.dat", "tool.txt", "JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp", "tool.dat.tmp"}) {
+    SCOPED_TRACE(name);
+    exe = dir / name;
+    WriteBytes(exe, "the executable");
+    form = std::make_unique<TForm1>(exe, &view);
+    form->FormShow();
+    form->AddLog("x");
+    form->Close();
+    EXPECT_EQ(ReadBytes(exe), "the executable");
+    std::filesystem::remove(exe);
+    for (const char* file : {"JWC_TEMP.TXT", "tool.dat", "tool.txt"}) std::filesystem::remove(dir / file);
+  }
+}
+
+// Temporary files left by a killed run are gone after the next one.
+TEST_F(FormTest, TemporaryFilesOfAKilledRunAreRemoved) {
+  for (const auto& path : {Exchange(), State(), Log()}) WriteBytes(path.string() + ".tmp", "half");
+  Start().Close();
+  for (const auto& path : {Exchange(), State(), Log()}) EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+}
+
+// Memory that runs out beyond what the reads handle unwinds out of the
+// front end: the form closes on its way as the user would close it.
+TEST_F(FormTest, AFormLeftByAnExceptionClosesAsTheUserWould) {
+  WriteBytes(Exchange(), "lc4\r\n");
+  try {
+    TForm1 f(exe, &view);
+    f.FormShow();
+    f.Timer1Timer();
+    f.Edit1Text = "L";
+    char key = '\r';
+    f.Edit1KeyPress(key);
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+  }
+  EXPECT_EQ(ExchangeText(), "hq\r\n");
+  EXPECT_EQ(FileLines(ReadBytes(State()), StateMode, StateLastMode), "0\r\n0\r\n0\r\n");
+  EXPECT_EQ(Cp932ToUtf8(ReadBytes(Log())), "線分(LINE)作図\r\n");
 }
 
 }  // namespace

@@ -137,13 +137,16 @@ TEST_F(Writer, LeavesNoFileWhenTheDirectoryIsMissing) {
 }
 
 #ifndef _WIN32
-TEST_F(Writer, NeverLeavesTheHostsInputWhenAWriteFails) {
+// The form has replaced the host's input by "hq" before anything is
+// written; a failed write keeps that whole.
+TEST_F(Writer, AFailedWriteKeepsTheEarlyHq) {
   TempDir dir;
   const auto path = dir / "JWC_TEMP.TXT";
-  WriteBytes(path, "hk 0\r\nlg0\r\n");
+  WriteBytes(path, "hq\r\n");
   for (int k = 0; k < 200; ++k) JwwAddOut(std::string(100, '1'));
   EXPECT_EQ(WithFileSizeLimit(1000, [&] { return JwwWriteFile(path) ? 1 : 0; }), 0);
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(ReadBytes(path), "hq\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "JWC_TEMP.TXT.tmp"));
 }
 #endif
 

@@ -19,10 +19,10 @@ double Slot(const std::array<std::string, TForm1::ArgSlots + 1>& args, int slot)
 // Points go to the host turned about the origin by its axis angle.
 void Rotate(double x, double y, double& outX, double& outY) { RotatePoint(x, y, 0, 0, Jww.AxisAngle, outX, outY); }
 
-// The cosine and sine of an angle in radians, by the library's functions.
+// The cosine and sine of an angle in radians, the same bits on every build.
 void CosSin(double radians, double& c, double& s) {
-  c = std::cos(radians);
-  s = std::sin(radians);
+  c = CosAccurate(radians);
+  s = SinAccurate(radians);
 }
 
 // A coordinate text: empty is 0, anything else must be a valid value.

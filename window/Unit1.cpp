@@ -2,6 +2,10 @@
 // state and log files that carry a command from one run to the next.
 #include "Unit1.h"
 
+#include <cmath>
+#include <exception>
+#include <new>
+#include <variant>
 #include <vector>
 
 #include "FileIO.h"
@@ -22,6 +26,29 @@ std::filesystem::path WithExtension(const std::filesystem::path& path, const cha
 TForm1::TForm1(std::filesystem::path exePath, TFormView* view)
     : Label1Caption(Texts::PromptIdle), ExePath(std::move(exePath)), view_(view ? view : &noView_) {}
 
+// A form left by an exception (memory ran out beyond what the reads handle)
+// closes as the user would, writing what can still be written.
+TForm1::~TForm1() {
+  if (Closed || std::uncaught_exceptions() == 0) return;
+  try {
+    Close();
+  } catch (...) {
+    // Nothing more can be saved.
+  }
+}
+
+bool TForm1::MayUse(const std::filesystem::path& path) const {
+  if (ExePath.empty()) return false;
+  // By identity as well as by name: a name differing only in letter case is
+  // the same file on Windows, and a link may lead to the executable.
+  const auto isExe = [this](const std::filesystem::path& candidate) {
+    std::error_code error;
+    return candidate.lexically_normal() == ExePath.lexically_normal() ||
+           std::filesystem::equivalent(candidate, ExePath, error);
+  };
+  return !isExe(path) && !isExe(TemporaryPathFor(path));
+}
+
 std::filesystem::path TForm1::StateFilePath() const { return WithExtension(ExePath, ".dat"); }
 std::filesystem::path TForm1::LogFilePath() const { return WithExtension(ExePath, ".txt"); }
 std::filesystem::path TForm1::ExchangeFilePath() const { return FAppDir / "JWC_TEMP.TXT"; }
@@ -30,7 +57,8 @@ std::filesystem::path TForm1::HistoryFilePath() const { return WithExtension(Exe
 void TForm1::FormShow() {
   JwwInit();
   FAppDir = ExePath.parent_path();
-  JwwReadFile(ExchangeFilePath());
+  RemoveStaleTemporaries();
+  ReadExchangeFile();
   FResetOnClose = true;
   FMode = 0;
   FStep = 0;
@@ -39,7 +67,7 @@ void TForm1::FormShow() {
   FBaseY = 0;
   TakeHostAttributes();
   LoadState();
-  History.Load(HistoryFilePath());
+  if (MayUse(HistoryFilePath())) History.Load(HistoryFilePath());
   // From here on a key may arrive (the toolkit processes pending messages
   // next): the start-up work then runs before it, see Edit1KeyPress.
   startupPending_ = true;
@@ -61,7 +89,9 @@ void TForm1::Timer1Timer() {
     const std::string typed = Edit1Text;
     Edit1Text = "-";
     ExecCommand();
-    if (!Closed && Edit1Text.empty()) Edit1Text = typed;
+    // A hand-edited state file can leave a step that refuses "-": the
+    // typed text then comes back all the same.
+    if (!Closed && (Edit1Text.empty() || Edit1Text == "-")) Edit1Text = typed;
   }
 }
 
@@ -96,6 +126,38 @@ void TForm1::Close() {
   FormClose();
 }
 
+// Replaces the host's file by "hq" as soon as it has been read: from then
+// on a run that dies leaves "hq", and the host never reads its own input
+// back as output. Only when not even that can be written is the input
+// removed.
+void TForm1::ReadExchangeFile() {
+  const auto path = ExchangeFilePath();
+  if (!MayUse(path)) return;
+  try {
+    JwwReadFile(path);
+  } catch (const std::bad_alloc&) {
+    // Too large for memory: what was read stays, as after a read error.
+  }
+  exchangeIsHq_ = WriteLinesCrLf(path, {"hq"});
+  if (exchangeIsHq_) return;
+  std::error_code error;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, error)))
+    std::filesystem::remove(path, error);
+}
+
+// A run killed while writing leaves its temporary files; the front end
+// holds the folder's instance lock by now, so none of them is being written.
+void TForm1::RemoveStaleTemporaries() {
+  for (const auto& path : {ExchangeFilePath(), StateFilePath(), LogFilePath(), HistoryFilePath()}) {
+    if (!MayUse(path)) continue;
+    const auto temporary = TemporaryPathFor(path);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(temporary, error)) ||
+        std::filesystem::is_symlink(std::filesystem::symlink_status(temporary, error)))
+      std::filesystem::remove(temporary, error);
+  }
+}
+
 // New drawing gets the host's current colour, line type and width.
 void TForm1::TakeHostAttributes() {
   FColor = Jww.FirstLc;
@@ -109,9 +171,13 @@ void TForm1::FormClose() {
     FStep = 0;
     TakeHostAttributes();
   }
+  // The element first: a run killed after it may continue from an older
+  // state, but never loses what was drawn. Without one, the file already
+  // says "hq".
+  const bool nothingNew = exchangeIsHq_ && Jww.OutLines.empty();
+  if (MayUse(ExchangeFilePath()) && !nothingNew) JwwWriteFile(ExchangeFilePath());
   SaveState();
-  History.Save(HistoryFilePath());
-  JwwWriteFile(ExchangeFilePath());
+  if (MayUse(HistoryFilePath())) History.Save(HistoryFilePath());
   JwwDone();
 }
 
@@ -123,61 +189,87 @@ void TForm1::AddLog(const std::string& line) {
 
 namespace {
 
-void ApplyStateLine(TForm1& form, int number, std::string_view line) {
-  switch (number) {
-    case 1: form.Bounds.Left = TextToInt(line); break;
-    case 2: form.Bounds.Top = TextToInt(line); break;
-    case 3: form.Bounds.Width = TextToInt(line); break;
-    case 4: form.Bounds.Height = TextToInt(line); break;
-    case 5: form.FMode = TextToInt(line); break;
-    case 6: form.FStep = TextToInt(line); break;
-    case 7: form.FLastMode = TextToInt(line); break;
-    case 8: form.FBaseX = TextToFloat(line); break;
-    case 9: form.FBaseY = TextToFloat(line); break;
-    case 10: form.FColor = TextToInt(line); break;
-    case 11: form.FLType = TextToInt(line); break;
-    case 12: form.FLWidth = TextToInt(line); break;
-    default: form.FArgs[static_cast<size_t>(number - 12)] = std::string(line); break;
+using TStateSlot = std::variant<int32_t*, double*, std::string*>;
+
+// The one table of the state file's lines, read and written alike.
+TStateSlot StateSlot(TForm1& form, int line) {
+  switch (line) {
+    case StateLeft: return &form.Bounds.Left;
+    case StateTop: return &form.Bounds.Top;
+    case StateWidth: return &form.Bounds.Width;
+    case StateHeight: return &form.Bounds.Height;
+    case StateMode: return &form.FMode;
+    case StateStep: return &form.FStep;
+    case StateLastMode: return &form.FLastMode;
+    case StateBaseX: return &form.FBaseX;
+    case StateBaseY: return &form.FBaseY;
+    case StateColor: return &form.FColor;
+    case StateLineType: return &form.FLType;
+    case StateLineWidth: return &form.FLWidth;
+    default: return &form.FArgs[static_cast<size_t>(line - StateFirstArg + 1)];
   }
+}
+
+void ReadStateSlot(const TStateSlot& slot, std::string_view text) {
+  if (auto* integer = std::get_if<int32_t*>(&slot)) **integer = TextToInt(text);
+  if (auto* real = std::get_if<double*>(&slot)) **real = TextToFloat(text);
+  if (auto* words = std::get_if<std::string*>(&slot)) **words = std::string(text);
+}
+
+std::string StateSlotText(const TStateSlot& slot) {
+  if (auto* integer = std::get_if<int32_t*>(&slot)) return IntToText(**integer);
+  // Nothing non-finite is saved: it would read back as 0 anyway.
+  if (auto* real = std::get_if<double*>(&slot)) return std::isfinite(**real) ? FloatToText(**real) : "0";
+  return *std::get<std::string*>(slot);
 }
 
 }  // namespace
 
 void TForm1::LoadState() {
-  if (!IsFile(StateFilePath())) return;  // without a state file the log is not read either
+  // Without a state file the log is not read either.
+  if (!MayUse(StateFilePath()) || !IsFile(StateFilePath())) return;
   {
     // Each value takes effect as its line is read; a missing line reads as
     // empty text. A read error stops reading and keeps what was applied.
     TLineReader reader(StateFilePath(), TLoneCr::Dropped, 4096);
     std::string_view line;
-    for (int number = 1; number <= 12 + ArgSlots && reader.IsOpen(); ++number) {
+    for (int number = 1; number <= StateLineCount && reader.IsOpen(); ++number) {
       if (!reader.Next(line)) {
         if (reader.Failed()) break;
         line = {};
       }
-      ApplyStateLine(*this, number, line);
+      ReadStateSlot(StateSlot(*this, number), line);
     }
+    keepStateFile_ = keepLogFile_ = reader.Cancelled();
   }
   view_->BoundsChanged();
+  if (keepLogFile_) return;
 
-  if (!IsFile(LogFilePath())) return;
+  if (!MayUse(LogFilePath()) || !IsFile(LogFilePath())) return;
+  // Only the newest lines are kept, as the log keeps them, so that a huge
+  // log costs no more memory than a small one.
   TLineReader reader(LogFilePath(), TLoneCr::EndsLine, 1 << 16);
   std::deque<std::string> lines;
   std::string_view line;
-  while (reader.Next(line)) lines.emplace_back(line);
-  if (reader.Failed()) return;  // the log stays as it was
+  try {
+    while (reader.Next(line)) {
+      if (lines.size() > MaxLogLines) lines.pop_front();
+      lines.emplace_back(line);
+    }
+  } catch (const std::bad_alloc&) {
+    return;  // the log stays as it was
+  }
+  keepLogFile_ = reader.Cancelled();
+  if (reader.Failed()) return;
   Memo1 = std::move(lines);
   view_->LogReplaced();
 }
 
 void TForm1::SaveState() {
-  std::vector<std::string> lines = {
-      IntToText(Bounds.Left), IntToText(Bounds.Top), IntToText(Bounds.Width), IntToText(Bounds.Height),
-      IntToText(FMode),       IntToText(FStep),      IntToText(FLastMode),    FloatToText(FBaseX),
-      FloatToText(FBaseY),    IntToText(FColor),     IntToText(FLType),       IntToText(FLWidth),
-  };
-  for (int slot = 1; slot <= ArgSlots; ++slot) lines.push_back(FArgs[static_cast<size_t>(slot)]);
-  WriteLinesCrLf(StateFilePath(), lines);
+  std::vector<std::string> lines;
+  for (int number = 1; number <= StateLineCount; ++number) lines.push_back(StateSlotText(StateSlot(*this, number)));
+  if (MayUse(StateFilePath()) && !keepStateFile_) WriteLinesCrLf(StateFilePath(), lines);
   // The log is written whether or not the state file could be.
-  WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end()));
+  if (MayUse(LogFilePath()) && !keepLogFile_)
+    WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end()));
 }

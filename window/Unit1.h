@@ -96,6 +96,25 @@ std::string NormalisedEntry(std::string_view typed);
 // The highest step a mode's command can be at; -1 for a mode no command has.
 int32_t LastStep(int32_t mode);
 
+// The lines of the state file, counted from 1: the window bounds, the
+// interpreter's fields, then the 40 argument slots.
+enum TStateLine : int {
+  StateLeft = 1,
+  StateTop,
+  StateWidth,
+  StateHeight,
+  StateMode,
+  StateStep,
+  StateLastMode,
+  StateBaseX,
+  StateBaseY,
+  StateColor,
+  StateLineType,
+  StateLineWidth,
+  StateFirstArg,
+  StateLineCount = StateFirstArg + 39,
+};
+
 struct TBounds {
   int32_t Left = 192;
   int32_t Top = 107;
@@ -120,6 +139,9 @@ class TForm1 {
   // exePath names the executable; its directory holds the exchange file and
   // the state and log files are named after it.
   explicit TForm1(std::filesystem::path exePath, TFormView* view = nullptr);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
 
   // ---- Entry points of the front ends ----
   void Submit(std::string text);
@@ -178,6 +200,9 @@ class TForm1 {
   std::filesystem::path HistoryFilePath() const;
 
   THistory History;  // the entries submitted, oldest first
+  // False for a path the form must never read, write or remove: the
+  // executable's own, or one whose temporary file would be.
+  bool MayUse(const std::filesystem::path& path) const;
 
  private:
   void FormClose();
@@ -186,6 +211,8 @@ class TForm1 {
   bool ReadReal(std::string_view entry, double& value);
   bool ReadInt(std::string_view entry, int32_t& value);
   bool ReadRadius(std::string_view entry, double& value);
+  void ReadExchangeFile();
+  void RemoveStaleTemporaries();
   void Cancel();
   void RunArm(std::string_view entry);
   void ClearInput() { Edit1Text.clear(); }
@@ -216,4 +243,9 @@ class TForm1 {
   TFormView* view_;
   TFormView noView_;
   bool startupPending_ = false;  // shown, and the start-up timer's work not yet done
+  // A close came while the state or the log was being read: the file on
+  // disk is kept rather than replaced by what was read of it.
+  bool keepStateFile_ = false;
+  bool keepLogFile_ = false;
+  bool exchangeIsHq_ = false;  // the early "hq" was written
 };

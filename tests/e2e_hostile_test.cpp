@@ -1,0 +1,314 @@
+// The real terminal binary against hostile files and neighbours: FIFOs,
+// devices and links where its files belong, a huge exchange file under a
+// memory limit, a second instance in the same folder, an executable named
+// like one of its own files, a folder path too long for the system. Every
+// run is bounded: a hung tool is killed and the case fails.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "TestUtil.h"
+#include "Unit1.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int status = -1;  // exit code, or -1 when killed or hung
+  std::string err;
+};
+
+// Waits at most 20 s for the child; a hung one is killed.
+int WaitBounded(pid_t pid) {
+  int status = 0;
+  for (int waited = 0; waited < 20000; waited += 5) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ADD_FAILURE() << "the tool hung";
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+// Runs exe in its folder with the entries on standard input (a file) and an
+// optional address-space limit.
+TRun RunTool(const fs::path& exe, const std::string& entries, rlim_t memoryLimit = RLIM_INFINITY,
+             rlim_t fileSizeLimit = RLIM_INFINITY) {
+  const fs::path input = exe.parent_path() / "entries.in";
+  const fs::path err = exe.parent_path() / "stderr.out";
+  WriteBytes(input, entries);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open(input.c_str(), O_RDONLY);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int nul = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(nul, 1);
+    dup2(errFd, 2);
+    if (memoryLimit != RLIM_INFINITY) {
+      rlimit limit{memoryLimit, memoryLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    if (fileSizeLimit != RLIM_INFINITY) {
+      signal(SIGXFSZ, SIG_DFL);  // as a shell's ulimit -f leaves it: the tool must ignore it itself
+      rlimit limit{fileSizeLimit, fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (chdir(exe.parent_path().c_str()) != 0) _exit(126);
+    execl(exe.c_str(), exe.filename().c_str(), nullptr);
+    _exit(127);
+  }
+  TRun run;
+  run.status = WaitBounded(pid);
+  run.err = ReadBytes(err);
+  fs::remove(input);
+  fs::remove(err);
+  return run;
+}
+
+class Hostile : public ::testing::Test {
+ protected:
+  TempDir dir;
+  fs::path exe = dir / "rv52";
+  void SetUp() override { fs::copy_file(RV52_BINARY, exe); }
+  fs::path Exchange() const { return dir / "JWC_TEMP.TXT"; }
+};
+
+bool IsRegular(const fs::path& path) { return fs::is_regular_file(fs::symlink_status(path)); }
+
+// Something that is no regular file where a file is read: it counts as
+// missing, the run ends normally, and the exchange path then holds a
+// regular "hq" (the link or FIFO itself replaced).
+TEST_F(Hostile, NoRegularFileIsReadAndNoneHangs) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& at, const fs::path& dir);
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+      {"a link to a FIFO",
+       [](const fs::path& at, const fs::path& d) {
+         ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0644), 0);
+         fs::create_symlink(d / "fifo", at);
+       }},
+      {"a link to /dev/zero", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }},
+      {"a dangling link", [](const fs::path& at, const fs::path& d) { fs::create_symlink(d / "nothing", at); }},
+  };
+  for (const char* file : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(file) + " is " + c.name);
+      for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "fifo"}) fs::remove(dir / name);
+      c.make(dir / file, dir.path());
+      const TRun run = RunTool(exe, "L\n0,0\n100,0\n");
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");  // no host's file
+      for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) EXPECT_TRUE(IsRegular(dir / name)) << name;
+    }
+  }
+}
+
+// Closing at once (no entry): a FIFO or device exchange file still ends as
+// a regular "hq".
+TEST_F(Hostile, AnExchangeFifoEndsAsHq) {
+  ASSERT_EQ(mkfifo(Exchange().c_str(), 0644), 0);
+  EXPECT_EQ(RunTool(exe, "").status, 0);
+  EXPECT_TRUE(IsRegular(Exchange()));
+  EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+}
+
+// A host file that another program keeps appending to is read up to the
+// size it had when opened: the run ends as usual.
+TEST_F(Hostile, AFileBeingAppendedToIsReadOnlyAsFarAsItWas) {
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  const pid_t appender = fork();
+  if (appender == 0) {
+    const int fd = open(Exchange().c_str(), O_WRONLY | O_APPEND);
+    const std::string block(1 << 16, '\n');
+    for (int i = 0; i < 20000 && fd >= 0; ++i)  // bounded: about 1.3 GB at most
+      if (write(fd, block.data(), block.size()) < 0) break;
+    _exit(0);
+  }
+  const TRun run = RunTool(exe, "L\n0,0\n100,0\n");
+  kill(appender, SIGKILL);
+  waitpid(appender, nullptr, 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(Exchange()), "0 0 100 0\r\nhr\r\n");
+}
+
+#ifndef RV52_SANITIZED  // the sanitizers' shadow memory does not fit a small address space
+// 1 GB of NUL bytes without a line end (sparse: no disk space) at each file
+// under a 400 MB memory limit: the read fails as a read, the run goes on.
+TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
+  for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) {
+    SCOPED_TRACE(name);
+    for (const char* file : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) fs::remove(dir / file);
+    const int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
+    close(fd);
+    const TRun run = RunTool(exe, "L\n0,0\n100,0\n", rlim_t{400} << 20);
+    EXPECT_EQ(run.status, 0) << run.err;
+    // Nothing of the host's could be read: the default attributes, all written.
+    EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+    EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
+  }
+}
+#endif
+
+// A link at each file is followed for reading and never for writing: the
+// link is replaced by the new file and its target stays as it was.
+TEST_F(Hostile, LinksAreReadButTheirTargetsNeverWritten) {
+  TempDir elsewhere;
+  const std::string targets[] = {"hk 0\r\nlc5\r\n", "1\r\n2\r\n300\r\n200\r\n0\r\n0\r\n0\r\n0\r\n0\r\n3\r\n",
+                                 "a line of the old log\r\n"};
+  const char* names[] = {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"};
+  for (int i = 0; i < 3; ++i) {
+    WriteBytes(elsewhere / names[i], targets[i]);
+    fs::create_symlink(elsewhere / names[i], dir / names[i]);
+  }
+  EXPECT_EQ(RunTool(exe, "L\n0,0\n100,0\n").status, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ReadBytes(elsewhere / names[i]), targets[i]) << names[i];
+    EXPECT_TRUE(IsRegular(dir / names[i])) << names[i];
+  }
+  // The links were read: the host's colour 5 replaced by the state's 3,
+  // the line type 0 of the state's missing line, the state's bounds.
+  EXPECT_EQ(ReadBytes(Exchange()), "lc3\r\nlt0\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+  EXPECT_EQ(FileLines(ReadBytes(dir / "rv52.dat"), StateLeft, StateMode), "1\r\n2\r\n300\r\n200\r\n11\r\n");
+  EXPECT_EQ(ReadBytes(dir / "rv52.txt").substr(0, 23), "a line of the old log\r\n");
+}
+
+// The executable named like a file it would write is never read, written
+// or removed; the other files work as usual.
+TEST_F(Hostile, TheExecutableIsNeverItsOwnFile) {
+  const std::string original = ReadBytes(exe);
+  for (const char* name : {"tool.dat", "tool.txt", "JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp", "tool.dat.tmp"}) {
+    SCOPED_TRACE(name);
+    const fs::path renamed = dir / name;
+    fs::copy_file(exe, renamed);
+    fs::permissions(renamed, fs::perms::owner_all);
+    const TRun run = RunTool(renamed, "L\n0,0\n100,0\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(renamed), original);
+    fs::remove(renamed);
+    for (const char* file : {"JWC_TEMP.TXT", "tool.dat", "tool.txt", "tool.lock"}) fs::remove(dir / file);
+  }
+}
+
+// A second instance in the same folder touches nothing and ends at once.
+TEST_F(Hostile, ASecondInstanceTouchesNothing) {
+  WriteBytes(Exchange(), "hk 0\r\n");
+  int toFirst[2];
+  ASSERT_EQ(pipe(toFirst), 0);
+  int fromFirst[2];
+  ASSERT_EQ(pipe(fromFirst), 0);
+  const pid_t first = fork();
+  if (first == 0) {
+    dup2(toFirst[0], 0);
+    dup2(fromFirst[1], 1);
+    close(toFirst[1]);
+    close(fromFirst[0]);
+    execl(exe.c_str(), "rv52", nullptr);
+    _exit(127);
+  }
+  close(toFirst[0]);
+  close(fromFirst[1]);
+  char prompt[16];
+  ASSERT_GT(read(fromFirst[0], prompt, sizeof prompt), 0);  // the first shows its prompt
+  const std::string exchange = ReadBytes(Exchange());
+  EXPECT_EQ(exchange, "hq\r\n");
+  for (int round = 0; round < 5; ++round) {
+    const TRun second = RunTool(exe, "L\n0,0\n100,0\n");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("another rv52"), std::string::npos) << second.err;
+    EXPECT_EQ(ReadBytes(Exchange()), exchange);
+    EXPECT_FALSE(fs::exists(dir / "rv52.dat"));
+    EXPECT_FALSE(fs::exists(dir / "rv52.txt"));
+  }
+  const std::string entries = "L\n0,0\n100,0\n";
+  EXPECT_EQ(write(toFirst[1], entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
+  close(toFirst[1]);
+  EXPECT_EQ(WaitBounded(first), 0);
+  close(fromFirst[0]);
+  EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+  EXPECT_EQ(RunTool(exe, "").status, 0);  // the lock went with the first
+}
+
+// A file size limit makes the writes past it fail like a full disk; the
+// tool is not killed by SIGXFSZ, and the early "hq" stays.
+TEST_F(Hostile, AFileSizeLimitIsAFailedWrite) {
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  const TRun run = RunTool(exe, "L\n0,0\n100,0\n", RLIM_INFINITY, 10);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+  EXPECT_FALSE(fs::exists(dir / "rv52.dat"));
+  EXPECT_FALSE(fs::exists(dir / "JWC_TEMP.TXT.tmp"));
+}
+
+// Rotated points that overflow reach the host as no record at all.
+TEST_F(Hostile, NoInfinityOrNanReachesTheHost) {
+  struct Case {
+    const char* host;
+    const char* entries;
+  };
+  for (const Case c :
+       {Case{"hk 45\r\n", "L\n1.7e308,1.7e308\n0,0\n"}, Case{"hk 45\r\n", "C\n1\n1.7e308,1.7e308\n"},
+        Case{"hk 45\r\n", "P\n1.7e308,1.7e308\n"}, Case{"hk 0\r\n", "A\n0,0\n1e-300\n1e300\n0\n90\n0\n"}}) {
+    SCOPED_TRACE(c.entries);
+    WriteBytes(Exchange(), c.host);
+    EXPECT_EQ(RunTool(exe, c.entries).status, 0);
+    const std::string out = ReadBytes(Exchange());
+    EXPECT_EQ(out.find("INF"), std::string::npos) << out;
+    EXPECT_EQ(out.find("NAN"), std::string::npos) << out;
+    const std::string state = ReadBytes(dir / "rv52.dat");
+    EXPECT_EQ(state.find("INF"), std::string::npos) << state;
+    EXPECT_EQ(state.find("NAN"), std::string::npos) << state;
+  }
+}
+
+// Inside a folder whose path is longer than the system's path limit the
+// executable's own path cannot be found: the tool says so and writes
+// nothing, not even into the current folder.
+TEST_F(Hostile, AFolderPathTooLongForTheSystem) {
+  const std::string binary = ReadBytes(exe);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(100);
+    const std::string segment(200, 'd');
+    int depth = 0;
+    for (; depth < 25; ++depth)
+      if (mkdir(segment.c_str(), 0755) != 0 || chdir(segment.c_str()) != 0) _exit(101);
+    const int fd = open("rv52", O_WRONLY | O_CREAT | O_TRUNC, 0755);
+    if (fd < 0 || write(fd, binary.data(), binary.size()) != static_cast<ssize_t>(binary.size())) _exit(102);
+    close(fd);
+    const pid_t tool = fork();
+    if (tool == 0) {
+      const int nul = open("/dev/null", O_RDWR);
+      dup2(nul, 0);
+      dup2(nul, 1);
+      dup2(nul, 2);
+      execl("./rv52", "rv52", nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(tool, &status, 0);
+    const bool wroteHere = access("JWC_TEMP.TXT", F_OK) == 0 || access("rv52.dat", F_OK) == 0;
+    // Clean up from inside: the whole path is too long for a removal from outside.
+    unlink("rv52");
+    unlink("rv52.lock");
+    for (; depth > 0; --depth)
+      if (chdir("..") != 0 || rmdir(segment.c_str()) != 0) _exit(103);
+    _exit(wroteHere ? 104 : WIFEXITED(status) ? WEXITSTATUS(status) : 105);
+  }
+  EXPECT_EQ(WaitBounded(pid), 2);  // 2: said why and ended
+}
+
+}  // namespace

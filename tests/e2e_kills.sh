@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# A continuation run killed at each system call that touches a file, and at
+# random moments while it reads a large log. After every kill:
+#   JWC_TEMP.TXT is "hq" or the new output (the host's input only while no
+#     prompt was shown yet), never empty or partial;
+#   rv52.dat and rv52.txt are the old or the new whole file;
+#   the next run ends normally and leaves no temporary file behind.
+# Every run is bounded by timeout; the whole test takes well under a minute.
+set -euo pipefail
+tool=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+command -v strace >/dev/null || fail "strace is missing"
+# The leak checker of a sanitizer build cannot run under ptrace.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+host_input=$'hk 0\r\nlc1\r\nlt1\r\nlw0\r\nci 5 5 1\r\n'
+entries=$'100,100\n'
+
+# The previous run drew a segment to 10,20 and left the line command at its
+# continuation step.
+old_state() {
+  printf '%s\r\n' 192 107 443 120 11 3 11 0 0 1 1 0 0,0 10,20
+  for _ in $(seq 3 40); do printf '\r\n'; done
+}
+old_log() {
+  local lines=$1
+  for i in $(seq 1 "$lines"); do printf 'old line %s\r\n' "$i"; done
+}
+
+# A fresh folder with the tool and the previous run's files.
+lay_out() {
+  local dir=$1 loglines=$2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp "$tool" "$dir/rv52"
+  cp "$work/old.dat" "$dir/rv52.dat"
+  cp "$work/old$loglines.txt" "$dir/rv52.txt"
+  cp "$work/host" "$dir/JWC_TEMP.TXT"
+}
+
+# The files a run without a kill leaves.
+reference() {
+  local loglines=$1 dir="$work/ref$1"
+  lay_out "$dir" "$loglines"
+  (cd "$dir" && timeout 20 ./rv52 <<<"$entries" >out) || fail "the reference run failed"
+  cp "$dir/rv52.dat" "$work/new$loglines.dat"
+  cp "$dir/rv52.txt" "$work/new$loglines.txt"
+  cp "$dir/JWC_TEMP.TXT" "$work/new$loglines.jwc"
+  grep -q $'^0 0 100 100\r$' "$work/new$loglines.jwc" || fail "the reference run drew no segment"
+}
+
+one_of() {
+  local file=$1
+  shift
+  for candidate in "$@"; do cmp -s "$file" "$candidate" && return 0; done
+  return 1
+}
+
+# Checks what a killed run left, then runs the next one to its end.
+check_after_kill() {
+  local dir=$1 loglines=$2 what=$3
+  local exchange=$dir/JWC_TEMP.TXT
+  [ -e "$exchange" ] || fail "$what: no exchange file"
+  if grep -q '≫' "$dir/out" 2>/dev/null; then
+    one_of "$exchange" "$work/hq" "$work/new$loglines.jwc" || fail "$what: exchange file is $(od -c "$exchange" | head -3)"
+  else
+    one_of "$exchange" "$work/hq" "$work/new$loglines.jwc" "$work/host" || fail "$what: exchange file is torn"
+  fi
+  local closed=()
+  [ -z "${4:-}" ] || closed=("$work/closed.dat" "$work/closed$loglines.txt")
+  [ ! -e "$dir/rv52.dat" ] || one_of "$dir/rv52.dat" "$work/old.dat" "$work/new$loglines.dat" ${closed[0]:+"${closed[0]}"} ||
+    fail "$what: state file is torn"
+  [ ! -e "$dir/rv52.txt" ] || one_of "$dir/rv52.txt" "$work/old$loglines.txt" "$work/new$loglines.txt" ${closed[1]:+"${closed[1]}"} ||
+    fail "$what: log file is torn"
+  (cd "$dir" && timeout 20 ./rv52 </dev/null >/dev/null) || fail "$what: the next run failed"
+  [ -z "$(find "$dir" -name '*.tmp')" ] || fail "$what: a temporary file stayed"
+}
+
+printf 'hq\r\n' >"$work/hq"
+printf '%s' "$host_input" >"$work/host"
+old_state >"$work/old.dat"
+old_log 101 >"$work/old101.txt"
+seq -f 'old line %g' 1 1000000 | sed 's/$/\r/' >"$work/old1000000.txt"
+reference 101
+reference 1000000
+# The files of a run closed by the user at once.
+dir=$work/closed
+lay_out "$dir" 101
+(cd "$dir" && timeout 20 ./rv52 </dev/null >/dev/null) || fail "the closed run failed"
+cp "$dir/rv52.dat" "$work/closed.dat"
+cp "$dir/rv52.txt" "$work/closed101.txt"
+
+# A kill at the N-th call of each system call, N = 1, 2, ... until a run
+# ends without one.
+kills=0
+per_call=""
+for call in openat read write writev close rename unlink flock fstat newfstatat lseek; do
+  for n in $(seq 1 400); do
+    dir=$work/run
+    lay_out "$dir" 101
+    set +e
+    (cd "$dir" && timeout 20 strace -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$n" \
+      ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) 2>/dev/null
+    status=$?
+    set -e
+    if [ $status -eq 0 ]; then
+      cmp -s "$dir/JWC_TEMP.TXT" "$work/new101.jwc" || fail "$call: an unkilled run wrote other output"
+      break
+    fi
+    [ $status -eq 137 ] || fail "$call #$n: exit status $status"
+    kills=$((kills + 1))
+    check_after_kill "$dir" 101 "$call #$n"
+  done
+  per_call+=" $call:$((n - 1))"
+done
+echo "checked $kills kills at system calls:$per_call"
+
+# Kills at random moments of a run that reads and writes a large log.
+hits=0
+for round in $(seq 1 40); do
+  dir=$work/run
+  lay_out "$dir" 1000000
+  (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) &
+  pid=$!
+  printf -v delay '0.%03d' $((RANDOM % 60))
+  sleep "$delay"
+  ! kill -KILL "$pid" 2>/dev/null || hits=$((hits + 1))
+  wait "$pid" 2>/dev/null || true
+  check_after_kill "$dir" 1000000 "random kill $round"
+done
+echo "checked 40 random kills, $hits of them while the tool ran"
+
+# A close signal at any moment from the start: the run ends as the user
+# closes it (exit 0, "hq"), or, when the signal came before main installed
+# its handlers, dies before it showed a prompt or touched a file. Half the
+# rounds run with every core busy.
+busy=()
+start_load() { for _ in 1 2 3 4; do (while :; do :; done) & busy+=($!); done; }
+stop_load() { for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done; busy=(); }
+trap 'stop_load; rm -rf "$work"' EXIT
+closes=0 early=0
+for round in $(seq 1 60); do
+  [ "$round" -ne 31 ] || start_load
+  signal=$(( (round % 3 == 0) ? 15 : (round % 3 == 1) ? 1 : 2 ))
+  dir=$work/run
+  lay_out "$dir" 101
+  (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) &
+  pid=$!
+  sleep "0.00$((RANDOM % 10))"
+  kill -"$signal" "$pid" 2>/dev/null || true
+  set +e
+  wait "$pid" 2>/dev/null
+  status=$?
+  set -e
+  if [ $status -eq 0 ]; then
+    closes=$((closes + 1))
+    one_of "$dir/JWC_TEMP.TXT" "$work/hq" "$work/new101.jwc" || fail "signal $signal round $round: no hq"
+  else
+    [ $status -eq $((128 + signal)) ] || fail "signal $signal round $round: exit status $status"
+    early=$((early + 1))
+    ! grep -q '≫' "$dir/out" || fail "signal $signal round $round: killed after its prompt"
+    cmp -s "$dir/JWC_TEMP.TXT" "$work/host" || fail "signal $signal round $round: killed after a write"
+  fi
+  check_after_kill "$dir" 101 "signal $signal round $round" closed
+done
+stop_load
+echo "checked 60 close signals: $closes closed, $early before main"
+# Two instances started at once in one folder, idle and under load: each
+# either runs whole or ends at once with status 1 touching nothing; the
+# files are always whole.
+refused=0
+for round in $(seq 1 40); do
+  [ "$round" -ne 21 ] || start_load
+  dir=$work/run
+  lay_out "$dir" 101
+  (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) &
+  first=$!
+  (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out2" 2>/dev/null) &
+  second=$!
+  set +e
+  wait "$first"
+  s1=$?
+  wait "$second"
+  s2=$?
+  set -e
+  [ $s1 -le 1 ] && [ $s2 -le 1 ] && [ $((s1 + s2)) -le 1 ] || fail "pair $round: exit statuses $s1 $s2"
+  refused=$((refused + s1 + s2))
+  # The second of two whole runs continues the first: its output is another
+  # whole segment; the state and log are whole files of 52 and some lines.
+  grep -q $'^hr
+$' "$dir/JWC_TEMP.TXT" || fail "pair $round: exchange file $(od -c "$dir/JWC_TEMP.TXT" | head -2)"
+  [ "$(grep -c $'
+$' "$dir/rv52.dat")" = 52 ] && [ "$(wc -l <"$dir/rv52.dat")" = 52 ] || fail "pair $round: torn state file"
+  [ -z "$(find "$dir" -name '*.tmp')" ] || fail "pair $round: a temporary file stayed"
+done
+stop_load
+echo "checked 40 pairs of instances: $refused second instances refused"
+echo "1 passed, 0 failed"
