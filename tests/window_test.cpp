@@ -101,6 +101,19 @@ TEST_F(FormTest, TextTypedBeforeTheTimerStaysInTheInputBox) {
   EXPECT_EQ(form->Edit1Text, "@0,");
 }
 
+TEST_F(FormTest, AStepThatRefusesTheStartUpDashKeepsWhatWasTyped) {
+  // Only a hand-edited state file stops a command at a value step.
+  for (const char* typed : {"", "@0,"}) {
+    WriteBytes(State(), IdleState(11, 1, 0));
+    form = std::make_unique<TForm1>(exe, &view);
+    form->FormShow();
+    form->Edit1Text = typed;
+    form->Timer1Timer();
+    EXPECT_EQ(form->Edit1Text, typed);
+    EXPECT_EQ(form->FStep, 1);
+  }
+}
+
 TEST_F(FormTest, TimerDoesNothingForModeZeroOrNegative) {
   for (int mode : {0, -4}) {
     WriteBytes(State(), IdleState(mode, 1, 0));
