@@ -26,7 +26,8 @@ std::filesystem::path TForm1::StateFilePath() const { return WithExtension(ExePa
 std::filesystem::path TForm1::LogFilePath() const { return WithExtension(ExePath, ".txt"); }
 std::filesystem::path TForm1::ExchangeFilePath() const { return FAppDir / "JWC_TEMP.TXT"; }
 
-void TForm1::FormShow() {
+void TForm1::LoadRun() {
+  loaded_ = true;
   JwwInit();
   FAppDir = ExePath.parent_path();
   JwwReadFile(ExchangeFilePath());
@@ -38,6 +39,11 @@ void TForm1::FormShow() {
   FBaseY = 0;
   TakeHostAttributes();
   LoadState();
+}
+
+void TForm1::FormShow() {
+  if (Closed) return;
+  LoadRun();
   // From here on a key may arrive (the toolkit processes pending messages
   // next): the start-up work then runs before it, see Edit1KeyPress.
   startupPending_ = true;
@@ -90,6 +96,10 @@ void TForm1::Panel1Resize(int32_t panelClientWidth) {
 
 void TForm1::Close() {
   if (Closed) return;
+  // A close can come before the show (the window exists a moment earlier):
+  // the state and log of the last run are loaded first, so that the files
+  // written now carry them on instead of defaults.
+  if (!loaded_) LoadRun();
   Closed = true;
   FormClose();
 }

@@ -92,6 +92,8 @@ class TForm1 {
   std::filesystem::path ExchangeFilePath() const;
 
  private:
+  // FormShow's reading part: the exchange file, the run's fields, LoadState.
+  void LoadRun();
   void TakeHostAttributes();
   void Cancel();
   void RunArm(std::string_view entry);
@@ -121,5 +123,6 @@ class TForm1 {
 
   TFormView* view_;
   TFormView noView_;
+  bool loaded_ = false;          // LoadRun has run
   bool startupPending_ = false;  // shown, and the start-up timer's work not yet done
 };
