@@ -9,6 +9,10 @@
 // The full path of the running executable.
 std::filesystem::path ExecutablePath();
 
+// Takes the folder's one-instance lock for the rest of the process; false
+// when another running instance holds it.
+bool AcquireInstanceLock(const std::filesystem::path& exePath);
+
 // CP932 bytes to UTF-8; a byte that is no CP932 character becomes "?".
 std::string Cp932ToUtf8(std::string_view text);
 

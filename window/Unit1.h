@@ -72,6 +72,11 @@ class TForm1 {
   int32_t Label1Width = 81;
   int32_t Edit1Left = 80;
   int32_t Edit1Width = 353;
+  // Fixed design sizes in pixels; the form is not scaled with the system font.
+  static constexpr int32_t Panel1Height = 21;
+  static constexpr int32_t Label1Height = 25;
+  static constexpr int32_t Edit1Height = 21;
+  static constexpr int32_t StatusBar1Height = 19;
 
   // ---- The run's fields ----
   std::filesystem::path ExePath;
