@@ -77,6 +77,7 @@ class TWin32Window : public TFormView {
   WNDPROC editProc = nullptr;
   TForm1* model = nullptr;
   bool logDirty = false;
+  bool minimizing = false;
 
   // ---- TFormView ----
   void ProcessMessages() override {
@@ -200,13 +201,21 @@ class TWin32Window : public TFormView {
   void OnEndSession(bool ending) {
     if (ending) OnClose();
   }
-  // Minimising the form minimises the application, which hides the form
-  // and keeps the task bar button.
-  void OnMinimize() { ShowWindow(application, SW_MINIMIZE); }
-  // The task bar and Alt+Tab activate the application window: the form is
-  // shown again and takes the activation.
+  // Minimising the form minimises the application, which keeps the task
+  // bar button, and hides the form. The activation that moves on meanwhile
+  // is no request to show the form again.
+  void OnMinimize() {
+    minimizing = true;
+    ShowWindow(application, SW_MINIMIZE);
+    ShowWindow(form, SW_HIDE);
+    minimizing = false;
+  }
+  // The task bar and Alt+Tab restore or activate the application window:
+  // the form is shown again and takes the activation.
   void OnApplicationActivated() {
+    if (minimizing) return;
     if (IsIconic(application)) ShowWindow(application, SW_RESTORE);
+    if (!IsWindowVisible(form)) ShowWindow(form, SW_SHOW);
     if (IsIconic(form)) ShowWindow(form, SW_RESTORE);
     SetActiveWindow(form);
   }
@@ -329,6 +338,10 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   switch (msg) {
     case WM_ACTIVATE:
       if (w && w->form && LOWORD(wParam) != WA_INACTIVE) w->OnApplicationActivated();
+      return 0;
+    case WM_SYSCOMMAND:
+      if (!w || !w->form || (wParam & 0xFFF0) != SC_RESTORE) break;
+      w->OnApplicationActivated();
       return 0;
     case WM_CLOSE:
       if (w && w->form) PostMessageW(w->form, WM_CLOSE, 0, 0);

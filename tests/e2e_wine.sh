@@ -56,17 +56,28 @@ cp "$probe_exe" "$work/win_probe.exe"
 # The probe's answer to one command, without the CR of the Wine console.
 probe() { timeout 20 $wine "$work/win_probe.exe" "$1" | tr -d '\r'; }
 
+# Starts the program and returns the moment its form is mapped (polled
+# every 10 ms), focusing it but waiting for nothing more: keys sent next
+# arrive while it opens.
 pid=""
-start() {
+start_now() {
   (cd "$app" && exec $wine rv52.exe) &
   pid=$!
   window=""
-  for _ in $(seq 1 400); do
+  for _ in $(seq 1 1500); do
     window=$(xdotool search --onlyvisible --name '^コマンドライン$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.05
+    sleep 0.01
   done
   [ -n "$window" ] || fail "the window did not appear"
-  xdotool windowfocus --sync "$window"
+  xdotool windowfocus "$window" 2>/dev/null || true
+}
+
+focus_sync() { timeout 5 xdotool windowfocus --sync "$window" || fail "the window did not take the focus"; }
+
+# Starts the program as a polite user does: waits until it has the keyboard.
+start() {
+  start_now
+  focus_sync
   # X has given the window the focus; Wine takes a moment more to make it
   # the foreground window, and keys sent before that are lost.
   sleep 0.5
@@ -86,20 +97,6 @@ wait_end() {
   fail "rv52.exe did not end within 12 s${1:+ ($1)}"
 }
 
-# Starts the program and returns the moment its form is mapped, focusing it
-# but not waiting for anything more: keys sent next arrive while it opens.
-start_now() {
-  (cd "$app" && exec $wine rv52.exe) &
-  pid=$!
-  window=""
-  for _ in $(seq 1 1000); do
-    window=$(xdotool search --onlyvisible --name '^コマンドライン$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.01
-  done
-  [ -n "$window" ] || fail "the window did not appear"
-  xdotool windowfocus "$window" 2>/dev/null || true
-}
-
 # Every core busy with a loop of its own, ended by stop_busy.
 start_busy() {
   for _ in $(seq 1 "$(nproc)"); do
@@ -114,7 +111,7 @@ expect_file() {
 }
 
 type_entry() {
-  xdotool windowfocus --sync "$window"
+  focus_sync
   xdotool type --delay 20 "$1"
   xdotool key Return
 }
@@ -161,7 +158,7 @@ for _ in $(seq 1 100); do
   previous=$sum
   sleep 0.1
 done
-xdotool windowfocus --sync "$window"
+focus_sync
 xdotool key alt+F4
 wait_end
 expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
@@ -186,7 +183,7 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 [ "$got" = "$want" ] || fail "the client area is at $got, not $want"
-xdotool windowfocus --sync "$window"
+focus_sync
 xdotool key alt+F4
 wait_end
 head -c 20 "$app/rv52.dat" | cmp -s - <(printf '300\r\n200\r\n500\r\n150\r\n') || { od -c "$app/rv52.dat" | head -3; fail "bounds not saved back"; }
@@ -324,7 +321,7 @@ wait_end "long lines"
 wait_no_window
 
 # Logoff: the end-of-session messages close the window as the user's close
-# does, once: "hq", an idle state that keeps the last command, the log.
+# does, once: "hq", an idle state that keeps the point entered, the log.
 for how in messages wineboot; do
   printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
   rm -f "$app/rv52.dat" "$app/rv52.txt"
@@ -335,7 +332,7 @@ for how in messages wineboot; do
   if [ "$how" = messages ]; then probe endsession >/dev/null; else timeout 20 $wine wineboot --end-session >/dev/null 2>&1 || true; fi
   wait_end "end of session by $how"
   expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
-  head -c 30 "$app/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n11\r\n') || {
+  head -c 38 "$app/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n') || {
     od -c "$app/rv52.dat" | head; fail "end of session by $how: state"; }
   expect_file '\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n' "$app/rv52.txt"
   wait_no_window
@@ -352,10 +349,12 @@ wait_shown() {
   for _ in $(seq 1 50); do got=$(probe shown | grep '^form'); [ "$got" = "$1" ] && return 0; sleep 0.1; done
   fail "form shown/minimised is '$got', not '$1' ($2)"
 }
-probe minimize >/dev/null
-wait_shown "form 0 0" "minimised with the application"
-probe activate >/dev/null
-wait_shown "form 1 0" "activated again"
+for how in activate restore; do
+  probe minimize >/dev/null
+  wait_shown "form 0 0" "minimised with the application"
+  probe "$how" >/dev/null
+  wait_shown "form 1 0" "$how"
+done
 probe maximize >/dev/null
 sleep 0.5
 probe minimize >/dev/null

@@ -7,7 +7,7 @@
 //   bounds      the form's window rectangle
 //   panel-screen  the panel's client origin on the screen
 //   grow        makes the form 600 x 200
-//   minimize | maximize | activate | close | endsession   act on the window
+//   minimize | maximize | activate | restore | close | endsession   act on the window
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -142,8 +142,10 @@ int main(int argc, char** argv) {
     PostMessageW(w.form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   } else if (!std::strcmp(command, "maximize")) {
     PostMessageW(w.form, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  } else if (!std::strcmp(command, "activate")) {
-    SetForegroundWindow(w.application);
+  } else if (!std::strcmp(command, "activate")) {  // as Alt+Tab does
+    SwitchToThisWindow(w.application, TRUE);
+  } else if (!std::strcmp(command, "restore")) {  // as a click on the task bar button does
+    PostMessageW(w.application, WM_SYSCOMMAND, SC_RESTORE, 0);
   } else if (!std::strcmp(command, "close")) {
     PostMessageW(w.form, WM_CLOSE, 0, 0);
   } else if (!std::strcmp(command, "endsession")) {
