@@ -235,6 +235,22 @@ close_at_once() {
   expect_file "$earlier_log" "$app/rv52.txt"
 }
 
+# A close posted the moment the form exists, before it is even shown: the
+# same files as any other close.
+close_earliest() {
+  lay_out_run
+  timeout 20 $wine "$work/win_probe.exe" close-earliest >"$work/probe.out" 2>&1 &
+  local closer=$!
+  sleep 0.3  # the probe is waiting before the program starts
+  (cd "$app" && exec $wine rv52.exe) &
+  pid=$!
+  wait "$closer" || fail "the probe did not see the form ($1)"
+  wait_end "close at creation, $1"
+  expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
+  expect_same "$work/closed.dat" "$app/rv52.dat"
+  expect_file "$earlier_log" "$app/rv52.txt"
+}
+
 # Text typed while the window opens stays whole around the start-up work.
 typed_ahead_split() {
   lay_out_run
@@ -259,7 +275,7 @@ wait_no_window() {
 for load in idle busy; do
   [ "$load" = busy ] && start_busy
   for round in $(seq 1 "$rounds"); do
-    for case in keys_at_once close_at_once typed_ahead_split; do
+    for case in keys_at_once close_at_once close_earliest typed_ahead_split; do
       "$case" "$load round $round"
       wait_no_window
     done

@@ -7,6 +7,7 @@
 //   bounds      the form's window rectangle
 //   panel-screen  the panel's client origin on the screen
 //   grow        makes the form 600 x 200
+//   close-earliest  waits for the form to be created and closes it at once
 //   minimize | maximize | activate | restore | close | endsession   act on the window
 #ifndef UNICODE
 #define UNICODE
@@ -111,9 +112,24 @@ void EndSession(const Windows& w) {
 
 }  // namespace
 
+// Waits for the form to exist, visible or not, and closes it that moment.
+int CloseEarliest() {
+  for (int attempt = 0; attempt < 15000; ++attempt) {
+    if (const HWND form = FindWindowW(L"Rv52Form", nullptr)) {
+      PostMessageW(form, WM_CLOSE, 0, 0);
+      std::printf("posted\n");
+      return 0;
+    }
+    Sleep(1);
+  }
+  std::printf("no-window\n");
+  return 1;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const char* command = argv[1];
+  if (!std::strcmp(command, "close-earliest")) return CloseEarliest();
   const Windows w = Find();
   if (!w.form) {
     std::printf("no-window\n");
