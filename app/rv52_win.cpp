@@ -8,9 +8,12 @@
 #define _UNICODE
 #endif
 #include <windows.h>
-// commctrl.h needs the types of windows.h
+// commctrl.h and imm.h need the types of windows.h
 #include <commctrl.h>
+#include <imm.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "Platform.h"
@@ -19,20 +22,53 @@
 
 namespace {
 
-// Design sizes in pixels; the form is not scaled with the system font.
-constexpr int PanelHeight = 21;
-constexpr int StatusHeight = 19;
-constexpr int LabelLeft = 0, LabelTop = 0, LabelWidth = 81, LabelHeight = 25;
-constexpr int EditLeft = 80, EditTop = 0, EditWidth = 353, EditHeight = 21;
 constexpr UINT_PTR StartupTimer = 1;
 
 const wchar_t* const FormClass = L"Rv52Form";
 const wchar_t* const PanelClass = L"Rv52Panel";
 const wchar_t* const AppClass = L"Rv52Application";
 
-class TWin32Window;
-TWin32Window* theWindow = nullptr;
+LONG ClampToLong(int64_t value) { return static_cast<LONG>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
+bool InsideSomeWorkArea(POINT point) {
+  const HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTONULL);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  return monitor && GetMonitorInfoW(monitor, &info) && PtInRect(&info.rcWork, point);
+}
+
+// Saved bounds may come from another monitor layout or be nonsense. A window
+// whose title bar can still be grabbed stays where the user put it; any
+// other is moved wholly into the nearest work area, shrunk to fit.
+TBounds OnScreenBounds(const TBounds& saved) {
+  int64_t width = std::clamp<int64_t>(saved.Width, GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CXMAXTRACK));
+  int64_t height = std::clamp<int64_t>(saved.Height, GetSystemMetrics(SM_CYMINTRACK), GetSystemMetrics(SM_CYMAXTRACK));
+  // The title bar starts inside the sizing frame (invisible on current Windows).
+  const int padding = GetSystemMetrics(SM_CXPADDEDBORDER);
+  const POINT grab{ClampToLong(int64_t{saved.Left} + GetSystemMetrics(SM_CXSIZEFRAME) + padding),
+                   ClampToLong(int64_t{saved.Top} + GetSystemMetrics(SM_CYSIZEFRAME) + padding)};
+  int64_t left = saved.Left, top = saved.Top;
+  if (!InsideSomeWorkArea(grab)) {
+    const RECT wanted{ClampToLong(left), ClampToLong(top), ClampToLong(left + width), ClampToLong(top + height)};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info);
+    const RECT& work = info.rcWork;
+    width = std::min<int64_t>(width, work.right - work.left);
+    height = std::min<int64_t>(height, work.bottom - work.top);
+    left = std::clamp<int64_t>(left, work.left, work.right - width);
+    top = std::clamp<int64_t>(top, work.top, work.bottom - height);
+  }
+  return TBounds{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width),
+                 static_cast<int32_t>(height)};
+}
+
+// The state of the one window and its controls. Every handler runs on the
+// user-interface thread, from a window procedure: the form's and panel's
+// from WM_NCCREATE on (when their handle gets this object as user data),
+// the input box's from its subclassing on. Handlers that touch the controls
+// run only once the controls exist, which `status` and `edit` (created last
+// of their windows) tell.
 class TWin32Window : public TFormView {
  public:
   HWND application = nullptr;  // owns the form and carries the application title
@@ -41,11 +77,18 @@ class TWin32Window : public TFormView {
   WNDPROC editProc = nullptr;
   TForm1* model = nullptr;
   bool logDirty = false;
+  bool minimizing = false;
 
   // ---- TFormView ----
   void ProcessMessages() override {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      // A close while the show processes messages posts the quit: it belongs
+      // to the main loop, which would otherwise wait for it forever.
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
@@ -54,6 +97,7 @@ class TWin32Window : public TFormView {
   void LogReplaced() override { logDirty = true; }
   void EntryRefused(const char*) override { MessageBeep(MB_OK); }
   void BoundsChanged() override {
+    model->Bounds = OnScreenBounds(model->Bounds);
     const TBounds& b = model->Bounds;
     SetWindowPos(form, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -77,20 +121,26 @@ class TWin32Window : public TFormView {
     SendMessageW(memo, EM_SETSEL, length, static_cast<LPARAM>(length));
     SendMessageW(memo, EM_SCROLLCARET, 0, 0);
   }
-  void SyncControls() {
+  void SyncLogAndPrompt() {
     SyncLog(false);
     SetWindowTextW(label, Cp932ToWide(model->Label1Caption).c_str());
+  }
+  // The input box owns what is typed: the model gets its text before each
+  // handler that reads it, and the box takes the model's text only after a
+  // handler that may change it. Nothing typed in between is overwritten.
+  void PullInput() { model->Edit1Text = WideToCp932(EditText()); }
+  void PushInput() {
     const std::wstring input = Cp932ToWide(model->Edit1Text);
-    if (input != EditText()) {
-      SetWindowTextW(edit, input.c_str());
-      SendMessageW(edit, EM_SETSEL, input.size(), static_cast<LPARAM>(input.size()));
-    }
+    if (input == EditText()) return;
+    SetWindowTextW(edit, input.c_str());
+    SendMessageW(edit, EM_SETSEL, input.size(), static_cast<LPARAM>(input.size()));
   }
   std::wstring EditText() const {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
     return text;
   }
+  // A minimised or maximised window keeps the bounds it had before.
   void RecordBounds() {
     if (IsIconic(form) || IsZoomed(form)) return;
     RECT r;
@@ -101,26 +151,35 @@ class TWin32Window : public TFormView {
   void EndIfClosed() {
     if (model->Closed) DestroyWindow(form);
   }
+  // Commands and numbers are typed in half-width; the user may open the
+  // input method again.
+  void CloseInputMethod() {
+    const HIMC context = ImmGetContext(edit);
+    if (!context) return;
+    ImmSetOpenStatus(context, FALSE);
+    ImmReleaseContext(edit, context);
+  }
 
   // ---- Handlers ----
   void OnShow() {
     model->FormShow();
-    SyncControls();
-    SetFocus(edit);  // the input box is first in the tab order
     if (model->Closed) return EndIfClosed();
+    PullInput();  // what was typed while the show processed messages
+    SyncLogAndPrompt();
     if (model->Timer1Enabled) SetTimer(form, StartupTimer, static_cast<UINT>(model->Timer1Interval), nullptr);
   }
   void OnTimer() {
     KillTimer(form, StartupTimer);
-    model->Edit1Text = WideToCp932(EditText());  // keep what was typed so far
+    PullInput();
     model->Timer1Timer();
     if (model->Closed) return EndIfClosed();
-    SyncControls();
+    SyncLogAndPrompt();
+    PushInput();
   }
   // Enter and Esc reach the model before the edit box and are swallowed.
   bool OnEditKey(wchar_t key) {
     if (key != VK_RETURN && key != VK_ESCAPE) return false;
-    model->Edit1Text = WideToCp932(EditText());
+    PullInput();
     if (key == VK_RETURN)
       model->Submit(model->Edit1Text);
     else
@@ -129,20 +188,19 @@ class TWin32Window : public TFormView {
       EndIfClosed();
       return true;
     }
-    SyncControls();
+    SyncLogAndPrompt();
+    PushInput();
     return true;
   }
   // Up and Down recall earlier entries, caret at the end.
   bool OnEditKeyDown(WPARAM key) {
     if (key != VK_UP && key != VK_DOWN) return false;
-    model->Edit1Text = WideToCp932(EditText());
+    PullInput();
     if (key == VK_UP)
       model->HistoryUp();
     else
       model->HistoryDown();
-    const std::wstring input = Cp932ToWide(model->Edit1Text);
-    SetWindowTextW(edit, input.c_str());
-    SendMessageW(edit, EM_SETSEL, input.size(), static_cast<LPARAM>(input.size()));
+    PushInput();
     return true;
   }
   void OnClose() {
@@ -152,27 +210,74 @@ class TWin32Window : public TFormView {
     }
     DestroyWindow(form);
   }
-  void OnSize() {
+  // Windows may end the process once this returns: the files are written
+  // first, as for the user's close.
+  void OnEndSession(bool ending) {
+    if (ending) OnClose();
+  }
+  // Minimising the form minimises the application, which keeps the task
+  // bar button, and hides the form. The activation that moves on meanwhile
+  // is no request to show the form again.
+  void OnMinimize() {
+    minimizing = true;
+    ShowWindow(application, SW_MINIMIZE);
+    ShowWindow(form, SW_HIDE);
+    minimizing = false;
+  }
+  // The task bar and Alt+Tab restore or activate the application window:
+  // the form is shown again and takes the activation.
+  void OnApplicationActivated() {
+    if (minimizing) return;
+    if (IsIconic(application)) ShowWindow(application, SW_RESTORE);
+    if (!IsWindowVisible(form)) ShowWindow(form, SW_SHOW);
+    if (IsIconic(form)) ShowWindow(form, SW_RESTORE);
+    SetActiveWindow(form);
+  }
+  void OnSize(WPARAM kind) {
+    if (kind == SIZE_MINIMIZED) return;
     RECT client;
     GetClientRect(form, &client);
-    SendMessageW(status, WM_SIZE, 0, 0);
     const int width = client.right;
-    const int statusTop = client.bottom - StatusHeight;
-    const int panelTop = statusTop - PanelHeight;
-    MoveWindow(memo, 0, 0, width, panelTop > 0 ? panelTop : 0, TRUE);
-    MoveWindow(panel, 0, panelTop, width, PanelHeight, TRUE);
+    const int statusTop = client.bottom - TForm1::StatusBar1Height;
+    const int panelTop = statusTop - TForm1::Panel1Height;
+    MoveWindow(status, 0, statusTop, width, TForm1::StatusBar1Height, TRUE);
+    MoveWindow(memo, 0, 0, width, std::max(panelTop, 0), TRUE);
+    MoveWindow(panel, 0, panelTop, width, TForm1::Panel1Height, TRUE);
+    // The prompt lies outside what the panel's move repaints.
+    RedrawWindow(panel, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     RecordBounds();
   }
   void OnPanelSize() {
     RECT client;
     GetClientRect(panel, &client);
     model->Panel1Resize(client.right);
-    MoveWindow(edit, model->Edit1Left, EditTop, model->Edit1Width, EditHeight, TRUE);
+    MoveWindow(edit, model->Edit1Left, 0, model->Edit1Width, TForm1::Edit1Height, TRUE);
+  }
+  // The panel's lowered bevel lies inside its client area, under the box.
+  void OnPanelPaint() {
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(panel, &paint);
+    RECT client;
+    GetClientRect(panel, &client);
+    DrawEdge(dc, &client, BDR_SUNKENOUTER, BF_RECT);
+    EndPaint(panel, &paint);
   }
 };
 
+TWin32Window theWindow;
+
+// The window object of a form, panel or application window; it is handed
+// over at creation.
+TWin32Window* WindowOf(HWND hwnd, UINT msg, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  return reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TWin32Window& w = *theWindow;
+  TWin32Window& w = *reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   switch (msg) {
     case WM_CHAR:
       if (w.OnEditKey(static_cast<wchar_t>(wParam))) return 0;
@@ -187,28 +292,38 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TWin32Window* w = WindowOf(hwnd, msg, lParam);
   switch (msg) {
     case WM_SIZE:
-      if (theWindow && theWindow->edit) theWindow->OnPanelSize();
+      if (w && w->edit) w->OnPanelSize();
+      return 0;
+    case WM_PAINT:
+      if (!w || !w->panel) break;
+      w->OnPanelPaint();
       return 0;
     case WM_CTLCOLORSTATIC:
       SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: break;
   }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TWin32Window* w = theWindow;
+  TWin32Window* w = WindowOf(hwnd, msg, lParam);
   switch (msg) {
     case WM_TIMER:
       if (w && wParam == StartupTimer) w->OnTimer();
       return 0;
     case WM_SIZE:
-      if (w && w->status) w->OnSize();
+      if (w && w->status) w->OnSize(wParam);
       return 0;
     case WM_MOVE:
       if (w && w->status) w->RecordBounds();
+      return 0;
+    case WM_SYSCOMMAND:
+      if (!w || !w->application || (wParam & 0xFFF0) != SC_MINIMIZE) break;
+      w->OnMinimize();
       return 0;
     case WM_CTLCOLORSTATIC:  // the read-only log keeps a window background
       if (w && reinterpret_cast<HWND>(lParam) == w->memo)
@@ -218,7 +333,11 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (w && w->edit) SetFocus(w->edit);
       return 0;
     case WM_CLOSE:
-      if (w) w->OnClose();
+      if (w && w->model) w->OnClose();
+      return 0;
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_ENDSESSION:
+      if (w && w->model) w->OnEndSession(wParam != 0);
       return 0;
     case WM_DESTROY:
       if (w) DestroyWindow(w->application);
@@ -232,16 +351,25 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // The application window: never seen itself, it gives the task bar the
 // application title and hands activation and closing on to the form.
 LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TWin32Window* w = theWindow;
+  TWin32Window* w = WindowOf(hwnd, msg, lParam);
   switch (msg) {
     case WM_ACTIVATE:
-      if (w && w->form && LOWORD(wParam) != WA_INACTIVE) SetActiveWindow(w->form);
+      if (w && w->form && LOWORD(wParam) != WA_INACTIVE) w->OnApplicationActivated();
+      return 0;
+    case WM_SYSCOMMAND:
+      if (!w || !w->form || (wParam & 0xFFF0) != SC_RESTORE) break;
+      w->OnApplicationActivated();
       return 0;
     case WM_CLOSE:
       if (w && w->form) PostMessageW(w->form, WM_CLOSE, 0, 0);
       return 0;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_ENDSESSION:
+      if (w && w->form && w->model) w->OnEndSession(wParam != 0);
+      return 0;
+    default: break;
   }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void RegisterClasses(HINSTANCE instance) {
@@ -262,63 +390,123 @@ void RegisterClasses(HINSTANCE instance) {
   RegisterClassExW(&application);
 
   WNDCLASSEXW panel = form;
+  panel.style = CS_HREDRAW | CS_VREDRAW;  // the bevel follows the width
   panel.lpfnWndProc = PanelProc;
   panel.hIcon = panel.hIconSm = nullptr;
   panel.lpszClassName = PanelClass;
   RegisterClassExW(&panel);
 }
 
+HWND CreateChild(const wchar_t* className, DWORD exStyle, DWORD style, int left, int top, int width, int height,
+                 HWND parent, HINSTANCE instance) {
+  return CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, left, top, width, height, parent,
+                         nullptr, instance, &theWindow);
+}
+
 void CreateControls(TWin32Window& w, HINSTANCE instance) {
   const TBounds design;
+  const TForm1& m = *w.model;
   w.application = CreateWindowExW(0, AppClass, Cp932ToWide(Texts::AppTitle).c_str(),
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, design.Left, design.Top, 0, 0,
-                                  nullptr, nullptr, instance, nullptr);
+                                  nullptr, nullptr, instance, &w);
   w.form = CreateWindowExW(0, FormClass, Cp932ToWide(Texts::FormCaption).c_str(), WS_OVERLAPPEDWINDOW, design.Left,
-                           design.Top, design.Width, design.Height, w.application, nullptr, instance, nullptr);
+                           design.Top, design.Width, design.Height, w.application, nullptr, instance, &w);
   w.font =
       CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, Cp932ToWide(Texts::FontName).c_str());
-  w.memo = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 0, 0, 10,
-                           10, w.form, nullptr, instance, nullptr);
-  w.panel = CreateWindowExW(WS_EX_STATICEDGE, PanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10,
-                            PanelHeight, w.form, nullptr, instance, nullptr);
-  w.label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE, LabelLeft, LabelTop, LabelWidth,
-                            LabelHeight, w.panel, nullptr, instance, nullptr);
-  w.edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                           EditLeft, EditTop, EditWidth, EditHeight, w.panel, nullptr, instance, nullptr);
-  w.status = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, w.form,
-                             nullptr, instance, nullptr);
+  // No word wrap: a long log line stays one line, scrolled to sideways.
+  w.memo =
+      CreateChild(L"EDIT", WS_EX_CLIENTEDGE, WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY,
+                  0, 0, 10, 10, w.form, instance);
+  w.panel = CreateChild(PanelClass, 0, WS_CLIPCHILDREN, 0, 0, 10, TForm1::Panel1Height, w.form, instance);
+  w.label = CreateChild(L"STATIC", 0, WS_CLIPSIBLINGS | SS_CENTERIMAGE, 0, 0, m.Label1Width, TForm1::Label1Height,
+                        w.panel, instance);
+  w.edit = CreateChild(L"EDIT", WS_EX_CLIENTEDGE, WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL, m.Edit1Left, 0,
+                       m.Edit1Width, TForm1::Edit1Height, w.panel, instance);
+  // The input box covers the prompt's last pixel column, not the reverse.
+  SetWindowPos(w.edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Placed by the form at its design height, not by the control itself.
+  w.status =
+      CreateChild(STATUSCLASSNAMEW, 0, SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 0, 0, w.form, instance);
   SendMessageW(w.status, SB_SIMPLE, TRUE, 0);
   for (HWND control : {w.memo, w.label, w.edit, w.status})
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), TRUE);
+  SetWindowLongPtrW(w.edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&w));
   w.editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
+}
+
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return CompareStringOrdinal(a.parent_path().c_str(), -1, b.parent_path().c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+std::filesystem::path ProcessImagePath(DWORD processId) {
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (!process) return {};
+  std::wstring path(32768, L'\0');
+  DWORD length = static_cast<DWORD>(path.size());
+  const bool found = QueryFullProcessImageNameW(process, 0, path.data(), &length);
+  CloseHandle(process);
+  if (!found) return {};
+  path.resize(length);
+  return path;
+}
+
+struct TInstanceSearch {
+  std::filesystem::path exePath;
+  HWND application = nullptr;
+};
+
+BOOL CALLBACK FindApplicationOfFolder(HWND hwnd, LPARAM lParam) {
+  auto& search = *reinterpret_cast<TInstanceSearch*>(lParam);
+  wchar_t className[64];
+  if (!GetClassNameW(hwnd, className, 64) || lstrcmpW(className, AppClass) != 0) return TRUE;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(hwnd, &processId);
+  if (processId == GetCurrentProcessId() || !SameFolder(ProcessImagePath(processId), search.exePath)) return TRUE;
+  search.application = hwnd;
+  return FALSE;
+}
+
+// Another instance works in this folder: its window comes to the front in
+// place of a second one. It may still be opening, so look for a moment.
+void ActivateRunningInstance(const std::filesystem::path& exePath) {
+  TInstanceSearch search{exePath};
+  for (int attempt = 0; attempt < 40 && !search.application; ++attempt) {
+    EnumWindows(FindApplicationOfFolder, reinterpret_cast<LPARAM>(&search));
+    if (!search.application) Sleep(50);
+  }
+  if (search.application) SetForegroundWindow(search.application);
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  const std::filesystem::path exePath = ExecutablePath();
+  if (!AcquireInstanceLock(exePath)) {
+    ActivateRunningInstance(exePath);
+    return 0;
+  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterClasses(instance);
 
-  TWin32Window window;
-  theWindow = &window;
-  TForm1 form(ExecutablePath(), &window);
-  window.model = &form;
-  CreateControls(window, instance);
-  ShowWindow(window.application, SW_SHOWNA);
-  ShowWindow(window.form, showCommand);
-  SetFocus(window.edit);
-  window.OnSize();
-  window.OnShow();
-  UpdateWindow(window.form);
+  TForm1 form(exePath, &theWindow);
+  theWindow.model = &form;
+  CreateControls(theWindow, instance);
+  ShowWindow(theWindow.application, SW_SHOWNA);
+  ShowWindow(theWindow.form, showCommand);
+  SetFocus(theWindow.edit);  // keys typed from the first moment go to the input box
+  theWindow.CloseInputMethod();
+  theWindow.OnSize(IsIconic(theWindow.form) ? SIZE_MINIMIZED : SIZE_RESTORED);
+  theWindow.OnShow();
+  if (IsWindow(theWindow.form)) UpdateWindow(theWindow.form);
 
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  while (IsWindow(theWindow.form) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  DeleteObject(window.font);
+  DeleteObject(theWindow.font);
+  theWindow.model = nullptr;
   return 0;
 }

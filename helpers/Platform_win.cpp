@@ -91,6 +91,23 @@ bool ReplaceFileWith(const std::filesystem::path& path, std::string_view data) {
   return false;
 }
 
+// The handle stays open until the process ends, which releases the lock
+// however the process ends. A lock file that cannot be opened (a read-only
+// folder) proves no other instance runs, so the run goes on.
+bool AcquireInstanceLock(const std::filesystem::path& exePath) {
+  std::filesystem::path lockPath = exePath;
+  lockPath.replace_extension(".lock");
+  const HANDLE file = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  OVERLAPPED whole{};
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) return true;
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  return error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING;
+}
+
 void* AllocateChunk(size_t bytes) {
   void* chunk = std::malloc(bytes);
   if (chunk == nullptr) throw std::bad_alloc();

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Drives the Windows window under Wine and Xvfb as a user would: keys typed
 # with xdotool, the process awaited, the files compared byte for byte, and a
-# screenshot kept (arguments: rv52.exe, the screenshot directory).
+# screenshot kept (arguments: rv52.exe, the screenshot directory, the probe
+# that looks inside the window). Keys typed the moment the window appears and
+# closes at any moment are repeated on an idle machine and with every core
+# busy. Every wait is bounded: a run that hangs is killed and fails the test.
 set -euo pipefail
 exe=$1
 shots=${2:-$(pwd)/screenshots}
+probe_exe=${3:-$(dirname "$exe")/../tests/win_probe.exe}
+rounds=${RV52_WINE_ROUNDS:-3}
 mkdir -p "$shots"
 work=$(mktemp -d)
 app="$work/app"
@@ -17,8 +22,12 @@ start_prefix
 
 mkdir -p "$app"
 cp "$exe" "$app/rv52.exe"
+cp "$probe_exe" "$work/win_probe.exe"
 
 start() { start_window "$app/rv52.exe"; }
+start_now() { open_window "$app/rv52.exe"; }
+# The probe's answer to one command, without the CR of the Wine console.
+probe() { timeout 20 "$wine" "$work/win_probe.exe" "$1" | tr -d '\r'; }
 
 printf 'hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 
@@ -62,7 +71,7 @@ for _ in $(seq 1 100); do
   previous=$sum
   sleep 0.1
 done
-xdotool windowfocus --sync "$window"
+focus_sync
 xdotool key alt+F4
 wait_end
 expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
@@ -87,16 +96,244 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 [ "$got" = "$want" ] || fail "the client area is at $got, not $want"
-xdotool windowfocus --sync "$window"
+focus_sync
 xdotool key alt+F4
 wait_end
 head -c 20 "$app/rv52.dat" | cmp -s - <(printf '300\r\n200\r\n500\r\n150\r\n') || { od -c "$app/rv52.dat" | head -3; fail "bounds not saved back"; }
 
-# The screenshot shows the window: more than a couple of colours.
-colours=$(convert "$shots/rv52-window.png" -crop 443x120+192+107 +repage -format '%k' info:)
-[ "$colours" -gt 8 ] || fail "the screenshot looks blank ($colours colours)"
-convert "$shots/rv52-window.png" -crop 460x140+185+95 +repage "$shots/rv52-window-crop.png"
-echo "wine test passed; screenshot: $shots/rv52-window-crop.png"
+# ---- The first second, and what Windows asks beyond the keyboard ----
+
+# A state file of the line command from 0,0 to 100,0 with the given bounds
+# (left top width height), waiting for its next segment (mode 11 step 3) or,
+# with "0 0" after the bounds, as a user's close leaves it: idle, the rest kept.
+line_state() {
+  local text="$1\r\n$2\r\n$3\r\n$4\r\n${5:-11}\r\n${6:-3}\r\n11\r\n100\r\n0\r\n1\r\n1\r\n0\r\n0\r\n0\r\n100\r\n0\r\n"
+  for _ in $(seq 1 36); do text+='\r\n'; done
+  printf '%b' "$text"
+}
+expect_same() { cmp -s "$1" "$2" || { echo "got:"; od -c "$2" | head -20; fail "$2 differs"; }; }
+earlier_log='\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n\x8fI\x93\x5f\x81\x46\x31\x30\x30,0\r\n'
+line_state 192 107 443 120 0 0 > "$work/closed.dat"
+lay_out_run() {
+  line_state 192 107 443 120 > "$app/rv52.dat"
+  printf '%b' "$earlier_log" > "$app/rv52.txt"
+  printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+}
+
+# Keys typed the moment the form is mapped continue the line: the process
+# ends by itself and writes the segment from where the last one ended.
+keys_at_once() {
+  lay_out_run
+  start_now
+  xdotool type --delay 5 "@0,50"
+  xdotool key Return
+  wait_end "keys at once, $1"
+  expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+}
+
+# Alt+F4 the moment the form is mapped: the process ends, "hq" is written,
+# and the earlier state and log survive with only what a close changes.
+close_at_once() {
+  lay_out_run
+  start_now
+  xdotool key alt+F4
+  # A close that came before Wine gave the window the keyboard is sent again.
+  for _ in $(seq 1 20); do kill -0 "$pid" 2>/dev/null || break
+    xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null 2>&1 || break
+    sleep 0.1; xdotool windowfocus "$window" 2>/dev/null && xdotool key alt+F4 2>/dev/null || true
+  done
+  wait_end "close at once, $1"
+  expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
+  expect_same "$work/closed.dat" "$app/rv52.dat"
+  expect_file "$earlier_log" "$app/rv52.txt"
+}
+
+# A close posted the moment the form exists, before it is even shown: the
+# same files as any other close.
+close_earliest() {
+  lay_out_run
+  timeout 20 $wine "$work/win_probe.exe" close-earliest >"$work/probe.out" 2>&1 &
+  local closer=$!
+  sleep 0.3  # the probe is waiting before the program starts
+  (cd "$app" && exec $wine rv52.exe) &
+  pid=$!
+  wait "$closer" || fail "the probe did not see the form ($1)"
+  wait_end "close at creation, $1"
+  expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
+  expect_same "$work/closed.dat" "$app/rv52.dat"
+  expect_file "$earlier_log" "$app/rv52.txt"
+}
+
+# Text typed while the window opens stays whole around the start-up work.
+typed_ahead_split() {
+  lay_out_run
+  start_now
+  xdotool type --delay 5 "@0,"
+  sleep 1.5  # the start-up timer has fired by now
+  xdotool windowfocus "$window" 2>/dev/null || true
+  xdotool type --delay 5 "50"
+  xdotool key Return
+  wait_end "typed ahead, $1"
+  expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+}
+
+wait_no_window() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "a window of an ended run is left"
+}
+
+for load in idle busy; do
+  [ "$load" = busy ] && start_busy
+  for round in $(seq 1 "$rounds"); do
+    for case in keys_at_once close_at_once close_earliest typed_ahead_split; do
+      "$case" "$load round $round"
+      wait_no_window
+    done
+  done
+  stop_busy
+done
+echo "timing cases passed: $rounds rounds each, idle and with $(nproc) busy loops"
+
+# The layout at the design bounds, measured inside the window: the panel,
+# label, box and status bar as designed, the box above the label's last
+# column, no word wrap in the log, the input box focused.
+printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
+rm -f "$app/rv52.dat" "$app/rv52.txt"
+start
+sleep 0.5
+layout=$(probe layout)
+read -r _ cw ch < <(grep '^form-client ' <<<"$layout")
+want_layout="form-client $cw $ch
+memo 0 0 $cw $((ch - 40))
+panel 0 $((ch - 40)) $cw 21
+panel-client $cw 21
+label 0 0 81 25
+edit 80 0 $((cw - 81)) 21
+status 0 $((ch - 19)) $cw 19
+at-79 label
+at-80 edit
+memo-wraps 0
+memo-hscroll 0"
+[ "$layout" = "$want_layout" ] || { diff <(echo "$want_layout") <(echo "$layout") || true; fail "layout"; }
+# The form's client area is what the design bounds leave inside the frame.
+[ "$cw" -gt 400 ] && [ "$cw" -le 443 ] && [ "$ch" -gt 60 ] && [ "$ch" -le 120 ] || fail "client area $cw x $ch"
+focus=$(probe focus)
+grep -qx 'focus edit' <<<"$focus" || fail "focus: $focus"
+# Wine's input method answers no queries from other processes (2); where it
+# does, the input method must be closed.
+grep -Eqx 'ime-open (0|2)' <<<"$focus" || fail "the input method is open: $focus"
+# A larger window still shows the prompt.
+probe grow >/dev/null
+sleep 1
+read -r _ x y < <(probe panel-screen)
+import -window root "$work/grown.png"
+# Inside the bevel, where the prompt's glyph is.
+shown=$(convert "$work/grown.png" -crop "36x17+$((x + 2))+$((y + 2))" +repage -format '%k' info:)
+[ "$shown" -gt 1 ] || fail "the prompt is gone after the window grew"
+probe close >/dev/null
+wait_end "layout"
+wait_no_window
+
+# Long log lines are one line each in the memo, as in the log.
+long=$(printf 'x%.0s' $(seq 1 300))
+line_state 192 107 443 120 0 0 > "$app/rv52.dat"
+printf '%s\r\n' "$long" "short" "$long$long" "$long" > "$app/rv52.txt"
+start
+sleep 0.3
+lines=$(probe lines)
+[ "$lines" = "lines 4" ] || fail "the memo shows $lines for 4 log lines"
+probe close >/dev/null
+wait_end "long lines"
+wait_no_window
+
+# Logoff: the end-of-session messages close the window as the user's close
+# does, once: "hq", an idle state that keeps the point entered, the log.
+for how in messages wineboot; do
+  printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+  rm -f "$app/rv52.dat" "$app/rv52.txt"
+  start
+  type_entry "L"
+  type_entry "0,0"
+  sleep 0.3
+  if [ "$how" = messages ]; then probe endsession >/dev/null; else timeout 20 $wine wineboot --end-session >/dev/null 2>&1 || true; fi
+  wait_end "end of session by $how"
+  expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
+  head -c 38 "$app/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n') || {
+    od -c "$app/rv52.dat" | head; fail "end of session by $how: state"; }
+  expect_file '\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n' "$app/rv52.txt"
+  wait_no_window
+done
+
+# Minimised, then activated as the task bar or Alt+Tab does: the form is
+# back. Maximised and minimised, the window saves the bounds it had before.
+printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
+line_state 300 200 500 150 0 0 > "$app/rv52.dat"
+start
+sleep 0.5
+wait_shown() {
+  local got=""
+  for _ in $(seq 1 50); do got=$(probe shown | grep '^form'); [ "$got" = "$1" ] && return 0; sleep 0.1; done
+  fail "form shown/minimised is '$got', not '$1' ($2)"
+}
+for how in activate restore; do
+  probe minimize >/dev/null
+  wait_shown "form 0 0" "minimised with the application"
+  probe "$how" >/dev/null
+  wait_shown "form 1 0" "$how"
+done
+probe maximize >/dev/null
+sleep 0.5
+probe minimize >/dev/null
+sleep 0.5
+probe close >/dev/null
+wait_end "maximised and minimised"
+head -c 20 "$app/rv52.dat" | cmp -s - <(printf '300\r\n200\r\n500\r\n150\r\n') || {
+  od -c "$app/rv52.dat" | head -3; fail "the restored bounds were not saved"; }
+wait_no_window
+
+# Bounds no monitor shows: the window comes up on the screen and saves the
+# corrected bounds.
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+for bounds in "-5000 -5000 443 120" "2147483647 2147483647 2147483647 2147483647" "-2147483648 0 0 0"; do
+  line_state $bounds 0 0 > "$app/rv52.dat"
+  start
+  got=""
+  for _ in $(seq 1 50); do
+    got=$(probe bounds)
+    read -r _ l t w h <<<"$got"
+    [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ $((l + w)) -le "$screen_w" ] && [ $((t + h)) -le "$screen_h" ] && break
+    sleep 0.1
+  done
+  [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ $((l + w)) -le "$screen_w" ] && [ $((t + h)) -le "$screen_h" ] ||
+    fail "bounds $bounds: the window is at $got"
+  probe close >/dev/null
+  wait_end "bounds $bounds"
+  head -c 40 "$app/rv52.dat" | tr -d '\r' | head -n 4 | tr '\n' ' ' | grep -qx "$l $t $w $h " || {
+    od -c "$app/rv52.dat" | head -3; fail "bounds $bounds: saved other than the window's $got"; }
+  wait_no_window
+done
+
+# One instance per folder: a second start brings the first to the front and
+# ends at once, touching no file.
+printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
+start
+first=$pid
+before=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt)
+(cd "$app" && exec $wine rv52.exe) &
+pid=$!
+wait_end "the second instance"
+after=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt)
+[ "$before" = "$after" ] || fail "the second instance changed a file"
+[ -z "$(ls "$app" | grep -vxE 'JWC_TEMP.TXT|rv52.(exe|dat|txt|lock)')" ] || fail "stray files: $(ls "$app")"
+pid=$first
+kill -0 "$pid" 2>/dev/null || fail "the first instance ended"
+xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null || fail "the first instance's window is gone"
+probe close >/dev/null
+wait_end "the first instance"
+wait_no_window
 
 # 5. Entries as typed: the history outlives the run and Up recalls from it;
 #    a typo is refused (the window beeps, nothing changes, the text stays to
@@ -123,4 +360,10 @@ type_entry "0,0"
 wait_end
 expect_file '200 0 250 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 expect_file 'L\r\n0,0\r\n@100,0\r\n@5O,0\r\n@50,0\r\n' "$app/rv52.his"
-echo "wine entry test passed"
+wait_no_window
+
+# The screenshot shows the window: more than a couple of colours.
+colours=$(convert "$shots/rv52-window.png" -crop 443x120+192+107 +repage -format '%k' info:)
+[ "$colours" -gt 8 ] || fail "the screenshot looks blank ($colours colours)"
+convert "$shots/rv52-window.png" -crop 460x140+185+95 +repage "$shots/rv52-window-crop.png"
+echo "wine test passed; screenshot: $shots/rv52-window-crop.png"

@@ -170,6 +170,31 @@ TEST_F(FormTest, CloseRunsOnce) {
   EXPECT_TRUE(Added().empty());
 }
 
+// The window may be closed before its show event has run: the files then
+// carry the last run on, with only what a user's close changes.
+TEST_F(FormTest, ACloseBeforeTheShowKeepsTheSavedStateAndLog) {
+  std::string state =
+      "300\r\n200\r\n500\r\n150\r\n11\r\n3\r\n11\r\n100\r\n-2.5\r\n7\r\n2\r\n25\r\n0\r\n0\r\n100\r\n0\r\n";
+  for (int k = 0; k < 36; ++k) state += "\r\n";
+  WriteBytes(State(), state);
+  WriteBytes(Log(), "first\r\nsecond\r\n");
+  WriteBytes(Exchange(), "lc4\r\nlt3\r\nlw10\r\n");
+  form = std::make_unique<TForm1>(exe, &view);
+  form->Close();
+  std::string expected = state;
+  expected.replace(expected.find("11\r\n3\r\n"), 7, "0\r\n0\r\n");              // mode and step
+  expected.replace(expected.find("7\r\n2\r\n25\r\n"), 10, "4\r\n3\r\n10\r\n");  // the host's attributes
+  EXPECT_EQ(ReadBytes(State()), expected);
+  EXPECT_EQ(ReadBytes(Log()), "first\r\nsecond\r\n");
+  EXPECT_EQ(ExchangeText(), "hq\r\n");
+  EXPECT_EQ(view.processed, 0);  // nothing is shown any more
+  form->FormShow();              // the show event that comes too late
+  form->Timer1Timer();
+  EXPECT_EQ(view.processed, 0);
+  EXPECT_FALSE(form->Timer1Enabled);
+  EXPECT_EQ(ReadBytes(State()), expected);
+}
+
 TEST_F(FormTest, TheLogKeepsTheNewest101Lines) {
   TForm1& f = Start();
   for (int k = 1; k <= 150; ++k) f.AddLog(std::to_string(k));

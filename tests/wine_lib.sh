@@ -13,7 +13,24 @@ xvfb_pid=""
 pid=""
 window=""
 
+busy_pids=()
+
+# Every core busy with a loop of its own, ended by stop_busy: some races
+# show only on a loaded machine.
+start_busy() {
+  for _ in $(seq 1 "$(nproc)"); do
+    sh -c 'while :; do :; done' &
+    busy_pids+=($!)
+  done
+}
+stop_busy() {
+  for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${busy_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  busy_pids=()
+}
+
 wine_cleanup() {
+  stop_busy
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
   "$wineserver" -k 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -39,33 +56,48 @@ start_prefix() {
   "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ ゴシック' /d 'IPAGothic' /f >/dev/null 2>&1
 }
 
-# Starts the exe (argument: its path) in its own folder and focuses its form.
-start_window() {
+# Starts the exe (argument: its path) in its own folder and returns the
+# moment its form is mapped (polled every 10 ms), focusing it but waiting
+# for nothing more: keys sent next arrive while it opens.
+open_window() {
   (cd "$(dirname "$1")" && exec "$wine" "$(basename "$1")") &
   pid=$!
   window=""
-  for _ in $(seq 1 400); do
+  for _ in $(seq 1 1500); do
     window=$(xdotool search --onlyvisible --name '^コマンドライン$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.05
+    sleep 0.01
   done
   [ -n "$window" ] || fail "the window did not appear"
-  for _ in 1 2 3 4 5; do xdotool windowfocus --sync "$window" 2>/dev/null && break; sleep 0.1; done
+  xdotool windowfocus "$window" 2>/dev/null || true
+}
+
+focus_sync() { timeout 5 xdotool windowfocus --sync "$window" || fail "the window did not take the focus"; }
+
+# Starts the exe as a polite user does: waits until it has the keyboard.
+start_window() {
+  open_window "$1"
+  focus_sync
   # X has given the window the focus; Wine takes a moment more to make it
   # the foreground window, and keys sent before that are lost.
   sleep 0.5
 }
 
-# Waits until the process ends by itself; a hung one is killed and fails.
+# Waits until the process ends (by itself or after a close); Wine takes
+# about 4 s to end a process. One that hangs is killed, with its
+# wineserver, and fails the test (the argument names the case).
 wait_end() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 240); do
     kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; pid=""; return 0; }
     sleep 0.05
   done
-  fail "the program did not end within 10 s"
+  kill -9 "$pid" 2>/dev/null || true
+  "$wineserver" -k 2>/dev/null || true
+  pid=""
+  fail "the program did not end within 12 s${1:+ ($1)}"
 }
 
 type_entry() {
-  xdotool windowfocus --sync "$window"
+  focus_sync
   xdotool type --delay 20 "$1"
   xdotool key Return
 }

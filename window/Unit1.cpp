@@ -54,7 +54,8 @@ std::filesystem::path TForm1::LogFilePath() const { return WithExtension(ExePath
 std::filesystem::path TForm1::ExchangeFilePath() const { return FAppDir / "JWC_TEMP.TXT"; }
 std::filesystem::path TForm1::HistoryFilePath() const { return WithExtension(ExePath, ".his"); }
 
-void TForm1::FormShow() {
+void TForm1::LoadRun() {
+  loaded_ = true;
   JwwInit();
   FAppDir = ExePath.parent_path();
   RemoveStaleTemporaries();
@@ -68,6 +69,11 @@ void TForm1::FormShow() {
   TakeHostAttributes();
   LoadState();
   if (MayUse(HistoryFilePath())) History.Load(HistoryFilePath());
+}
+
+void TForm1::FormShow() {
+  if (Closed) return;
+  LoadRun();
   // From here on a key may arrive (the toolkit processes pending messages
   // next): the start-up work then runs before it, see Edit1KeyPress.
   startupPending_ = true;
@@ -122,6 +128,10 @@ void TForm1::Panel1Resize(int32_t panelClientWidth) {
 
 void TForm1::Close() {
   if (Closed) return;
+  // A close can come before the show (the window exists a moment earlier):
+  // the state and log of the last run are loaded first, so that the files
+  // written now carry them on instead of defaults.
+  if (!loaded_) LoadRun();
   Closed = true;
   FormClose();
 }

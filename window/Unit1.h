@@ -179,6 +179,11 @@ class TForm1 {
   int32_t Label1Width = 81;
   int32_t Edit1Left = 80;
   int32_t Edit1Width = 353;
+  // Fixed design sizes in pixels; the form is not scaled with the system font.
+  static constexpr int32_t Panel1Height = 21;
+  static constexpr int32_t Label1Height = 25;
+  static constexpr int32_t Edit1Height = 21;
+  static constexpr int32_t StatusBar1Height = 19;
 
   // ---- The run's fields ----
   std::filesystem::path ExePath;
@@ -206,6 +211,8 @@ class TForm1 {
 
  private:
   void FormClose();
+  // FormShow's reading part: the exchange file, the run's fields, LoadState.
+  void LoadRun();
   void TakeHostAttributes();
   void Refuse(const char* reason);
   bool ReadReal(std::string_view entry, double& value);
@@ -242,6 +249,7 @@ class TForm1 {
 
   TFormView* view_;
   TFormView noView_;
+  bool loaded_ = false;          // LoadRun has run
   bool startupPending_ = false;  // shown, and the start-up timer's work not yet done
   // A close came while the state or the log was being read: the file on
   // disk is kept rather than replaced by what was read of it.

@@ -1,0 +1,174 @@
+// Looks inside the running command window from another process, for the
+// Wine tests: one command per run, answers as "name value" lines.
+//   layout      the controls' rectangles in their parents' client areas
+//   lines       the log's line count as the memo shows it
+//   focus       the focused control and whether the input method is open
+//   shown       whether the form and the application window are visible, minimised
+//   bounds      the form's window rectangle
+//   panel-screen  the panel's client origin on the screen
+//   grow        makes the form 600 x 200
+//   close-earliest  waits for the form to be created and closes it at once
+//   minimize | maximize | activate | restore | close | endsession   act on the window
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+// after windows.h
+#include <imm.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+// From the input method control interface (immdev.h, not in every SDK).
+#ifndef IMC_GETOPENSTATUS
+#define IMC_GETOPENSTATUS 0x0005
+#endif
+
+namespace {
+
+struct Windows {
+  HWND application, form, memo, panel, label, edit, status;
+};
+
+Windows Find() {
+  Windows w{};
+  w.form = FindWindowW(L"Rv52Form", nullptr);
+  w.application = FindWindowW(L"Rv52Application", nullptr);
+  if (!w.form) return w;
+  w.memo = FindWindowExW(w.form, nullptr, L"Edit", nullptr);
+  w.panel = FindWindowExW(w.form, nullptr, L"Rv52Panel", nullptr);
+  w.status = FindWindowExW(w.form, nullptr, L"msctls_statusbar32", nullptr);
+  w.label = FindWindowExW(w.panel, nullptr, L"Static", nullptr);
+  w.edit = FindWindowExW(w.panel, nullptr, L"Edit", nullptr);
+  return w;
+}
+
+void PrintRect(const char* name, HWND control, HWND parent) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+  std::printf("%s %ld %ld %ld %ld\n", name, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void PrintClient(const char* name, HWND window) {
+  RECT r;
+  GetClientRect(window, &r);
+  std::printf("%s %ld %ld\n", name, r.right, r.bottom);
+}
+
+const char* NameOf(const Windows& w, HWND control) {
+  if (control == w.edit) return "edit";
+  if (control == w.label) return "label";
+  if (control == w.memo) return "memo";
+  if (control == w.panel) return "panel";
+  if (control == w.form) return "form";
+  return control ? "other" : "none";
+}
+
+void Layout(const Windows& w) {
+  PrintClient("form-client", w.form);
+  PrintRect("memo", w.memo, w.form);
+  PrintRect("panel", w.panel, w.form);
+  PrintClient("panel-client", w.panel);
+  PrintRect("label", w.label, w.panel);
+  PrintRect("edit", w.edit, w.panel);
+  PrintRect("status", w.status, w.form);
+  // Which control is on top where the label and the box overlap, and next to it.
+  std::printf("at-79 %s\n", NameOf(w, ChildWindowFromPointEx(w.panel, POINT{79, 10}, CWP_ALL)));
+  std::printf("at-80 %s\n", NameOf(w, ChildWindowFromPointEx(w.panel, POINT{80, 10}, CWP_ALL)));
+  const LONG_PTR memoStyle = GetWindowLongPtrW(w.memo, GWL_STYLE);
+  std::printf("memo-wraps %d\n", (memoStyle & ES_AUTOHSCROLL) ? 0 : 1);
+  std::printf("memo-hscroll %d\n", (memoStyle & WS_HSCROLL) ? 1 : 0);
+}
+
+void PanelOnScreen(const Windows& w) {
+  POINT origin{0, 0};
+  ClientToScreen(w.panel, &origin);
+  std::printf("panel-screen %ld %ld\n", origin.x, origin.y);
+}
+
+void Focus(const Windows& w) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(w.form, nullptr), &info);
+  std::printf("focus %s\n", NameOf(w, info.hwndFocus));
+  const HWND ime = ImmGetDefaultIMEWnd(w.edit);
+  DWORD_PTR open = 2;  // unknown: no input method window to ask
+  if (ime) SendMessageTimeoutW(ime, WM_IME_CONTROL, IMC_GETOPENSTATUS, 0, SMTO_ABORTIFHUNG, 2000, &open);
+  std::printf("ime-open %d\n", static_cast<int>(open));
+}
+
+void Send(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, msg, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+// As Windows does at logoff: every top-level window is asked, then told.
+void EndSession(const Windows& w) {
+  for (HWND window : {w.application, w.form}) Send(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+  for (HWND window : {w.application, w.form}) Send(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+}
+
+}  // namespace
+
+// Waits for the form to exist, visible or not, and closes it that moment.
+int CloseEarliest() {
+  for (int attempt = 0; attempt < 15000; ++attempt) {
+    if (const HWND form = FindWindowW(L"Rv52Form", nullptr)) {
+      PostMessageW(form, WM_CLOSE, 0, 0);
+      std::printf("posted\n");
+      return 0;
+    }
+    Sleep(1);
+  }
+  std::printf("no-window\n");
+  return 1;
+}
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const char* command = argv[1];
+  if (!std::strcmp(command, "close-earliest")) return CloseEarliest();
+  const Windows w = Find();
+  if (!w.form) {
+    std::printf("no-window\n");
+    return 1;
+  }
+  if (!std::strcmp(command, "layout")) {
+    Layout(w);
+  } else if (!std::strcmp(command, "lines")) {
+    DWORD_PTR lines = 0;
+    SendMessageTimeoutW(w.memo, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &lines);
+    std::printf("lines %d\n", static_cast<int>(lines));
+  } else if (!std::strcmp(command, "focus")) {
+    Focus(w);
+  } else if (!std::strcmp(command, "shown")) {
+    std::printf("form %d %d\n", IsWindowVisible(w.form) ? 1 : 0, IsIconic(w.form) ? 1 : 0);
+    std::printf("application %d %d\n", IsWindowVisible(w.application) ? 1 : 0, IsIconic(w.application) ? 1 : 0);
+  } else if (!std::strcmp(command, "bounds")) {
+    RECT r;
+    GetWindowRect(w.form, &r);
+    std::printf("bounds %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  } else if (!std::strcmp(command, "panel-screen")) {
+    PanelOnScreen(w);
+  } else if (!std::strcmp(command, "grow")) {
+    SetWindowPos(w.form, nullptr, 0, 0, 600, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (!std::strcmp(command, "minimize")) {
+    PostMessageW(w.form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  } else if (!std::strcmp(command, "maximize")) {
+    PostMessageW(w.form, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  } else if (!std::strcmp(command, "activate")) {  // as Alt+Tab does
+    SwitchToThisWindow(w.application, TRUE);
+  } else if (!std::strcmp(command, "restore")) {  // as a click on the task bar button does
+    PostMessageW(w.application, WM_SYSCOMMAND, SC_RESTORE, 0);
+  } else if (!std::strcmp(command, "close")) {
+    PostMessageW(w.form, WM_CLOSE, 0, 0);
+  } else if (!std::strcmp(command, "endsession")) {
+    EndSession(w);
+  } else {
+    return 2;
+  }
+  std::fflush(stdout);
+  return 0;
+}
