@@ -7,9 +7,13 @@
 #include "Terminal.h"
 
 int main() {
-  std::setlocale(LC_CTYPE, "");  // for the terminal's character widths only
   InstallCloseSignals();
   const auto exePath = ExecutablePath();
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RunFullScreen(exePath);
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    // The terminal's character widths; loading a locale is a good part of a
+    // short scripted run, which never needs one.
+    std::setlocale(LC_CTYPE, "");
+    return RunFullScreen(exePath);
+  }
   return RunScripted(exePath);
 }
