@@ -78,7 +78,7 @@ bool TJwwWords::SplitPlain(std::string_view line, bool inPlace) {
 #if defined(__SSE2__) || defined(_M_X64)
   // Whole groups are loaded, up to 63 bytes past the end; the bytes there
   // are masked out.
-  static_assert(Slack >= 64);
+  static_assert(Slack >= 64 && Slack >= WordSlack);
   const char* base = line.data();
   if (!inPlace) {
     if (plain_.size() < size + Slack) plain_.resize(size + Slack);
@@ -151,8 +151,8 @@ bool TJwwWords::SplitPlain(std::string_view line, bool inPlace) {
 void TJwwWords::SplitWithRules(std::string_view line) {
   hasEquals_ = line.find('=') != std::string_view::npos;
   // Every word byte comes from the line, so the buffer never needs more room
-  // than the line; reserving up front keeps the views valid.
-  if (bytes_.size() < line.size()) bytes_.resize(line.size());
+  // than the line (and the slack); reserving up front keeps the views valid.
+  if (bytes_.size() < line.size() + WordSlack) bytes_.resize(line.size() + WordSlack);
   char* const base = bytes_.data();
   size_t length = 0;     // bytes stored so far
   size_t wordStart = 0;  // where the current word starts in bytes_
