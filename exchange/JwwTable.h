@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -40,7 +41,7 @@ class TJwwTable {
   template <typename... Args>
   T& emplace_back(Args&&... args) {
     const size_t chunk = ChunkOf(size_);
-    if (chunk == chunks_.size()) chunks_.push_back(static_cast<T*>(AllocateChunk(ChunkCapacity(chunk) * sizeof(T))));
+    if (chunk == chunks_.size()) chunks_.push_back(static_cast<T*>(Allocate(ChunkCapacity(chunk) * sizeof(T))));
     T* slot = chunks_[chunk] + (size_ - ChunkStart(chunk));
     new (slot) T{std::forward<Args>(args)...};
     ++size_;
@@ -50,7 +51,7 @@ class TJwwTable {
 
   void clear() {
     for (size_t i = 0; i < size_; ++i) (*this)[i].~T();
-    for (size_t k = 0; k < chunks_.size(); ++k) FreeChunk(chunks_[k], ChunkCapacity(k) * sizeof(T));
+    for (size_t k = 0; k < chunks_.size(); ++k) Free(chunks_[k], ChunkCapacity(k) * sizeof(T));
     chunks_.clear();
     size_ = 0;
   }
@@ -82,6 +83,17 @@ class TJwwTable {
   auto end() const { return Iterator<const TJwwTable, const T>(this, size_); }
 
  private:
+  // Large chunks on huge pages, where a first touch maps 2 MB at once; a
+  // table's last chunk is partly filled, and on huge pages that part is
+  // rounded up to 2 MB, which only the largest chunks can afford.
+  static constexpr size_t HugeChunk = size_t{16} << 20;
+  static void* Allocate(size_t bytes) {
+    if (bytes >= HugeChunk) return AllocateChunk(bytes);
+    void* chunk = std::malloc(bytes);
+    return chunk != nullptr ? chunk : throw std::bad_alloc();
+  }
+  static void Free(void* chunk, size_t bytes) { bytes >= HugeChunk ? FreeChunk(chunk, bytes) : std::free(chunk); }
+
   // Chunk 0 holds elements [0, 256), chunk k from 1 on [256 << (k-1), 256 << k).
   static size_t ChunkOf(size_t i) { return i < FirstChunk ? 0 : static_cast<size_t>(std::bit_width(i / FirstChunk)); }
   static size_t ChunkStart(size_t k) { return k == 0 ? 0 : FirstChunk << (k - 1); }
