@@ -22,25 +22,34 @@
 
 // Each distinct value once, found again through a hash of its own (Hash
 // gives it; equal values have equal hashes): slots of value numbers with
-// open addressing, kept at most half full.
+// open addressing, kept at most half full. A drawing has few distinct
+// attribute blocks and styles; past HashedValues of them the slots would
+// miss the cache on every lookup, so further values are kept again
+// whenever they differ from the last one.
 template <typename T, size_t (*Hash)(const T&)>
 class TJwwPool {
  public:
+  static constexpr size_t HashedValues = size_t{1} << 16;
+
   // The number of value, adding it when new.
   uint32_t Intern(const T& value) {
     if (!values_.empty() && values_[last_] == value) return last_;
+    if (values_.size() >= HashedValues) return Add(value);
     if (2 * (values_.size() + 1) > slots_.size()) Grow();
     size_t slot = Hash(value) & (slots_.size() - 1);
     for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
       if (values_[slots_[slot] - 1] == value) return last_ = slots_[slot] - 1;
-    values_.push_back(value);
-    slots_[slot] = static_cast<uint32_t>(values_.size());
-    return last_ = static_cast<uint32_t>(values_.size() - 1);
+    slots_[slot] = Add(value) + 1;
+    return last_;
   }
   const T& operator[](uint32_t number) const { return values_[number]; }
   size_t size() const { return values_.size(); }
 
  private:
+  uint32_t Add(const T& value) {
+    values_.push_back(value);
+    return last_ = static_cast<uint32_t>(values_.size() - 1);
+  }
   void Grow() {
     std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
     for (uint32_t n = 0; n < values_.size(); ++n) {
@@ -51,7 +60,7 @@ class TJwwPool {
     slots_.swap(slots);
   }
 
-  std::vector<T> values_;
+  TJwwTable<T> values_;
   std::vector<uint32_t> slots_;  // value number + 1, 0 for a free slot
   uint32_t last_ = 0;
 };

@@ -99,6 +99,21 @@ TEST_F(CompactTables, PlainRecordsComeBackBitForBit) {
   EXPECT_EQ(seen, lines.size());
 }
 
+// More distinct blocks than the pool hashes, old ones coming back after
+// them: each entity still reads back its own.
+TEST_F(CompactTables, AttributeBlocksBeyondTheHashedOnesComeBack) {
+  const size_t distinct = TJwwPool<TJwwAttr, JwwHash>::HashedValues + 5000;
+  std::vector<TJwwEntPoint> points;
+  for (size_t i = 0; i < distinct + 20000; ++i) {
+    TJwwEntPoint p{};
+    const auto n = static_cast<int32_t>(i < distinct ? i : random() % distinct);
+    p.Attr = TJwwAttr{n, n & 15, 3, 1, 1, 0, static_cast<int32_t>(i & 1)};
+    p.X = static_cast<double>(i);
+    points.push_back(p);
+  }
+  ExpectPlainRoundTrip(Jww.EntPoints, points);
+}
+
 TEST_F(CompactTables, TextsBlocksAndDimensionsComeBackWhole) {
   std::vector<TJwwEntText> texts;
   std::vector<TJwwEntBlk> blocks;
