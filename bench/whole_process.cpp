@@ -4,7 +4,9 @@
 // of the same file and with the number floor (number_floor); then the
 // typical start (a 10 KB host file, a state file, a log of 100 lines, one
 // entry) against `cat` of the same three files. Medians throughout.
-// Usage: whole_process <rv52> <number_floor> [runs] [start runs]
+// With an earlier rv52 as well, each of its runs is paired with the same
+// run of the one measured.
+// Usage: whole_process <rv52> <number_floor> [runs] [start runs] [earlier rv52]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,36 +77,65 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A tool as the user starts it: its own copy in a folder of its own, where
+// it finds its exchange file and keeps its state and log.
+struct TTool {
+  fs::path dir;
+  std::string exe;
+};
+
+TTool Install(const fs::path& dir, const char* exe) {
+  fs::create_directories(dir);
+  fs::copy_file(fs::absolute(exe), dir / "rv52");
+  return {dir, (dir / "rv52").string()};
+}
+
 // A fresh exchange file and no state: the tool reads it, finds no entry on
 // its input and writes the exchange file back at close.
-void ReadingFigures(const fs::path& work, const std::string& tool, const std::string& floor, int runs) {
-  std::printf("| file | rv52 MB/s | cat MB/s | floor MB/s | rv52 / cat | rv52 / floor | peak / file |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
-  const fs::path exchange = work / "JWC_TEMP.TXT";
+TRun ReadRun(const TTool& tool, const std::string& text) {
+  fs::remove(tool.dir / "rv52.dat");
+  fs::remove(tool.dir / "rv52.txt");
+  WriteFile(tool.dir / "JWC_TEMP.TXT", text);
+  return Run({tool.exe});
+}
+
+struct TSeries {
+  std::vector<double> seconds, peaks, ratios;
+  void Add(const TRun& run, double bytes, double pairedSeconds) {
+    seconds.push_back(run.seconds);
+    peaks.push_back(run.peakBytes / bytes);
+    ratios.push_back(run.seconds / pairedSeconds);
+  }
+};
+
+void ReadingFigures(const TTool& tool, const std::string& floor, const TTool* earlier, int runs) {
+  std::printf("| file | rv52 MB/s | cat MB/s | floor MB/s | rv52 / cat | rv52 / floor | peak / file |%s\n",
+              earlier ? " earlier MB/s | earlier peak / file |" : "");
+  std::printf("|---|---|---|---|---|---|---|%s\n", earlier ? "---|---|" : "");
+  const std::string exchange = (tool.dir / "JWC_TEMP.TXT").string();
   for (int mix = 0; mix < 2; ++mix) {
     for (size_t megabytes : {1, 10, 50}) {
       const size_t target = megabytes * 1000 * 1000;
       const std::string text = mix == 0 ? GenerateExchange(target) : GenerateHostMix(target);
       const double bytes = static_cast<double>(text.size());
-      std::vector<double> tool_s, cat_s, floor_s, toCat, toFloor, peak;
+      TSeries rv52, toFloor, cat, floorRuns, before;
       for (int r = 0; r < runs; ++r) {
-        fs::remove(work / "rv52.dat");
-        fs::remove(work / "rv52.txt");
+        const TRun t = ReadRun(tool, text);
         WriteFile(exchange, text);
-        const TRun t = Run({tool});
-        WriteFile(exchange, text);
-        const TRun c = Run({"/bin/cat", exchange.string()});
-        const TRun f = Run({floor, exchange.string()});
-        tool_s.push_back(t.seconds);
-        cat_s.push_back(c.seconds);
-        floor_s.push_back(f.seconds);
-        toCat.push_back(t.seconds / c.seconds);
-        toFloor.push_back(t.seconds / f.seconds);
-        peak.push_back(t.peakBytes / bytes);
+        const TRun c = Run({"/bin/cat", exchange});
+        const TRun f = Run({floor, exchange});
+        rv52.Add(t, bytes, c.seconds);
+        toFloor.Add(t, bytes, f.seconds);
+        cat.Add(c, bytes, c.seconds);
+        floorRuns.Add(f, bytes, f.seconds);
+        if (earlier) before.Add(ReadRun(*earlier, text), bytes, t.seconds);
       }
-      std::printf("| %s %zu MB | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |\n", mix == 0 ? "project mix" : "host mix",
-                  megabytes, bytes / Median(tool_s) / 1e6, bytes / Median(cat_s) / 1e6, bytes / Median(floor_s) / 1e6,
-                  Median(toCat), Median(toFloor), Median(peak));
+      std::printf("| %s %zu MB | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |", mix == 0 ? "project mix" : "host mix",
+                  megabytes, bytes / Median(rv52.seconds) / 1e6, bytes / Median(cat.seconds) / 1e6,
+                  bytes / Median(floorRuns.seconds) / 1e6, Median(rv52.ratios), Median(toFloor.ratios),
+                  Median(rv52.peaks));
+      if (earlier) std::printf(" %.0f | %.2f |", bytes / Median(before.seconds) / 1e6, Median(before.peaks));
+      std::printf("\n");
       std::fflush(stdout);
     }
   }
@@ -115,7 +147,8 @@ std::string Crlf(const std::vector<std::string>& lines) {
   return text;
 }
 
-void StartFigure(const fs::path& work, const std::string& tool, int runs) {
+void StartFigure(const TTool& tool, const TTool* earlier, int runs) {
+  const fs::path& work = tool.dir;
   std::mt19937 random(52);
   std::vector<std::string> host = {"hk 0", "lg0", "ly0", "lc1", "lt1", "lw0"};
   for (size_t size = 0; size < 10 * 1024;) {
@@ -137,35 +170,39 @@ void StartFigure(const fs::path& work, const std::string& tool, int runs) {
   const std::string hostText = Crlf(host), stateText = Crlf(state), logText = Crlf(log);
   const fs::path entry = work / "entry.txt";
   WriteFile(entry, "100,50\n");
-  auto fresh = [&] {
-    WriteFile(work / "JWC_TEMP.TXT", hostText);
-    WriteFile(work / "rv52.dat", stateText);
-    WriteFile(work / "rv52.txt", logText);
+  auto fresh = [&](const fs::path& dir) {
+    WriteFile(dir / "JWC_TEMP.TXT", hostText);
+    WriteFile(dir / "rv52.dat", stateText);
+    WriteFile(dir / "rv52.txt", logText);
   };
-  std::vector<double> ratios;
+  auto start = [&](const TTool& t) {
+    fresh(t.dir);
+    const TRun run = Run({t.exe}, entry.string());
+    if (ReadFile(t.dir / "JWC_TEMP.TXT") != "100 0 100 50\r\nhr\r\n") {
+      std::fprintf(stderr, "%s did not draw the segment\n", t.exe.c_str());
+      std::exit(1);
+    }
+    return run;
+  };
+  std::vector<double> ratios, earlierRatios;
   for (int r = 0; r < runs; ++r) {
-    fresh();
-    const TRun t = Run({tool}, entry.string());
-    fresh();
+    const TRun t = start(tool);
+    fresh(work);
     const TRun c =
         Run({"/bin/cat", (work / "JWC_TEMP.TXT").string(), (work / "rv52.dat").string(), (work / "rv52.txt").string()},
             entry.string());
     ratios.push_back(t.seconds / c.seconds);
-  }
-  fresh();
-  Run({tool}, entry.string());
-  if (ReadFile(work / "JWC_TEMP.TXT") != "100 0 100 50\r\nhr\r\n") {
-    std::fprintf(stderr, "rv52 did not draw the segment\n");
-    std::exit(1);
+    if (earlier) earlierRatios.push_back(start(*earlier).seconds / c.seconds);
   }
   std::printf("\ntypical start, rv52 / cat, median of %d paired runs: %.2f\n", runs, Median(ratios));
+  if (earlier) std::printf("typical start, earlier rv52 / cat: %.2f\n", Median(earlierRatios));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: whole_process <rv52> <number_floor> [runs] [start runs]\n");
+    std::fprintf(stderr, "usage: whole_process <rv52> <number_floor> [runs] [start runs] [earlier rv52]\n");
     return 2;
   }
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
@@ -173,11 +210,11 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/rv52-whole-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const fs::path work = pattern;
-  // The tool runs as the user starts it: its own copy beside the files.
-  const std::string tool = (work / "rv52").string();
-  fs::copy_file(fs::absolute(argv[1]), tool);
-  ReadingFigures(work, tool, fs::absolute(argv[2]).string(), runs);
-  StartFigure(work, tool, startRuns);
+  const TTool tool = Install(work / "now", argv[1]);
+  std::optional<TTool> earlier;
+  if (argc > 5) earlier = Install(work / "earlier", argv[5]);
+  ReadingFigures(tool, fs::absolute(argv[2]).string(), earlier ? &*earlier : nullptr, runs);
+  StartFigure(tool, earlier ? &*earlier : nullptr, startRuns);
   fs::remove_all(work);
   return 0;
 }
