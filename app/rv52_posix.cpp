@@ -15,7 +15,12 @@ namespace {
 void Complain(const char* text) { std::fputs(text, stderr); }
 
 int Run(const std::filesystem::path& exePath) {
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return RunFullScreen(exePath);
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    // The terminal's character widths; loading a locale is a good part of a
+    // short scripted run, which never needs one.
+    std::setlocale(LC_CTYPE, "");
+    return RunFullScreen(exePath);
+  }
   return RunScripted(exePath);
 }
 
@@ -38,7 +43,6 @@ int main(int argc, char** argv) {
     Complain("rv52: another rv52 is running in this folder; this one ends without touching its files\n");
     return 1;
   }
-  std::setlocale(LC_CTYPE, "");  // for the terminal's character widths only
   try {
     return Run(exePath);
   } catch (const std::bad_alloc&) {

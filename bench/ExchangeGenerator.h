@@ -1,6 +1,13 @@
-// Realistic exchange files for benchmarks and fuzz seeds: the host's header,
-// attribute changes every few entities, every entity kind with host-like
-// numbers, Japanese texts, "pl" and "msg" groups. Fixed seed, fixed output.
+// Realistic exchange files for benchmarks and fuzz seeds, two mixes of
+// different shape. Fixed seed, fixed output.
+//
+// GenerateExchange: the host's header, attribute changes every few entities,
+// every entity kind with four-decimal numbers, Japanese texts, "pl" and
+// "msg" groups.
+//
+// GenerateHostMix: drawings as hosts write them more often: integers and
+// short decimals ("150", "-37.5"), quoted texts with blanks, many
+// dimensions, so more entities on the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +71,58 @@ inline std::string GenerateExchange(size_t targetBytes, uint32_t seed = 52) {
       case 8: out += "lc10 3\r\nsl " + number() + " " + number() + " " + number() + " " + number() + "\r\n"; break;
       case 9: out += "z1\r\nhhp" + std::to_string(pick(99)) + "\r\n"; break;
       default: out += number() + " " + number() + " " + number() + " " + number() + "\r\n"; break;
+    }
+  }
+  return out;
+}
+
+inline std::string GenerateHostMix(size_t targetBytes, uint32_t seed = 14) {
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  auto number = [&] {
+    const int whole = pick(20001) - 10000;
+    switch (pick(4)) {
+      case 0: return std::to_string(whole);
+      case 1: return std::to_string(whole) + "." + std::to_string(pick(10));
+      case 2: return std::to_string(whole) + "." + std::to_string(10 + pick(90));
+      default: {
+        std::string f = std::to_string(pick(1000));
+        return std::to_string(whole) + "." + std::string(3 - f.size(), '0') + f;
+      }
+    }
+  };
+  auto numbers = [&](int n) {
+    std::string text = number();
+    while (--n > 0) text += " " + number();
+    return text;
+  };
+  // CP932: "壁", "通り芯", "寸法", "開口 900"
+  const std::string texts[] = {"\x95\xC7", "\x92\xCA\x82\xE8\x90\x53", "\x90\xA1\x96\x40", "\x8A\x4A\x8C\xFB 900"};
+
+  std::string out;
+  out.reserve(targetBytes + 256);
+  out += "file=C:\\\x90\x7D\x96\xCA\\\x95\xBD\x96\xCA\x90\x7D.cad\r\nhk 0\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n";
+  out += "hzs 420 297\r\nhcw 2 2.5 3 3.5 4 5 6 7 8 10\r\nhch 2 2.5 3 3.5 4 5 6 7 8 10\r\n";
+  out += "hcd 0 0 0 0 0 0 0 0 0 0\r\nhcc 1 1 2 2 3 3 4 4 5 5\r\nhn 0 0 0 0\r\n";
+  while (out.size() < targetBytes) {
+    if (pick(12) == 0) out += "lg" + std::to_string(pick(10)) + "\r\nly" + std::to_string(pick(10)) + "\r\n";
+    if (pick(8) == 0) out += "lc" + std::to_string(1 + pick(9)) + "\r\nlt" + std::to_string(1 + pick(5)) + "\r\n";
+    switch (pick(16)) {
+      case 0: out += "ci " + numbers(3) + "\r\n"; break;
+      case 1: out += "ci " + numbers(5) + " 1 0\r\n"; break;
+      case 2: out += "ch " + numbers(2) + " 1 0 \"" + texts[pick(4)] + "\r\n"; break;
+      case 3:
+        out += "msg\r\n" + numbers(4) + "\r\ncs " + numbers(2) + " 1 0 \"" + std::to_string(100 + pick(9000)) + "\r\n";
+        break;
+      case 4: out += "msg\r\n" + numbers(4) + "\r\ncs " + numbers(2) + " 0 1 " + number() + "\r\n"; break;
+      case 5: out += "pt " + numbers(2) + "\r\n"; break;
+      case 6: {
+        out += "pl\r\n";
+        for (int k = pick(4) + 2; k > 0; --k) out += numbers(4) + "\r\n";
+        out += "#\r\n";
+        break;
+      }
+      default: out += numbers(4) + "\r\n"; break;
     }
   }
   return out;

@@ -4,15 +4,22 @@
 
 namespace {
 
-double F(const TJwwWords& w, int k) { return TextToFloat(w[k]); }
+double F(const TJwwWords& w, int k) { return TextToFloatPadded(w[k]); }
 int32_t I(const TJwwWords& w, int k) { return TextToInt(w[k]); }
 
+TJwwAttr CurrentAttr() { return TJwwAttr{Jww.HpNo, Jww.CurLg, Jww.CurLy, Jww.CurLc, Jww.CurLt, Jww.CurLw, Jww.ZFlags}; }
+
 template <typename T>
-T& AppendTo(TJwwTable<T>& table, TJwwEntityKind kind) {
-  JwwAddOrder(kind, static_cast<int32_t>(table.size()));
-  T& element = table.emplace_back();
-  JwwSetAttr(element.Attr);
-  return element;
+T NewRecord() {
+  T record{};
+  record.Attr = CurrentAttr();
+  return record;
+}
+
+template <typename T>
+void Append(TJwwEntityTable<T>& table, TJwwEntityKind kind, const T& record) {
+  Jww.EntOrder.Append(kind);
+  table.Append(record, Jww.Stores);
 }
 
 // Text keys in the order of their kind numbers 0-9.
@@ -23,7 +30,8 @@ int32_t TextKind(std::string_view key) {
   return 0;
 }
 
-void FillText(TJwwEntText& text, int32_t kind, const TJwwWords& w) {
+TJwwEntText NewText(int32_t kind, const TJwwWords& w) {
+  TJwwEntText text = NewRecord<TJwwEntText>();
   text.Kind = kind;
   text.Cc = Jww.CurCc;
   text.Cn = Jww.CurCn;
@@ -35,6 +43,7 @@ void FillText(TJwwEntText& text, int32_t kind, const TJwwWords& w) {
   for (int k = 0; k < 4; ++k) text.Values[k] = F(w, k + 1);
   text.FontName = Jww.CurFont;
   text.Text = std::string(w[5]);
+  return text;
 }
 
 template <size_t N>
@@ -43,66 +52,67 @@ void FillValues(std::array<double, N>& values, const TJwwWords& w) {
 }
 
 template <typename T>
-void StoreSl(TJwwTable<T>& table, TJwwEntityKind kind, const TJwwWords& w) {
-  T& e = AppendTo(table, kind);
+void StoreSl(TJwwEntityTable<T>& table, TJwwEntityKind kind, const TJwwWords& w) {
+  T e = NewRecord<T>();
   e.Lc10 = Jww.Lc10Value;
   FillValues(e.Values, w);
+  Append(table, kind, e);
 }
 
-void StoreSc(TJwwTable<TJwwEntSc>& table, TJwwEntityKind kind, const TJwwWords& w) {
-  TJwwEntSc& e = AppendTo(table, kind);
+void StoreSc(TJwwEntityTable<TJwwEntSc>& table, TJwwEntityKind kind, const TJwwWords& w) {
+  TJwwEntSc e = NewRecord<TJwwEntSc>();
   e.Lc10 = Jww.Lc10Value;
   FillValues(e.Values, w);
   e.IntValue = I(w, 8);
+  Append(table, kind, e);
 }
 
 }  // namespace
 
-void JwwAddOrder(int32_t kind, int32_t index) { Jww.EntOrder.push_back(TJwwOrder{kind, index}); }
-
-void JwwSetAttr(TJwwAttr& attr) {
-  attr = TJwwAttr{Jww.HpNo, Jww.CurLg, Jww.CurLy, Jww.CurLc, Jww.CurLt, Jww.CurLw, Jww.ZFlags};
-}
-
 void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& w) {
   switch (kind) {
     case EntKindCircle: {
-      auto& e = AppendTo(Jww.EntCircles, kind);
+      auto e = NewRecord<TJwwEntCircle>();
       e.X = F(w, 1), e.Y = F(w, 2), e.Radius = F(w, 3);
+      Append(Jww.EntCircles, kind, e);
       break;
     }
     case EntKindArc: {
-      auto& e = AppendTo(Jww.EntArcs, kind);
+      auto e = NewRecord<TJwwEntArc>();
       e.X = F(w, 1), e.Y = F(w, 2), e.Radius = F(w, 3);
       e.StartAngle = F(w, 4), e.EndAngle = F(w, 5), e.Flatness = F(w, 6), e.Tilt = F(w, 7);
+      Append(Jww.EntArcs, kind, e);
       break;
     }
-    case EntKindText: FillText(AppendTo(Jww.EntTexts, kind), TextKind(w[0]), w); break;
+    case EntKindText: Append(Jww.EntTexts, kind, NewText(TextKind(w[0]), w)); break;
     case EntKindPoint: {
-      auto& e = AppendTo(Jww.EntPoints, kind);
+      auto e = NewRecord<TJwwEntPoint>();
       e.Attr.Lc = Jww.CurPn;
       e.X = F(w, 1), e.Y = F(w, 2);
+      Append(Jww.EntPoints, kind, e);
       break;
     }
     case EntKindMarker: {
-      auto& e = AppendTo(Jww.EntMarkers, kind);
+      auto e = NewRecord<TJwwEntMarker>();
       e.Attr.Lc = Jww.CurPn;
       e.X = F(w, 1), e.Y = F(w, 2), e.Scale = F(w, 3), e.Angle = F(w, 4);
       e.MarkerKind = I(w, 5);
+      Append(Jww.EntMarkers, kind, e);
       break;
     }
     case EntKindDim: {
-      auto& e = AppendTo(Jww.EntDims, kind);
+      auto e = NewRecord<TJwwEntDim>();
       e.Line = Jww.DimLine;
       e.Line.PlNo = 0;
-      JwwSetAttr(e.DimText.Attr);
-      FillText(e.DimText, 2, w);
+      e.DimText = NewText(2, w);
+      Append(Jww.EntDims, kind, e);
       break;
     }
     case EntKindBlock: {
-      auto& e = AppendTo(Jww.EntBlocks, kind);
+      auto e = NewRecord<TJwwEntBlk>();
       e.X = F(w, 1), e.Y = F(w, 2);
       e.Name = std::string(w[3]);
+      Append(Jww.EntBlocks, kind, e);
       break;
     }
     case EntKindSl4: StoreSl(Jww.EntSl4, kind, w); break;
@@ -120,12 +130,100 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& w) {
 }
 
 void JwwStoreBareLine(const TJwwWords& w) {
-  TJwwEntLine* line = &Jww.DimLine;
-  if (!Jww.MsgMode)
-    line = &AppendTo(Jww.EntLines, EntKindLine);
+  TJwwEntLine line = NewRecord<TJwwEntLine>();
+  line.PlNo = !Jww.MsgMode && Jww.PlMode ? Jww.PlCount : 0;
+  line.X1 = F(w, 0), line.Y1 = F(w, 1), line.X2 = F(w, 2), line.Y2 = F(w, 3);
+  if (Jww.MsgMode)
+    Jww.DimLine = line;
   else
-    JwwSetAttr(line->Attr);
-  line->PlNo = !Jww.MsgMode && Jww.PlMode ? Jww.PlCount : 0;
-  line->X1 = F(w, 0), line->Y1 = F(w, 1), line->X2 = F(w, 2), line->Y2 = F(w, 3);
+    Append(Jww.EntLines, EntKindLine, line);
   Jww.ZFlags = 0;
+}
+
+// ---- The compact form --------------------------------------------------------
+
+const TJwwEntityStores& JwwEntityStores() { return Jww.Stores; }
+
+namespace {
+
+// FNV-1a over the bytes: attribute blocks and styles differ in few bits.
+size_t HashBytes(const void* data, size_t size, uint64_t hash = 14695981039346656037u) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211u;
+  return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+}  // namespace
+
+// Seven small numbers: each multiplied by its own odd constant, the high
+// half folded down, as the pool takes the low bits.
+size_t JwwHash(const TJwwAttr& a) {
+  const uint64_t h =
+      (uint64_t(uint32_t(a.HpNo)) * 0x9E3779B97F4A7C15u) ^ (uint64_t(uint32_t(a.Lg)) * 0xC2B2AE3D27D4EB4Fu) ^
+      (uint64_t(uint32_t(a.Ly)) * 0x165667B19E3779F9u) ^ (uint64_t(uint32_t(a.Lc)) * 0xD6E8FEB86659FD93u) ^
+      (uint64_t(uint32_t(a.Lt)) * 0xFF51AFD7ED558CCDu) ^ (uint64_t(uint32_t(a.Lw)) * 0xC4CEB9FE1A85EC53u) ^
+      (uint64_t(uint32_t(a.ZFlags)) * 0x27D4EB2F165667C5u);
+  return static_cast<size_t>(h ^ (h >> 31) ^ (h >> 47));
+}
+
+size_t JwwHash(const TJwwTextStyle& s) {
+  const std::array<double, 3> sizes{s.Width, s.Height, s.Spacing};
+  const std::array<int32_t, 2> numbers{s.Cc, s.Cn};
+  return HashBytes(s.FontName.data(), s.FontName.size(),
+                   HashBytes(sizes.data(), sizeof sizes) ^ HashBytes(numbers.data(), sizeof numbers));
+}
+
+TJwwPacking<TJwwEntText>::Packed TJwwPacking<TJwwEntText>::Pack(const TJwwEntText& t, TJwwEntityStores& stores) {
+  const uint32_t style = stores.Intern(TJwwTextStyle{t.Cc, t.Cn, t.Width, t.Height, t.Spacing, t.FontName});
+  return Packed{stores.Intern(t.Attr),    style,   t.Kind, static_cast<uint32_t>(t.Text.size()),
+                stores.Bytes.Add(t.Text), t.Values};
+}
+
+TJwwEntText TJwwPacking<TJwwEntText>::Unpack(const Packed& p, const TJwwEntityStores& stores) {
+  const TJwwTextStyle& s = stores.TextStyles[p.Style];
+  return TJwwEntText{stores.Attrs[p.Attr],
+                     p.Kind,
+                     s.Cc,
+                     s.Cn,
+                     s.Width,
+                     s.Height,
+                     s.Spacing,
+                     p.Values,
+                     s.FontName,
+                     std::string(stores.Bytes.View(p.Place, p.Length))};
+}
+
+TJwwPacking<TJwwEntBlk>::Packed TJwwPacking<TJwwEntBlk>::Pack(const TJwwEntBlk& b, TJwwEntityStores& stores) {
+  return Packed{stores.Intern(b.Attr), static_cast<uint32_t>(b.Name.size()), stores.Bytes.Add(b.Name), b.X, b.Y};
+}
+
+TJwwEntBlk TJwwPacking<TJwwEntBlk>::Unpack(const Packed& p, const TJwwEntityStores& stores) {
+  return TJwwEntBlk{stores.Attrs[p.Attr], p.X, p.Y, std::string(stores.Bytes.View(p.Place, p.Length))};
+}
+
+TJwwPacking<TJwwEntDim>::Packed TJwwPacking<TJwwEntDim>::Pack(const TJwwEntDim& d, TJwwEntityStores& stores) {
+  return Packed{stores.Intern(d.Attr), TJwwPacking<TJwwEntLine>::Pack(d.Line, stores),
+                TJwwPacking<TJwwEntText>::Pack(d.DimText, stores)};
+}
+
+TJwwEntDim TJwwPacking<TJwwEntDim>::Unpack(const Packed& p, const TJwwEntityStores& stores) {
+  return TJwwEntDim{stores.Attrs[p.Attr], TJwwPacking<TJwwEntLine>::Unpack(p.Line, stores),
+                    TJwwPacking<TJwwEntText>::Unpack(p.DimText, stores)};
+}
+
+void TJwwOrderList::Append(int32_t kind) {
+  if (kinds_.size() % Checkpoint == 0) checkpoints_.push_back(counts_);
+  kinds_.push_back(static_cast<uint8_t>(kind));
+  ++counts_[static_cast<size_t>(kind)];
+}
+
+TJwwOrder TJwwOrderList::operator[](size_t i) const {
+  TCounts counts = checkpoints_[i / Checkpoint];
+  for (size_t k = i / Checkpoint * Checkpoint; k < i; ++k) ++counts[kinds_[k]];
+  return TJwwOrder{kinds_[i], counts[kinds_[i]]};
+}
+
+TJwwOrder TJwwOrderList::at(size_t i) const {
+  if (i >= size()) throw std::out_of_range("TJwwOrderList");
+  return (*this)[i];
 }

@@ -12,7 +12,7 @@ namespace {
 
 using TWords = TJwwWords;
 
-double F(std::string_view text) { return TextToFloat(text); }
+double F(std::string_view text) { return TextToFloatPadded(text); }
 int32_t I(std::string_view text) { return TextToInt(text); }
 
 // w0 from byte k (counting from 1), empty when w0 is shorter.

@@ -34,21 +34,6 @@ void JwwDone() {
   Release(Jww.LyValues);
   Release(Jww.LyNames);
   Release(Jww.HpPoints);
-  Release(Jww.EntOrder);
-  Release(Jww.EntLines);
-  Release(Jww.EntCircles);
-  Release(Jww.EntArcs);
-  Release(Jww.EntTexts);
-  Release(Jww.EntPoints);
-  Release(Jww.EntMarkers);
-  Release(Jww.EntDims);
-  Release(Jww.EntBlocks);
-  Release(Jww.EntSl4);
-  Release(Jww.EntSl6);
-  Release(Jww.EntSl8);
-  Release(Jww.EntSc);
-  Release(Jww.EntSe);
-  Release(Jww.EntSo);
-  Release(Jww.EntSg);
+  static_cast<TJwwEntityTables&>(Jww) = TJwwEntityTables{};
   Release(Jww.OutLines);
 }

@@ -12,24 +12,6 @@
 
 namespace {
 
-enum TByteClass : unsigned char { Plain, Blank, Special };
-
-// Bytes that only end up inside words (Plain), that separate words (Blank),
-// and the rest, which need the full rules: lead bytes, the double quote, the
-// equals sign and the bytes that are dropped.
-struct TByteClasses {
-  TByteClass of[256];
-  constexpr TByteClasses() : of() {
-    for (int c = 0; c < 256; ++c) {
-      const bool lead = (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD);
-      of[c] = c == ' ' || c == '\t' ? Blank : (c < 0x21 || c > 0xFD || c == '"' || c == '=' || lead) ? Special : Plain;
-    }
-  }
-};
-#if !defined(__SSE2__) && !defined(_M_X64)
-constexpr TByteClasses ByteClasses;
-#endif
-
 #if defined(__SSE2__) || defined(_M_X64)
 // Sixteen bytes at a time: bit k of each mask stands for byte k of the block.
 struct TBlockMasks {
@@ -78,7 +60,7 @@ bool TJwwWords::SplitPlain(std::string_view line, bool inPlace) {
 #if defined(__SSE2__) || defined(_M_X64)
   // Whole groups are loaded, up to 63 bytes past the end; the bytes there
   // are masked out.
-  static_assert(Slack >= 64);
+  static_assert(Slack >= 64 && Slack >= WordSlack);
   const char* base = line.data();
   if (!inPlace) {
     if (plain_.size() < size + Slack) plain_.resize(size + Slack);
@@ -125,34 +107,18 @@ bool TJwwWords::SplitPlain(std::string_view line, bool inPlace) {
   hasEquals_ = false;
   return true;
 #else
+  // Without SSE2 every line takes the rules, which give the same words.
+  (void)line;
   (void)inPlace;
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(line.data());
-  int slot = 0;
-  size_t i = 0;
-  while (i < size && ByteClasses.of[bytes[i]] == Blank) ++i;
-  size_t start = i;
-  for (; i < size; ++i) {
-    const TByteClass cls = ByteClasses.of[bytes[i]];
-    if (cls == Plain) continue;
-    if (cls == Special) return false;
-    words_[static_cast<size_t>(slot)] = line.substr(start, i - start);
-    if (slot + 1 == MaxWords) return Full();
-    ++slot;
-    while (i + 1 < size && ByteClasses.of[bytes[i + 1]] == Blank) ++i;
-    start = i + 1;
-  }
-  words_[static_cast<size_t>(slot)] = start < size ? line.substr(start) : std::string_view();
-  count_ = slot + 1;
-  hasEquals_ = false;
-  return true;
+  return false;
 #endif
 }
 
 void TJwwWords::SplitWithRules(std::string_view line) {
   hasEquals_ = line.find('=') != std::string_view::npos;
   // Every word byte comes from the line, so the buffer never needs more room
-  // than the line; reserving up front keeps the views valid.
-  if (bytes_.size() < line.size()) bytes_.resize(line.size());
+  // than the line (and the slack); reserving up front keeps the views valid.
+  if (bytes_.size() < line.size() + WordSlack) bytes_.resize(line.size() + WordSlack);
   char* const base = bytes_.data();
   size_t length = 0;     // bytes stored so far
   size_t wordStart = 0;  // where the current word starts in bytes_

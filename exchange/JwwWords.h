@@ -1,6 +1,8 @@
 // The exchange file's line syntax: how one line splits into words. Words are
 // views into the line or into a buffer that is reused from line to line:
-// they stay valid while the line does, until the next split.
+// they stay valid while the line does, until the next split. At least
+// WordSlack readable bytes follow every nonempty word, so that numbers can
+// be read a word at a time (TextToFloatPadded).
 #pragma once
 
 #include <array>
@@ -10,6 +12,7 @@
 class TJwwWords {
  public:
   static constexpr int MaxWords = 32;
+  static constexpr size_t WordSlack = 16;
 
   // Splits line; a line of more than 32 words keeps the first 32.
   void Split(std::string_view line) {

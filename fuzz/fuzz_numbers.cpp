@@ -1,5 +1,5 @@
-// The lenient conversions and blank stripping: no read past the text, a
-// finite result always, the value from_chars gives wherever from_chars
+// The lenient conversions and blank stripping: no read past the text (past
+// the slack for the padded read), a finite result always, the value from_chars gives wherever from_chars
 // takes the whole text, and the general format read back unchanged.
 #include <charconv>
 #include <cmath>
@@ -23,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + size, expected);
     if (error == std::errc() && end == text.data() + size) FUZZ_CHECK(std::memcmp(&read, &expected, sizeof read) == 0);
   }
+  // Read a word at a time, with digits after the text that must not count.
+  std::string padded(text);
+  padded.append(NumberSlack, '7');
+  const double readPadded = TextToFloatPadded(std::string_view(padded.data(), size));
+  FUZZ_CHECK(std::memcmp(&read, &readPadded, sizeof read) == 0);
   const std::string stripped = StripBlanks(text);
   FUZZ_CHECK(stripped.size() <= text.size());
   FUZZ_CHECK(StripBlanks(stripped) == stripped);

@@ -61,6 +61,15 @@ constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
 
 constexpr uint64_t IntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
+// digits / 10^fraction when the digits fit in 53 bits: both are then exact
+// doubles, so the one division gives the nearest double to the decimal.
+bool ExactDecimal(uint64_t digits, size_t fraction, bool negative, double& value) {
+  if (FLT_EVAL_METHOD != 0 || digits > (uint64_t{1} << 53)) return false;  // the division must round once
+  const double magnitude = static_cast<double>(digits) / ExactPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // Eight bytes at p, the first in the lowest byte.
 uint64_t LoadEight(const char* p) {
   uint64_t v = 0;
@@ -77,7 +86,19 @@ uint64_t NonDigitBytes(uint64_t v) {
 }
 
 // The value of eight digit values (0 to 9, one per byte), the first byte
-// being the most significant digit: pairs, then fours, then all eight.
+// being the most significant digit, in three multiplications: the SWAR
+// ("SIMD within a register") digit parse of the fast number-parsing work of
+// Daniel Lemire and Wojciech Mula, as used in simdjson.
+// - v * 10 + (v >> 8) gives each byte 10 times its digit plus the next one,
+//   so bytes 0, 2, 4 and 6 hold the two-digit pairs p0 to p3 (at most 99:
+//   nothing carries into the next byte).
+// - Masking with 0x000000FF000000FF keeps p0 (byte 0) and p2 (byte 4); the
+//   factor 100 + 10^6 * 2^32 puts p0 * 10^6 + p2 * 100 in the high half
+//   (p2 * 100 moves up from byte 4, p0 * 10^6 is shifted there directly;
+//   the rest falls in the low half or beyond 64 bits).
+// - After >> 16 the same mask keeps p1 and p3, and 1 + 10^4 * 2^32 puts
+//   p1 * 10^4 + p3 in the high half.
+// The high half of the sum is p0 p1 p2 p3 as one number below 10^8.
 uint64_t EightDigitsValue(uint64_t v) {
   v = v * 10 + (v >> 8);
   const uint64_t pairs = 0x000000FF000000FFu;
@@ -118,7 +139,6 @@ bool ReadPointedEight(const char* p, const char* end, uint64_t& digits, int& fra
 // nearest double (Clinger's fast path), the same one from_chars gives.
 // Returns false for any other text, which then takes the general way.
 bool ReadShortDecimal(std::string_view text, double& value) {
-#if FLT_EVAL_METHOD == 0  // the division must round once, to double
   const char* p = text.data();
   const char* const end = p + text.size();
   const bool negative = p != end && *p == '-';
@@ -142,18 +162,50 @@ bool ReadShortDecimal(std::string_view text, double& value) {
     fraction = point == end ? 0 : static_cast<int>(end - point - 1);
     if (end - first - (point == end ? 0 : 1) > 19) return false;
   }
-  if (digits > (uint64_t{1} << 53)) return false;
-  const double magnitude = static_cast<double>(digits) / ExactPowersOfTen[fraction];
-  value = negative ? -magnitude : magnitude;
-  return true;
-#else
-  (void)text;
-  (void)value;
-  return false;
-#endif
+  return ExactDecimal(digits, static_cast<size_t>(fraction), negative, value);
+}
+
+// Bytes n and up of a word of eight, as ones: the bytes past a text's end.
+uint64_t BytesFrom(size_t n) { return n >= 8 ? 0 : ~uint64_t{0} << (8 * n); }
+
+// The digits of the first `count` bytes of eight (1 to 8, all digits): bytes
+// above them are shifted out, with any borrow their subtraction caused.
+uint64_t LeadingDigitsValue(uint64_t eight, size_t count) {
+  return EightDigitsValue((eight - 0x3030303030303030u) << (8 * (8 - count)));
+}
+
+// Up to eight digits, optionally a point and up to eight more, read as two
+// words whatever the bytes after the text. False for any other shape.
+bool ReadPaddedShortDecimal(std::string_view text, double& value) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const bool negative = !text.empty() && text[0] == '-';
+  const char* const p = text.data() + (negative ? 1 : 0);
+  const size_t size = text.size() - (negative ? 1 : 0);
+  if (size == 0 || size > 17) return false;
+  const uint64_t head = LoadEight(p);
+  const size_t whole = static_cast<size_t>(std::countr_zero(NonDigitBytes(head) | BytesFrom(size))) / 8;
+  if (whole == 0 || (whole == 8 && size > 8 && p[8] != '.')) return false;
+  uint64_t digits = LeadingDigitsValue(head, whole);
+  size_t after = 0;
+  if (whole < size) {
+    if (p[whole] != '.') return false;
+    after = size - whole - 1;
+    if (after > 0) {
+      const uint64_t tail = LoadEight(p + whole + 1);
+      const size_t fractionDigits = static_cast<size_t>(std::countr_zero(NonDigitBytes(tail) | BytesFrom(after))) / 8;
+      if (fractionDigits != after) return false;
+      digits = digits * IntPowersOfTen[after] + LeadingDigitsValue(tail, after);
+    }
+  }
+  return ExactDecimal(digits, after, negative, value);
 }
 
 }  // namespace
+
+double TextToFloatPadded(std::string_view text) {
+  if (double value = 0; ReadPaddedShortDecimal(text, value)) return value;
+  return TextToFloat(text);
+}
 
 int32_t TextToInt(std::string_view text) {
   size_t i = SkipBlanks(text);

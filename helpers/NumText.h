@@ -17,6 +17,12 @@ int32_t TextToInt(std::string_view text);
 // beyond the double range give 0, so callers always get a finite number.
 double TextToFloat(std::string_view text);
 
+// TextToFloat for a text followed by at least NumberSlack readable bytes,
+// whatever their values: the short numbers most files hold are then read a
+// word at a time without a byte-by-byte look for their end. Same results.
+inline constexpr size_t NumberSlack = 16;
+double TextToFloatPadded(std::string_view text);
+
 // The general number format: 15 significant digits, no trailing zeros,
 // scientific notation outside 0.0001 <= |v| < 1E15, "NAN", "INF", "-INF".
 std::string FloatToText(double value);

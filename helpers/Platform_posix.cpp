@@ -1,15 +1,16 @@
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <new>
 
+#include "Cp932Table.h"
 #include "Platform.h"
 
 std::filesystem::path ExecutablePath() {
@@ -134,49 +135,82 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
   return length;
 }
 
-size_t Cp932CharLength(std::string_view text, size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-  return lead && i + 1 < text.size() ? 2 : 1;
+// The code point of a sequence of that length, or no character when it is
+// a byte that starts nothing, an overlong form, a surrogate or beyond
+// U+10FFFF: those are not UTF-8 and become "?" like unmappable ones.
+char32_t Utf8CodePoint(std::string_view text, size_t i, size_t length) {
+  const auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k])); };
+  if (length == 1) return byte(0) < 0x80 ? byte(0) : Cp932NoCharacter;
+  static constexpr char32_t leadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
+  static constexpr char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+  char32_t cp = byte(0) & leadMask[length];
+  for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
+  const bool valid = cp >= lowest[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+  return valid ? cp : Cp932NoCharacter;
 }
 
-// Converts with iconv; at a sequence iconv refuses, writes "?" and skips the
-// sequence that skipLength measures.
-std::string Convert(const char* to, const char* from, std::string_view text,
-                    size_t (*skipLength)(std::string_view, size_t)) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
-  std::string out;
-  out.resize(text.size() * 2 + 16);
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  size_t used = 0;
-  while (inLeft > 0) {
-    char* outPtr = out.data() + used;
-    size_t outLeft = out.size() - used;
-    const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    used = out.size() - outLeft;
-    if (result != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) {
-      out.resize(out.size() * 2);
-      continue;
-    }
-    // EILSEQ or EINVAL: replace the offending sequence.
-    const size_t offset = text.size() - inLeft;
-    const size_t skip = skipLength(text, offset);
-    if (out.size() - used < 1) out.resize(out.size() * 2);
-    out[used++] = '?';
-    in += skip;
-    inLeft -= skip;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
-  out.resize(used);
-  iconv_close(cd);
-  return out;
 }
+
+char16_t Cp932PairToUnicode(unsigned char lead, unsigned char trail) {
+  if (trail < Cp932FirstTrail || trail > Cp932LastTrail) return Cp932NoCharacter;
+  return Cp932DoubleToUnicode[Cp932LeadIndex(lead) * Cp932Trails + (trail - Cp932FirstTrail)];
+}
+
+// The CP932 code of a character, or -1 when it has none.
+int32_t UnicodeToCp932(char32_t cp) {
+  const TCp932Pair* const end = Cp932FromUnicode + Cp932Characters;
+  const TCp932Pair* const at =
+      std::lower_bound(Cp932FromUnicode, end, cp, [](const TCp932Pair& p, char32_t u) { return p.Unicode < u; });
+  return at != end && at->Unicode == cp ? at->Code : -1;
+}
+
+bool IsLanguageTag(char32_t cp) { return cp >= 0xE0000 && cp <= 0xE007F; }
 
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view text) { return Convert("UTF-8", "CP932", text, Cp932CharLength); }
+// A lead byte with a byte after it is a pair even when the pair is no
+// character: the "?" then stands for both bytes.
+std::string Cp932ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0, size = text.size(); i < size; ++i) {
+    char16_t cp = Cp932SingleToUnicode[bytes[i]];
+    if (IsCp932Lead(bytes[i])) cp = i + 1 < size ? Cp932PairToUnicode(bytes[i], bytes[i + 1]) : Cp932NoCharacter;
+    if (IsCp932Lead(bytes[i]) && i + 1 < size) ++i;
+    if (cp == Cp932NoCharacter)
+      out += '?';
+    else
+      AppendUtf8(out, cp);
+  }
+  return out;
+}
 
-std::string Utf8ToCp932(std::string_view text) { return Convert("CP932", "UTF-8", text, Utf8SequenceLength); }
+std::string Utf8ToCp932(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0, length = 0; i < text.size(); i += length) {
+    length = Utf8SequenceLength(text, i);
+    const char32_t cp = Utf8CodePoint(text, i, length);
+    if (IsLanguageTag(cp)) continue;  // invisible: always dropped
+    const int32_t code = cp == Cp932NoCharacter ? -1 : UnicodeToCp932(cp);
+    if (code < 0) {
+      out += '?';
+      continue;
+    }
+    if (code > 0xFF) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
+  }
+  return out;
+}

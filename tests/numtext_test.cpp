@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "TestUtil.h"
@@ -225,6 +226,64 @@ TEST(FloatToText, RoundTripsThroughTextToFloat) {
     if (!std::isfinite(value)) continue;
     const std::string text = FloatToText(value);
     ASSERT_EQ(FloatToText(TextToFloat(text)), text);
+  }
+}
+
+// ---- Numbers read a word at a time --------------------------------------
+// TextToFloatPadded against TextToFloat, bit for bit, with the bytes after
+// the text as a reader may leave them: digits and points that would extend
+// the number if they were read as part of it.
+
+double ReadPadded(std::string_view text, char filler) {
+  std::string padded(text);
+  padded.append(NumberSlack, filler);
+  return TextToFloatPadded(std::string_view(padded.data(), text.size()));
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(TextToFloatPadded, ReadsEveryShapeAsTextToFloatDoes) {
+  const char* const texts[] = {"",
+                               "-",
+                               "0",
+                               "-0",
+                               "7",
+                               "12345678",
+                               "123456789",
+                               "-99999999",
+                               "12.",
+                               "12.5",
+                               "-37.5",
+                               "1234.5678",
+                               "0.00000001",
+                               "12345678.12345678",
+                               "9007199254.740993",
+                               "99999999.99999999",
+                               "1.234567891",
+                               ".5",
+                               "-.5",
+                               "1e5",
+                               "+1",
+                               " 1",
+                               "1.2.3",
+                               "1-2",
+                               "12a",
+                               "00000000001",
+                               "0.5 ",
+                               "\x80"};
+  for (const char* text : texts)
+    for (char filler : {'7', '.', ' ', '\0', 'e'})
+      EXPECT_TRUE(SameBits(ReadPadded(text, filler), TextToFloat(text))) << text << " + " << filler;
+}
+
+TEST(TextToFloatPadded, ReadsRandomShortNumbersAsTextToFloatDoes) {
+  std::mt19937_64 random(16);
+  const std::string alphabet = "0123456789012345678901234567890123456789.-e+ ";
+  for (int n = 0; n < 200000; ++n) {
+    std::string text;
+    for (size_t k = random() % 19; k > 0; --k) text += alphabet[random() % alphabet.size()];
+    const char filler = alphabet[random() % alphabet.size()];
+    ASSERT_TRUE(SameBits(ReadPadded(text, filler), TextToFloat(text))) << text << " + " << filler;
   }
 }
 

@@ -1,0 +1,220 @@
+// Whole-process figures as a user meets them: every run is a fresh process
+// reading its file for the first time. For files of 1, 10 and 50 MB (10^6
+// bytes) from both generators, the real rv52 is paired run by run with `cat`
+// of the same file and with the number floor (number_floor); then the
+// typical start (a 10 KB host file, a state file, a log of 100 lines, one
+// entry) against `cat` of the same three files. Medians throughout.
+// With an earlier rv52 as well, each of its runs is paired with the same
+// run of the one measured.
+// Usage: whole_process <rv52> <number_floor> [runs] [start runs] [earlier rv52]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ExchangeGenerator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+  double seconds = 0;
+  double peakBytes = 0;
+};
+
+// Runs argv with stdin from the file `in` (or /dev/null) and stdout to
+// /dev/null; the wall-clock time from fork to reaped exit and the peak
+// resident set of the child.
+TRun Run(const std::vector<std::string>& argv, const std::string& in = "/dev/null") {
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int input = open(in.c_str(), O_RDONLY);
+    const int output = open("/dev/null", O_WRONLY);
+    dup2(input, 0);
+    dup2(output, 1);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const auto t1 = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed\n", argv[0].c_str());
+    std::exit(1);
+  }
+  return {std::chrono::duration<double>(t1 - t0).count(), static_cast<double>(usage.ru_maxrss) * 1024.0};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A tool as the user starts it: its own copy in a folder of its own, where
+// it finds its exchange file and keeps its state and log.
+struct TTool {
+  fs::path dir;
+  std::string exe;
+};
+
+TTool Install(const fs::path& dir, const char* exe) {
+  fs::create_directories(dir);
+  fs::copy_file(fs::absolute(exe), dir / "rv52");
+  return {dir, (dir / "rv52").string()};
+}
+
+// A fresh exchange file and no state: the tool reads it, finds no entry on
+// its input and writes the exchange file back at close.
+TRun ReadRun(const TTool& tool, const std::string& text) {
+  fs::remove(tool.dir / "rv52.dat");
+  fs::remove(tool.dir / "rv52.txt");
+  WriteFile(tool.dir / "JWC_TEMP.TXT", text);
+  return Run({tool.exe});
+}
+
+struct TSeries {
+  std::vector<double> seconds, peaks, ratios;
+  void Add(const TRun& run, double bytes, double pairedSeconds) {
+    seconds.push_back(run.seconds);
+    peaks.push_back(run.peakBytes / bytes);
+    ratios.push_back(run.seconds / pairedSeconds);
+  }
+};
+
+void ReadingFigures(const TTool& tool, const std::string& floor, const TTool* earlier, int runs) {
+  std::printf("| file | rv52 MB/s | cat MB/s | floor MB/s | rv52 / cat | rv52 / floor | peak / file |%s\n",
+              earlier ? " earlier MB/s | earlier peak / file |" : "");
+  std::printf("|---|---|---|---|---|---|---|%s\n", earlier ? "---|---|" : "");
+  const std::string exchange = (tool.dir / "JWC_TEMP.TXT").string();
+  for (int mix = 0; mix < 2; ++mix) {
+    for (size_t megabytes : {1, 10, 50}) {
+      const size_t target = megabytes * 1000 * 1000;
+      const std::string text = mix == 0 ? GenerateExchange(target) : GenerateHostMix(target);
+      const double bytes = static_cast<double>(text.size());
+      TSeries rv52, toFloor, cat, floorRuns, before;
+      for (int r = 0; r < runs; ++r) {
+        const TRun t = ReadRun(tool, text);
+        WriteFile(exchange, text);
+        const TRun c = Run({"/bin/cat", exchange});
+        const TRun f = Run({floor, exchange});
+        rv52.Add(t, bytes, c.seconds);
+        toFloor.Add(t, bytes, f.seconds);
+        cat.Add(c, bytes, c.seconds);
+        floorRuns.Add(f, bytes, f.seconds);
+        if (earlier) before.Add(ReadRun(*earlier, text), bytes, t.seconds);
+      }
+      std::printf("| %s %zu MB | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |", mix == 0 ? "project mix" : "host mix",
+                  megabytes, bytes / Median(rv52.seconds) / 1e6, bytes / Median(cat.seconds) / 1e6,
+                  bytes / Median(floorRuns.seconds) / 1e6, Median(rv52.ratios), Median(toFloor.ratios),
+                  Median(rv52.peaks));
+      if (earlier) std::printf(" %.0f | %.2f |", bytes / Median(before.seconds) / 1e6, Median(before.peaks));
+      std::printf("\n");
+      std::fflush(stdout);
+    }
+  }
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+void StartFigure(const TTool& tool, const TTool* earlier, int runs) {
+  const fs::path& work = tool.dir;
+  std::mt19937 random(52);
+  std::vector<std::string> host = {"hk 0", "lg0", "ly0", "lc1", "lt1", "lw0"};
+  for (size_t size = 0; size < 10 * 1024;) {
+    std::string line;
+    for (int k = 0; k < 4; ++k) {
+      std::uniform_int_distribution<int> whole(-9999, 9999), fraction(1000, 9999);
+      if (k > 0) line += ' ';
+      line.append(std::to_string(whole(random))).append(".").append(std::to_string(fraction(random)));
+    }
+    size += line.size() + 2;
+    host.push_back(line);
+  }
+  std::vector<std::string> state = {"192", "107", "443", "120", "11", "3", "0",   "100",
+                                    "0",   "1",   "1",   "0",   "0",  "0", "100", "0"};
+  state.resize(52);
+  std::vector<std::string> log;
+  for (int i = 0; i < 100; ++i)
+    log.push_back(std::string("\x8F\x49\x93\x5F\x81\x46").append(std::to_string(i)).append(",0"));  // "終点："
+  const std::string hostText = Crlf(host), stateText = Crlf(state), logText = Crlf(log);
+  const fs::path entry = work / "entry.txt";
+  WriteFile(entry, "100,50\n");
+  auto fresh = [&](const fs::path& dir) {
+    WriteFile(dir / "JWC_TEMP.TXT", hostText);
+    WriteFile(dir / "rv52.dat", stateText);
+    WriteFile(dir / "rv52.txt", logText);
+  };
+  auto start = [&](const TTool& t) {
+    fresh(t.dir);
+    const TRun run = Run({t.exe}, entry.string());
+    if (ReadFile(t.dir / "JWC_TEMP.TXT") != "100 0 100 50\r\nhr\r\n") {
+      std::fprintf(stderr, "%s did not draw the segment\n", t.exe.c_str());
+      std::exit(1);
+    }
+    return run;
+  };
+  std::vector<double> ratios, earlierRatios;
+  for (int r = 0; r < runs; ++r) {
+    const TRun t = start(tool);
+    fresh(work);
+    const TRun c =
+        Run({"/bin/cat", (work / "JWC_TEMP.TXT").string(), (work / "rv52.dat").string(), (work / "rv52.txt").string()},
+            entry.string());
+    ratios.push_back(t.seconds / c.seconds);
+    if (earlier) earlierRatios.push_back(start(*earlier).seconds / c.seconds);
+  }
+  std::printf("\ntypical start, rv52 / cat, median of %d paired runs: %.2f\n", runs, Median(ratios));
+  if (earlier) std::printf("typical start, earlier rv52 / cat: %.2f\n", Median(earlierRatios));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: whole_process <rv52> <number_floor> [runs] [start runs] [earlier rv52]\n");
+    return 2;
+  }
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+  const int startRuns = argc > 4 ? std::atoi(argv[4]) : 300;
+  char pattern[] = "/tmp/rv52-whole-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  const fs::path work = pattern;
+  const TTool tool = Install(work / "now", argv[1]);
+  std::optional<TTool> earlier;
+  if (argc > 5) earlier = Install(work / "earlier", argv[5]);
+  ReadingFigures(tool, fs::absolute(argv[2]).string(), earlier ? &*earlier : nullptr, runs);
+  StartFigure(tool, earlier ? &*earlier : nullptr, startRuns);
+  fs::remove_all(work);
+  return 0;
+}

@@ -1,0 +1,288 @@
+// The entity tables in compact form. A drawing has few distinct attribute
+// blocks and text styles but many entities, so each block and style is kept
+// once and an entity holds its number; the bytes of texts and names lie one
+// after the other in an arena; the order list keeps only the kind, since an
+// entity's index is the count of its kind before it. Reading an element
+// gives back the full record with the values that were stored.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "JwwRecords.h"
+#include "JwwTable.h"
+
+// Each distinct value once, found again through a hash of its own (Hash
+// gives it; equal values have equal hashes): slots of value numbers with
+// open addressing, kept at most half full. A drawing has few distinct
+// attribute blocks and styles; past HashedValues of them the slots would
+// miss the cache on every lookup, so further values are kept again
+// whenever they differ from the last one.
+template <typename T, size_t (*Hash)(const T&)>
+class TJwwPool {
+ public:
+  static constexpr size_t HashedValues = size_t{1} << 16;
+
+  // The number of value, adding it when new.
+  uint32_t Intern(const T& value) {
+    if (!values_.empty() && values_[last_] == value) return last_;
+    if (values_.size() >= HashedValues) return Add(value);
+    if (2 * (values_.size() + 1) > slots_.size()) Grow();
+    size_t slot = Hash(value) & (slots_.size() - 1);
+    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
+      if (values_[slots_[slot] - 1] == value) return last_ = slots_[slot] - 1;
+    slots_[slot] = Add(value) + 1;
+    return last_;
+  }
+  const T& operator[](uint32_t number) const { return values_[number]; }
+  size_t size() const { return values_.size(); }
+
+ private:
+  uint32_t Add(const T& value) {
+    values_.push_back(value);
+    return last_ = static_cast<uint32_t>(values_.size() - 1);
+  }
+  void Grow() {
+    std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    for (uint32_t n = 0; n < values_.size(); ++n) {
+      size_t slot = Hash(values_[n]) & (slots.size() - 1);
+      while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
+      slots[slot] = n + 1;
+    }
+    slots_.swap(slots);
+  }
+
+  TJwwTable<T> values_;
+  std::vector<uint32_t> slots_;  // value number + 1, 0 for a free slot
+  uint32_t last_ = 0;
+};
+
+// The bytes of many short texts in few large blocks; a text is found by the
+// place Add gave it and its length.
+class TJwwTextArena {
+ public:
+  uint64_t Add(std::string_view text) {
+    if (blocks_.empty() || free_ < text.size()) NewBlock(text.size());
+    const uint64_t place = (uint64_t{blocks_.size() - 1} << 32) | (blockSize_ - free_);
+    if (!text.empty()) std::memcpy(blocks_.back().get() + (blockSize_ - free_), text.data(), text.size());
+    free_ -= text.size();
+    return place;
+  }
+  std::string_view View(uint64_t place, uint32_t length) const {
+    return length == 0 ? std::string_view()
+                       : std::string_view(blocks_[place >> 32].get() + (place & 0xFFFFFFFF), length);
+  }
+
+ private:
+  static constexpr size_t FirstBlock = 4096, LargestBlock = 1 << 20;
+  void NewBlock(size_t atLeast) {
+    const size_t grown = blocks_.empty() ? FirstBlock : std::min(blockSize_ * 2, LargestBlock);
+    blockSize_ = std::max(grown, atLeast);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+    free_ = blockSize_;
+  }
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t blockSize_ = 0;
+  size_t free_ = 0;
+};
+
+// What a text takes from the settings current when it was read.
+struct TJwwTextStyle {
+  int32_t Cc = 0;
+  int32_t Cn = 0;
+  double Width = 0, Height = 0, Spacing = 0;
+  std::string FontName;
+  // Bit for bit, so that -0 stays -0 and a NaN keeps its payload.
+  bool operator==(const TJwwTextStyle& o) const {
+    return Cc == o.Cc && Cn == o.Cn && std::bit_cast<uint64_t>(Width) == std::bit_cast<uint64_t>(o.Width) &&
+           std::bit_cast<uint64_t>(Height) == std::bit_cast<uint64_t>(o.Height) &&
+           std::bit_cast<uint64_t>(Spacing) == std::bit_cast<uint64_t>(o.Spacing) && FontName == o.FontName;
+  }
+};
+
+size_t JwwHash(const TJwwAttr& attr);
+size_t JwwHash(const TJwwTextStyle& style);
+
+// What the elements of all tables share.
+struct TJwwEntityStores {
+  TJwwPool<TJwwAttr, JwwHash> Attrs;
+  TJwwPool<TJwwTextStyle, JwwHash> TextStyles;
+  TJwwTextArena Bytes;
+
+  uint32_t Intern(const TJwwAttr& attr) { return Attrs.Intern(attr); }
+  uint32_t Intern(const TJwwTextStyle& style) { return TextStyles.Intern(style); }
+};
+
+// How a record is kept and read back: Pack and Unpack, lossless.
+//
+// Records of plain values with the attribute block first keep the bytes
+// after it as they are.
+template <typename T>
+struct TJwwPacking {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T>);
+  static constexpr size_t Tail = sizeof(T) - sizeof(TJwwAttr);
+  struct Packed {
+    uint32_t Attr;
+    std::array<char, Tail> Bytes;
+  };
+  static Packed Pack(const T& record, TJwwEntityStores& stores) {
+    static_assert(offsetof(T, Attr) == 0);
+    Packed packed{stores.Intern(record.Attr), {}};
+    std::memcpy(packed.Bytes.data(), reinterpret_cast<const char*>(&record) + sizeof(TJwwAttr), Tail);
+    return packed;
+  }
+  static T Unpack(const Packed& packed, const TJwwEntityStores& stores) {
+    T record;
+    std::memcpy(reinterpret_cast<char*>(&record) + sizeof(TJwwAttr), packed.Bytes.data(), Tail);
+    record.Attr = stores.Attrs[packed.Attr];
+    return record;
+  }
+};
+
+template <>
+struct TJwwPacking<TJwwEntText> {
+  struct Packed {
+    uint32_t Attr;
+    uint32_t Style;
+    int32_t Kind;
+    uint32_t Length;
+    uint64_t Place;
+    std::array<double, 4> Values;
+  };
+  static Packed Pack(const TJwwEntText& record, TJwwEntityStores& stores);
+  static TJwwEntText Unpack(const Packed& packed, const TJwwEntityStores& stores);
+};
+
+template <>
+struct TJwwPacking<TJwwEntBlk> {
+  struct Packed {
+    uint32_t Attr;
+    uint32_t Length;
+    uint64_t Place;
+    double X, Y;
+  };
+  static Packed Pack(const TJwwEntBlk& record, TJwwEntityStores& stores);
+  static TJwwEntBlk Unpack(const Packed& packed, const TJwwEntityStores& stores);
+};
+
+template <>
+struct TJwwPacking<TJwwEntDim> {
+  struct Packed {
+    uint32_t Attr;
+    TJwwPacking<TJwwEntLine>::Packed Line;
+    TJwwPacking<TJwwEntText>::Packed DimText;
+  };
+  static Packed Pack(const TJwwEntDim& record, TJwwEntityStores& stores);
+  static TJwwEntDim Unpack(const Packed& packed, const TJwwEntityStores& stores);
+};
+
+// Iterates a table by value: each step reads one record back.
+template <typename Table>
+class TJwwRecordIterator {
+ public:
+  TJwwRecordIterator(const Table* table, size_t i) : table_(table), i_(i) {}
+  auto operator*() const { return (*table_)[i_]; }
+  TJwwRecordIterator& operator++() {
+    ++i_;
+    return *this;
+  }
+  bool operator==(const TJwwRecordIterator& other) const { return i_ == other.i_; }
+
+ private:
+  const Table* table_;
+  size_t i_;
+};
+
+// The one exchange state's stores, which its tables read back from.
+const TJwwEntityStores& JwwEntityStores();
+
+// One kind's table: appended to, read back as whole records.
+template <typename T>
+class TJwwEntityTable {
+ public:
+  size_t size() const { return packed_.size(); }
+  bool empty() const { return packed_.empty(); }
+  T operator[](size_t i) const { return TJwwPacking<T>::Unpack(packed_[i], JwwEntityStores()); }
+  T at(size_t i) const { return TJwwPacking<T>::Unpack(packed_.at(i), JwwEntityStores()); }
+  T back() const { return (*this)[size() - 1]; }
+  auto begin() const { return TJwwRecordIterator<TJwwEntityTable>(this, 0); }
+  auto end() const { return TJwwRecordIterator<TJwwEntityTable>(this, size()); }
+
+  void Append(const T& record, TJwwEntityStores& stores) { packed_.push_back(TJwwPacking<T>::Pack(record, stores)); }
+
+ private:
+  TJwwTable<typename TJwwPacking<T>::Packed> packed_;
+};
+
+// The kinds in the order of the file; an entity's index in its kind's table
+// is counted, with a checkpoint of the counts every few thousand entities so
+// that any element is found quickly.
+class TJwwOrderList {
+ public:
+  static constexpr int Kinds = 16;  // kinds 1-15; 0 unused
+  using TCounts = std::array<int32_t, Kinds>;
+
+  size_t size() const { return kinds_.size(); }
+  bool empty() const { return kinds_.empty(); }
+  TJwwOrder operator[](size_t i) const;
+  TJwwOrder at(size_t i) const;
+  TJwwOrder back() const { return (*this)[size() - 1]; }
+
+  // Counts as it goes, so a walk through the list costs one step each.
+  class Iterator {
+   public:
+    Iterator(const TJwwOrderList* list, size_t i) : list_(list), i_(i) {}
+    TJwwOrder operator*() const { return {list_->kinds_[i_], counts_[list_->kinds_[i_]]}; }
+    Iterator& operator++() {
+      ++counts_[list_->kinds_[i_++]];
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return i_ == other.i_; }
+
+   private:
+    const TJwwOrderList* list_;
+    size_t i_;
+    TCounts counts_{};
+  };
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
+
+  void Append(int32_t kind);
+
+ private:
+  static constexpr size_t Checkpoint = 4096;
+  TJwwTable<uint8_t> kinds_;
+  std::vector<TCounts> checkpoints_;  // the counts before entity k * Checkpoint
+  TCounts counts_{};
+};
+
+// Every entity table with what their elements share, so that one statement
+// releases them all.
+struct TJwwEntityTables {
+  TJwwEntityStores Stores;
+  TJwwOrderList EntOrder;
+  TJwwEntityTable<TJwwEntLine> EntLines;
+  TJwwEntityTable<TJwwEntCircle> EntCircles;
+  TJwwEntityTable<TJwwEntArc> EntArcs;
+  TJwwEntityTable<TJwwEntText> EntTexts;
+  TJwwEntityTable<TJwwEntPoint> EntPoints;
+  TJwwEntityTable<TJwwEntMarker> EntMarkers;
+  TJwwEntityTable<TJwwEntDim> EntDims;
+  TJwwEntityTable<TJwwEntBlk> EntBlocks;
+  TJwwEntityTable<TJwwEntSl4> EntSl4;
+  TJwwEntityTable<TJwwEntSl6> EntSl6;
+  TJwwEntityTable<TJwwEntSl8> EntSl8;
+  TJwwEntityTable<TJwwEntSc> EntSc;
+  TJwwEntityTable<TJwwEntSe> EntSe;
+  TJwwEntityTable<TJwwEntSo> EntSo;
+  TJwwEntityTable<TJwwEntSg> EntSg;
+};

@@ -1,0 +1,175 @@
+// The compact entity tables give back every record bit for bit, and the
+// order list the kinds and indices of a plain list, on random contents.
+#include <bit>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "JwwGaibu.h"
+#include "TestUtil.h"
+
+namespace {
+
+class CompactTables : public ::testing::Test {
+ protected:
+  void SetUp() override { JwwInit(); }
+  void TearDown() override { JwwInit(); }
+
+  std::mt19937_64 random{14};
+
+  // Any bit pattern: NaNs with payloads, infinities, negative zero.
+  double AnyDouble() {
+    if (random() % 4 == 0) return std::bit_cast<double>(random());
+    return static_cast<double>(static_cast<int64_t>(random() % 2000001) - 1000000) / 1000;
+  }
+  int32_t AnyInt() { return random() % 3 == 0 ? static_cast<int32_t>(random()) : static_cast<int32_t>(random() % 8); }
+  // Few distinct blocks, as in a drawing, now and then a new one.
+  TJwwAttr AnyAttr() {
+    return TJwwAttr{AnyInt(), AnyInt() & 15, AnyInt() & 15, AnyInt(), AnyInt(), AnyInt(), AnyInt() & 1};
+  }
+  std::string AnyText() {
+    std::string text(random() % 3 == 0 ? random() % 300 : random() % 12, '\0');
+    for (char& c : text) c = static_cast<char>(random());
+    return text;
+  }
+  template <typename T>
+  T AnyPlain() {
+    T record{};
+    record.Attr = AnyAttr();
+    std::vector<uint64_t> bits((sizeof(T) - sizeof(TJwwAttr)) / 8 + 1);
+    for (auto& b : bits) b = std::bit_cast<uint64_t>(AnyDouble());
+    std::memcpy(reinterpret_cast<char*>(&record) + sizeof(TJwwAttr), bits.data(), sizeof(T) - sizeof(TJwwAttr));
+    return record;
+  }
+  // Sizes as few as in a drawing, -0 and NaNs among them, so that styles
+  // are shared and must still keep every bit.
+  double AnySize() {
+    static const double sizes[] = {2.5, 0.0, -0.0, std::bit_cast<double>(uint64_t{0x7FF8000000000001}),
+                                   std::bit_cast<double>(uint64_t{0x7FF8000000000002})};
+    return sizes[random() % 5];
+  }
+  TJwwEntText AnyEntText() {
+    TJwwEntText t;
+    t.Attr = AnyAttr();
+    t.Kind = AnyInt(), t.Cc = AnyInt() & 1, t.Cn = random() % 8 ? 1 : AnyInt();
+    t.Width = AnySize(), t.Height = AnySize(), t.Spacing = random() % 8 ? AnySize() : AnyDouble();
+    for (double& v : t.Values) v = AnyDouble();
+    t.FontName = random() % 8 ? JwwDefaultFont : AnyText();
+    t.Text = AnyText();
+    return t;
+  }
+};
+
+template <typename T>
+bool SameBytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool Same(const TJwwEntText& a, const TJwwEntText& b) {
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  return SameBytes(a.Attr, b.Attr) && a.Kind == b.Kind && a.Cc == b.Cc && a.Cn == b.Cn &&
+         bits(a.Width) == bits(b.Width) && bits(a.Height) == bits(b.Height) && bits(a.Spacing) == bits(b.Spacing) &&
+         SameBytes(a.Values, b.Values) && a.FontName == b.FontName && a.Text == b.Text;
+}
+
+template <typename T>
+void ExpectPlainRoundTrip(TJwwEntityTable<T>& table, const std::vector<T>& records) {
+  for (const T& r : records) table.Append(r, Jww.Stores);
+  ASSERT_EQ(table.size(), records.size());
+  for (size_t i = 0; i < records.size(); ++i) ASSERT_TRUE(SameBytes(table[i], records[i])) << i;
+}
+
+TEST_F(CompactTables, PlainRecordsComeBackBitForBit) {
+  std::vector<TJwwEntLine> lines;
+  std::vector<TJwwEntArc> arcs;
+  std::vector<TJwwEntMarker> markers;
+  std::vector<TJwwEntSc> scs;
+  for (int i = 0; i < 5000; ++i) {
+    lines.push_back(AnyPlain<TJwwEntLine>());
+    arcs.push_back(AnyPlain<TJwwEntArc>());
+    markers.push_back(AnyPlain<TJwwEntMarker>());
+    scs.push_back(AnyPlain<TJwwEntSc>());
+  }
+  ExpectPlainRoundTrip(Jww.EntLines, lines);
+  ExpectPlainRoundTrip(Jww.EntArcs, arcs);
+  ExpectPlainRoundTrip(Jww.EntMarkers, markers);
+  ExpectPlainRoundTrip(Jww.EntSe, scs);
+  size_t seen = 0;
+  for (const TJwwEntLine& line : Jww.EntLines) EXPECT_TRUE(SameBytes(line, lines[seen++]));
+  EXPECT_EQ(seen, lines.size());
+}
+
+// More distinct blocks than the pool hashes, old ones coming back after
+// them: each entity still reads back its own.
+TEST_F(CompactTables, AttributeBlocksBeyondTheHashedOnesComeBack) {
+  const size_t distinct = TJwwPool<TJwwAttr, JwwHash>::HashedValues + 5000;
+  std::vector<TJwwEntPoint> points;
+  for (size_t i = 0; i < distinct + 20000; ++i) {
+    TJwwEntPoint p{};
+    const auto n = static_cast<int32_t>(i < distinct ? i : random() % distinct);
+    p.Attr = TJwwAttr{n, n & 15, 3, 1, 1, 0, static_cast<int32_t>(i & 1)};
+    p.X = static_cast<double>(i);
+    points.push_back(p);
+  }
+  ExpectPlainRoundTrip(Jww.EntPoints, points);
+}
+
+TEST_F(CompactTables, TextsBlocksAndDimensionsComeBackWhole) {
+  std::vector<TJwwEntText> texts;
+  std::vector<TJwwEntBlk> blocks;
+  std::vector<TJwwEntDim> dims;
+  for (int i = 0; i < 5000; ++i) {
+    texts.push_back(AnyEntText());
+    blocks.push_back(TJwwEntBlk{AnyAttr(), AnyDouble(), AnyDouble(), AnyText()});
+    dims.push_back(TJwwEntDim{AnyAttr(), AnyPlain<TJwwEntLine>(), AnyEntText()});
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    Jww.EntTexts.Append(texts[i], Jww.Stores);
+    Jww.EntBlocks.Append(blocks[i], Jww.Stores);
+    Jww.EntDims.Append(dims[i], Jww.Stores);
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_TRUE(Same(Jww.EntTexts[i], texts[i])) << i;
+    const TJwwEntBlk b = Jww.EntBlocks[i];
+    ASSERT_TRUE(SameBytes(b.Attr, blocks[i].Attr) && SameBytes(b.X, blocks[i].X) && SameBytes(b.Y, blocks[i].Y) &&
+                b.Name == blocks[i].Name)
+        << i;
+    const TJwwEntDim d = Jww.EntDims[i];
+    ASSERT_TRUE(SameBytes(d.Attr, dims[i].Attr) && SameBytes(d.Line, dims[i].Line) && Same(d.DimText, dims[i].DimText))
+        << i;
+  }
+}
+
+TEST_F(CompactTables, OrderListCountsLikeAPlainList) {
+  std::vector<TJwwOrder> model;
+  std::array<int32_t, 16> counts{};
+  for (int i = 0; i < 20000; ++i) {
+    const int32_t kind = random() % 5 == 0 ? 1 + static_cast<int32_t>(random() % 15) : 1;
+    model.push_back(TJwwOrder{kind, counts[static_cast<size_t>(kind)]++});
+    Jww.EntOrder.Append(kind);
+  }
+  ASSERT_EQ(Jww.EntOrder.size(), model.size());
+  size_t i = 0;
+  for (const TJwwOrder o : Jww.EntOrder) {
+    ASSERT_TRUE(o.Kind == model[i].Kind && o.Index == model[i].Index) << i;
+    ++i;
+  }
+  for (size_t k : {size_t{0}, size_t{4095}, size_t{4096}, size_t{12345}, model.size() - 1}) {
+    EXPECT_EQ(Jww.EntOrder[k].Kind, model[k].Kind);
+    EXPECT_EQ(Jww.EntOrder[k].Index, model[k].Index);
+  }
+  EXPECT_EQ(Jww.EntOrder.back().Index, model.back().Index);
+  EXPECT_THROW(Jww.EntOrder.at(model.size()), std::out_of_range);
+}
+
+TEST_F(CompactTables, DoneReleasesEveryTable) {
+  JwwParseLine("ci 1 2 3");
+  JwwParseLine("ch 1 2 3 4 text");
+  JwwParseLine("1 2 3 4");
+  JwwDone();
+  EXPECT_TRUE(Jww.EntOrder.empty() && Jww.EntCircles.empty() && Jww.EntTexts.empty() && Jww.EntLines.empty());
+  EXPECT_EQ(Jww.Stores.Attrs.size(), 0u);
+  EXPECT_EQ(Jww.Stores.TextStyles.size(), 0u);
+}
+
+}  // namespace
