@@ -327,7 +327,7 @@ pid=$!
 wait_end "the second instance"
 after=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt)
 [ "$before" = "$after" ] || fail "the second instance changed a file"
-[ -z "$(ls "$app" | grep -vxE 'JWC_TEMP.TXT|rv52.(exe|dat|txt|lock)')" ] || fail "stray files: $(ls "$app")"
+[ -z "$(ls "$app" | grep -vxE 'JWC_TEMP.TXT|rv52.(exe|dat|txt|his|lock)')" ] || fail "stray files: $(ls "$app")"
 pid=$first
 kill -0 "$pid" 2>/dev/null || fail "the first instance ended"
 xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null || fail "the first instance's window is gone"
