@@ -135,6 +135,35 @@ TEST_F(FormTest, TheEntryThatClosesTheWindowIsSavedAndRecalledNextRun) {
   EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n@100,0\r\n");
 }
 
+// Whatever ends an entry ends a recall: the next Up starts again from the
+// newest entry. Keys: U Up, D Down, X clears the box, B types a blank,
+// Enter and Esc; then the box after one more Up.
+TEST_F(FormTest, EverySubmissionEndsTheRecall) {
+  const struct {
+    std::vector<char> keys;
+    const char* box;
+  } cases[] = {
+      {{'U', 'U', 'X', '\r'}, "C"},
+      {{'U', 'U', 'X', 'B', '\r'}, "C"},
+      {{'U', 'U', '\x1B'}, "C"},
+      {{'U', 'U', '\r'}, "L"},
+  };
+  for (const auto& c : cases) {
+    TForm1& f = Start();
+    TypeAll({"L", "\x1B", "C"});  // a circle's radius is asked for next
+    for (const char k : c.keys) {
+      if (k == 'U') f.HistoryUp();
+      if (k == 'D') f.HistoryDown();
+      if (k == 'X') f.Edit1Text.clear();
+      if (k == 'B') f.Edit1Text = " ";
+      if (k == '\r') f.Submit(f.Edit1Text);
+      if (k == '\x1B') f.Escape();
+    }
+    f.HistoryUp();
+    EXPECT_EQ(Input(), c.box) << c.keys.size();
+  }
+}
+
 TEST_F(FormTest, AHistoryThatCannotBeWrittenLosesNothingElse) {
   std::filesystem::create_directory(dir / "rv52.his");
   Start();

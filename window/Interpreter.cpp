@@ -174,7 +174,10 @@ int32_t LastStep(int32_t mode) {
 // element also closes the window.
 void TForm1::Submit(std::string text) {
   if (Closed) return;
-  if (!NormalisedEntry(text).empty()) History.Add(text);
+  if (NormalisedEntry(text).empty())
+    History.EndRecall();  // nothing kept, but Up starts again from the newest
+  else
+    History.Add(text);
   Edit1Text = std::move(text);
   char key = '\r';
   Edit1KeyPress(key);
