@@ -228,12 +228,10 @@ int RunFullScreen(const std::filesystem::path& exePath) {
       screen.PullInput();
     } else if ((isKeyCode && key == KEY_UP) || (!isKeyCode && key == 16)) {  // Up, Ctrl-P
       screen.PushInput();
-      form.HistoryUp();
-      screen.PullInput(true);
+      screen.PullInput(form.HistoryUp());
     } else if ((isKeyCode && key == KEY_DOWN) || (!isKeyCode && key == 14)) {  // Down, Ctrl-N
       screen.PushInput();
-      form.HistoryDown();
-      screen.PullInput(true);
+      screen.PullInput(form.HistoryDown());
     } else {
       screen.EditKey(key, isKeyCode);
     }

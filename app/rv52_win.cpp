@@ -136,10 +136,7 @@ class TWin32Window : public TFormView {
   bool OnEditKeyDown(WPARAM key) {
     if (key != VK_UP && key != VK_DOWN) return false;
     model->Edit1Text = WideToCp932(EditText());
-    if (key == VK_UP)
-      model->HistoryUp();
-    else
-      model->HistoryDown();
+    if (!(key == VK_UP ? model->HistoryUp() : model->HistoryDown())) return true;  // caret stays
     const std::wstring input = Cp932ToWide(model->Edit1Text);
     SetWindowTextW(edit, input.c_str());
     SendMessageW(edit, EM_SETSEL, input.size(), static_cast<LPARAM>(input.size()));

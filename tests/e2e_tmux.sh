@@ -128,4 +128,17 @@ keys C-p C-p C-n Enter
 wait_exit
 expect_file '100 0 0 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
 expect_file 'L\r\n0,O\r\n0,0\r\n@100,0\r\n0,0\r\n' "$work/rv52.his"
+# 6. Up and Down with nothing to recall leave the caret where it was: the
+#    "I" goes between "L" and "NE".
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start
+wait_screen "＞"
+keys "LNE" Left Left Up Down "I"
+wait_screen "LINE"
+keys Enter
+wait_screen "始点≫"
+keys C-c
+wait_exit
+expect_file 'LINE\r\n' "$work/rv52.his"
 echo "tmux test passed"

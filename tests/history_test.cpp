@@ -164,6 +164,23 @@ TEST_F(FormTest, EverySubmissionEndsTheRecall) {
   }
 }
 
+// The front ends move the caret to the end only for a recall; a key that
+// has nothing to recall must leave the box, caret included, as it was.
+TEST_F(FormTest, UpAndDownSayWhetherTheyRecalled) {
+  TForm1& f = Start();
+  f.Edit1Text = "typed";
+  EXPECT_FALSE(f.HistoryUp());
+  EXPECT_FALSE(f.HistoryDown());
+  Type("L");
+  f.Edit1Text = "L";
+  EXPECT_FALSE(f.HistoryDown());
+  EXPECT_TRUE(f.HistoryUp());  // the same text, but a recall all the same
+  EXPECT_FALSE(f.HistoryUp());
+  EXPECT_TRUE(f.HistoryDown());
+  EXPECT_EQ(Input(), "L");
+  EXPECT_FALSE(f.HistoryDown());
+}
+
 TEST_F(FormTest, AHistoryThatCannotBeWrittenLosesNothingElse) {
   std::filesystem::create_directory(dir / "rv52.his");
   Start();
