@@ -8,6 +8,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Texts.h"
+#include "Trig.h"
 #include "Unit1.h"
 
 namespace {
@@ -18,12 +19,6 @@ double Slot(const std::array<std::string, TForm1::ArgSlots + 1>& args, int slot)
 
 // Points go to the host turned about the origin by its axis angle.
 void Rotate(double x, double y, double& outX, double& outY) { RotatePoint(x, y, 0, 0, Jww.AxisAngle, outX, outY); }
-
-// The cosine and sine of an angle in radians, by the library's functions.
-void CosSin(double radians, double& c, double& s) {
-  c = std::cos(radians);
-  s = std::sin(radians);
-}
 
 // A coordinate text: empty is 0, anything else must be a valid value.
 bool ReadCoordinate(std::string_view text, double& value) {
@@ -51,7 +46,7 @@ void PolarPoint(double baseX, double baseY, double d, double degrees, double& x,
   } else {
     const double t = (r / 180.0) * std::numbers::pi;
     double c = 0, s = 0;
-    CosSin(t, c, s);
+    RoundedCosSin(t, c, s);
     x = baseX + d * c;
     y = baseY + d * s;
   }
