@@ -141,4 +141,18 @@ wait_screen "始点≫"
 keys C-c
 wait_exit
 expect_file 'LINE\r\n' "$work/rv52.his"
+# 7. In a narrow window a log line longer than a row is cut at the edge: it
+#    neither runs into the rows below nor leaves part of itself behind.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/exit"
+tmux -L "$socket" -u new-session -d -s rv52 -x 24 -y 8 "cd '$work' && ./rv52; echo \$? > '$work/exit'; sleep 30"
+wait_screen "＞"
+keys "?" Enter
+wait_screen "軸角"
+keys "L" Enter
+wait_screen "始点≫"
+screen=$(tmux -L "$socket" capture-pane -p -t rv52)
+grep -qx "線分(LINE)作図" <<< "$screen" || fail "a long log line ran on"
+! grep -q "作図." <<< "$screen" || fail "a long log line left part of itself behind"
+keys C-c
+wait_exit
 echo "tmux test passed"
