@@ -83,6 +83,8 @@ TEST(History, ReadsLinesSkipsEmptyOnesAndKeepsTheNewest) {
       {"a\nb\r\n\r\n\n\r\nc", {"a", "b", "c"}},
       {"\xFF\xFE\x81\r\n\x82\x60\r\n", {"\xFF\xFE\x81", "\x82\x60"}},
       {"", {}},
+      {"a\r\n" + std::string(200000, '9') + "\r\nb", {"a", std::string(200000, '9'), "b"}},
+      {"a\rb\r\r\n\x82\r\n", {"ab", "\x82"}},
   };
   for (const auto& c : cases) {
     WriteBytes(dir / "h.his", c.bytes);
