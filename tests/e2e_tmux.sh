@@ -5,7 +5,13 @@ set -euo pipefail
 binary=$1
 work=$(mktemp -d)
 socket="rv52-test-$$"
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
+# A killed session's rv52 may still be writing its files while they are
+# removed: retry a few times rather than leave the folder behind.
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  for _ in $(seq 1 40); do rm -rf "$work" 2>/dev/null && return 0; sleep 0.05; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 cp "$binary" "$work/rv52"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
