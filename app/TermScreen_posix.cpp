@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "LineEditor.h"
@@ -58,6 +59,17 @@ std::string Narrow(const std::wstring& wide) {
 int Width(wchar_t wc) {
   const int w = wcwidth(wc);
   return w < 0 ? 1 : w;
+}
+
+// Draws as much of text as fits before column right: a line never runs on
+// into the next row, where the next line would cover only part of it.
+void DrawClipped(int row, int column, std::wstring_view text, int right) {
+  for (const wchar_t& wc : text) {
+    const int w = Width(wc);
+    if (column + w > right) break;
+    mvaddnwstr(row, column, &wc, 1);
+    column += w;
+  }
 }
 
 class TScreen : public TFormView {
@@ -126,13 +138,11 @@ class TScreen : public TFormView {
     const auto& log = form_->Memo1;
     const size_t shown = std::min(log.size(), static_cast<size_t>(std::max(logRows, 0)));
     for (size_t i = 0; i < shown; ++i) {
-      const std::wstring line = Widen(Cp932ToUtf8(log[log.size() - shown + i]));
-      mvaddnwstr(static_cast<int>(i), 0, line.c_str(), static_cast<int>(line.size()));
+      DrawClipped(static_cast<int>(i), 0, Widen(Cp932ToUtf8(log[log.size() - shown + i])), COLS);
     }
     const int promptRow = LINES - 2;
-    const std::wstring caption = Widen(Cp932ToUtf8(form_->Label1Caption));
     attron(A_BOLD);
-    mvaddnwstr(promptRow, 0, caption.c_str(), static_cast<int>(caption.size()));
+    DrawClipped(promptRow, 0, Widen(Cp932ToUtf8(form_->Label1Caption)), COLS);
     attroff(A_BOLD);
     const int cursorColumn = DrawInput(promptRow);
     DrawStatus(LINES - 1);
@@ -146,8 +156,7 @@ class TScreen : public TFormView {
   void DrawStatus(int row) {
     attron(A_REVERSE);
     mvhline(row, 0, ' ', COLS);
-    const std::wstring& text = refusal_.empty() ? hint_ : refusal_;
-    mvaddnwstr(row, 0, text.c_str(), std::min(static_cast<int>(text.size()), COLS));
+    DrawClipped(row, 0, refusal_.empty() ? hint_ : refusal_, COLS);
     attroff(A_REVERSE);
   }
 
@@ -165,13 +174,7 @@ class TScreen : public TFormView {
     const int width = std::max(1, std::min(form_->Edit1Width, COLS - left));
     const std::wstring& input = editor_.Text();
     const TLineEditor::TSpan span = editor_.Visible(width, Width);
-    int column = left;
-    for (size_t i = span.first; i < input.size(); ++i) {
-      const int w = Width(input[i]);
-      if (column + w > left + width) break;
-      mvaddnwstr(row, column, &input[i], 1);
-      column += w;
-    }
+    DrawClipped(row, left, std::wstring_view(input).substr(span.first), left + width);
     return left + span.caretColumn;
   }
 
@@ -228,12 +231,10 @@ int RunFullScreen(const std::filesystem::path& exePath) {
       screen.PullInput();
     } else if ((isKeyCode && key == KEY_UP) || (!isKeyCode && key == 16)) {  // Up, Ctrl-P
       screen.PushInput();
-      form.HistoryUp();
-      screen.PullInput(true);
+      screen.PullInput(form.HistoryUp());
     } else if ((isKeyCode && key == KEY_DOWN) || (!isKeyCode && key == 14)) {  // Down, Ctrl-N
       screen.PushInput();
-      form.HistoryDown();
-      screen.PullInput(true);
+      screen.PullInput(form.HistoryDown());
     } else {
       screen.EditKey(key, isKeyCode);
     }

@@ -196,10 +196,7 @@ class TWin32Window : public TFormView {
   bool OnEditKeyDown(WPARAM key) {
     if (key != VK_UP && key != VK_DOWN) return false;
     PullInput();
-    if (key == VK_UP)
-      model->HistoryUp();
-    else
-      model->HistoryDown();
+    if (!(key == VK_UP ? model->HistoryUp() : model->HistoryDown())) return true;  // the caret stays
     PushInput();
     return true;
   }

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cmath>
 
 #include "FormFixture.h"
@@ -343,6 +344,30 @@ TEST_F(FormTest, TheStartUpEntryStillContinues) {
     EXPECT_EQ(Input(), "");
     EXPECT_TRUE(view.refused.empty()) << command;
     EXPECT_FALSE(f.Closed);
+  }
+}
+
+// The offsets of a polar point are the correctly rounded cosine and sine, the
+// same bits in every build, whatever the platform's library gives.
+TEST_F(FormTest, PolarOffsetsHaveTheSameBitsInEveryBuild) {
+  const struct {
+    const char* entry;
+    uint64_t x, y;
+  } cases[] = {
+      {"1<76.3", 0x3FCE50B65DE6077DU, 0x3FEF16EE2E1B1E79U},  {"1<101.5", 0xBFC984E37318B211U, 0x3FEF5B8B0DDC720FU},
+      {"1<107.3", 0xBFD308309FB43CC5U, 0x3FEE8D66852BC127U}, {"1<162.7", 0xBFEE8D66852BC125U, 0x3FD308309FB43CCBU},
+      {"1<188.2", 0xBFEFAC3F33C36D59U, 0xBFC241AA36DD4047U}, {"1<192.2", 0xBFEF46FDB291947CU, 0xBFCB0CB0E0CE0C41U},
+      {"1<223.1", 0xBFE75D7D475B7D3DU, 0xBFE5DD60F6058D9DU}, {"1<237.9", 0xBFE1013798057901U, 0xBFEB1B9F6E81F367U},
+      {"1<283.6", 0x3FCE192302D80F01U, 0xBFEF1A4DF4CF1D06U}, {"1<297", 0x3FDD0E2E2B44DDFEU, 0xBFEC83201D3D2C6DU},
+      {"1<303.7", 0x3FE1C14919C83959U, 0xBFEA9F5E404A547CU}, {"1<351", 0x3FEF9B24942FE45BU, 0xBFC4060B67A8537DU},
+      {"1<45", 0x3FE6A09E667F3BCDU, 0x3FE6A09E667F3BCCU},    {"1<120", 0xBFDFFFFFFFFFFFFCU, 0x3FEBB67AE8584CABU},
+  };
+  TForm1& f = Start();
+  for (const auto& c : cases) {
+    double x = -1, y = -1;
+    ASSERT_TRUE(f.GetPoint(x, y, c.entry)) << c.entry;
+    EXPECT_EQ(std::bit_cast<uint64_t>(x), c.x) << c.entry;
+    EXPECT_EQ(std::bit_cast<uint64_t>(y), c.y) << c.entry;
   }
 }
 

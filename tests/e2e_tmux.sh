@@ -5,7 +5,13 @@ set -euo pipefail
 binary=$1
 work=$(mktemp -d)
 socket="rv52-test-$$"
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
+# A killed session's rv52 may still be writing its files while they are
+# removed: retry a few times rather than leave the folder behind.
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  for _ in $(seq 1 40); do rm -rf "$work" 2>/dev/null && return 0; sleep 0.05; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 cp "$binary" "$work/rv52"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -128,4 +134,31 @@ keys C-p C-p C-n Enter
 wait_exit
 expect_file '100 0 0 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
 expect_file 'L\r\n0,O\r\n0,0\r\n@100,0\r\n0,0\r\n' "$work/rv52.his"
+# 6. Up and Down with nothing to recall leave the caret where it was: the
+#    "I" goes between "L" and "NE".
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start
+wait_screen "＞"
+keys "LNE" Left Left Up Down "I"
+wait_screen "LINE"
+keys Enter
+wait_screen "始点≫"
+keys C-c
+wait_exit
+expect_file 'LINE\r\n' "$work/rv52.his"
+# 7. In a narrow window a log line longer than a row is cut at the edge: it
+#    neither runs into the rows below nor leaves part of itself behind.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/exit"
+tmux -L "$socket" -u new-session -d -s rv52 -x 24 -y 8 "cd '$work' && ./rv52; echo \$? > '$work/exit'; sleep 30"
+wait_screen "＞"
+keys "?" Enter
+wait_screen "軸角"
+keys "L" Enter
+wait_screen "始点≫"
+screen=$(tmux -L "$socket" capture-pane -p -t rv52)
+grep -qx "線分(LINE)作図" <<< "$screen" || fail "a long log line ran on"
+! grep -q "作図." <<< "$screen" || fail "a long log line left part of itself behind"
+keys C-c
+wait_exit
 echo "tmux test passed"

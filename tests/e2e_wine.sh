@@ -360,6 +360,20 @@ type_entry "0,0"
 wait_end
 expect_file '200 0 250 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 expect_file 'L\r\n0,0\r\n@100,0\r\n@5O,0\r\n@50,0\r\n' "$app/rv52.his"
+
+# 6. Up and Down with nothing to recall leave the caret where it was: the
+#    "I" goes between "L" and "NE", and the line draws.
+rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+start
+xdotool type --delay 20 "LNE"
+xdotool key Left Left Up Down
+type_entry "I"
+type_entry "0,0"
+type_entry "1,0"
+wait_end
+expect_file '0 0 1 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+expect_file 'LINE\r\n0,0\r\n1,0\r\n' "$app/rv52.his"
 wait_no_window
 
 # The screenshot shows the window: more than a couple of colours.

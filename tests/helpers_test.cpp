@@ -1,3 +1,4 @@
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -317,5 +318,37 @@ TEST(CosSinAccurate, AgreeWithTheLongDoubleLibraryOnRandomAngles) {
   }
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Against the true values rounded to the nearest double, taken from a
+// high-precision reference: quarter turns, their neighbours and a wide angle.
+TEST(CosSinAccurate, GiveTheNearestDoubles) {
+  const struct {
+    uint64_t radians, c, s;
+  } cases[] = {
+      {0x0000000000000000U, 0x3FF0000000000000U, 0x0000000000000000U},  // 0.0
+      {0x01A56E1FC2F8F359U, 0x3FF0000000000000U, 0x01A56E1FC2F8F359U},  // 1e-300
+      {0x3FE0000000000000U, 0x3FEC1528065B7D50U, 0x3FDEAEE8744B05F0U},  // 0.5
+      {0x3FE921FB54442D18U, 0x3FE6A09E667F3BCDU, 0x3FE6A09E667F3BCCU},  // 0.7853981633974483
+      {0x3FF921FB54442D18U, 0x3C91A62633145C07U, 0x3FF0000000000000U},  // 1.5707963267948966
+      {0x4000000000000000U, 0xBFDAA22657537205U, 0x3FED18F6EAD1B446U},  // 2.0
+      {0x400921FB54442D18U, 0xBFF0000000000000U, 0x3CA1A62633145C07U},  // 3.141592653589793
+      {0x4012D97C7F3321D2U, 0xBCAA79394C9E8A0AU, 0xBFF0000000000000U},  // 4.71238898038469
+      {0x4014000000000000U, 0x3FD22785706B4AD9U, 0xBFEEAF81F5E09933U},  // 5.0
+      {0x401921FB54442D17U, 0x3FF0000000000000U, 0xBCD469898CC51702U},  // 6.283185307179585
+      {0xBFF0000000000000U, 0x3FE14A280FB5068CU, 0xBFEAED548F090CEEU},  // -1.0
+      {0x4002D97C7F3321D2U, 0xBFE6A09E667F3BCCU, 0x3FE6A09E667F3BCDU},  // 2.356194490192345
+      {0x408F400000000000U, 0x3FE1FF026793F1BBU, 0x3FEA75CC150A206BU},  // 1000.0
+  };
+  for (const auto& k : cases) {
+    const double c = CosAccurate(std::bit_cast<double>(k.radians));
+    const double s = SinAccurate(std::bit_cast<double>(k.radians));
+    EXPECT_EQ(std::bit_cast<uint64_t>(c), k.c) << std::bit_cast<double>(k.radians);
+    EXPECT_EQ(std::bit_cast<uint64_t>(s), k.s) << std::bit_cast<double>(k.radians);
+  }
+}
 
 }  // namespace

@@ -83,6 +83,8 @@ TEST(History, ReadsLinesSkipsEmptyOnesAndKeepsTheNewest) {
       {"a\nb\r\n\r\n\n\r\nc", {"a", "b", "c"}},
       {"\xFF\xFE\x81\r\n\x82\x60\r\n", {"\xFF\xFE\x81", "\x82\x60"}},
       {"", {}},
+      {"a\r\n" + std::string(200000, '9') + "\r\nb", {"a", std::string(200000, '9'), "b"}},
+      {"a\rb\r\r\n\x82\r\n", {"ab", "\x82"}},
   };
   for (const auto& c : cases) {
     WriteBytes(dir / "h.his", c.bytes);
@@ -133,6 +135,52 @@ TEST_F(FormTest, TheEntryThatClosesTheWindowIsSavedAndRecalledNextRun) {
   f.Submit(f.Edit1Text);
   EXPECT_EQ(Added().back(), "終点：200,0");
   EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n@100,0\r\n");
+}
+
+// Whatever ends an entry ends a recall: the next Up starts again from the
+// newest entry. Keys: U Up, D Down, X clears the box, B types a blank,
+// Enter and Esc; then the box after one more Up.
+TEST_F(FormTest, EverySubmissionEndsTheRecall) {
+  const struct {
+    std::vector<char> keys;
+    const char* box;
+  } cases[] = {
+      {{'U', 'U', 'X', '\r'}, "C"},
+      {{'U', 'U', 'X', 'B', '\r'}, "C"},
+      {{'U', 'U', '\x1B'}, "C"},
+      {{'U', 'U', '\r'}, "L"},
+  };
+  for (const auto& c : cases) {
+    TForm1& f = Start();
+    TypeAll({"L", "\x1B", "C"});  // a circle's radius is asked for next
+    for (const char k : c.keys) {
+      if (k == 'U') f.HistoryUp();
+      if (k == 'D') f.HistoryDown();
+      if (k == 'X') f.Edit1Text.clear();
+      if (k == 'B') f.Edit1Text = " ";
+      if (k == '\r') f.Submit(f.Edit1Text);
+      if (k == '\x1B') f.Escape();
+    }
+    f.HistoryUp();
+    EXPECT_EQ(Input(), c.box) << c.keys.size();
+  }
+}
+
+// The front ends move the caret to the end only for a recall; a key that
+// has nothing to recall must leave the box, caret included, as it was.
+TEST_F(FormTest, UpAndDownSayWhetherTheyRecalled) {
+  TForm1& f = Start();
+  f.Edit1Text = "typed";
+  EXPECT_FALSE(f.HistoryUp());
+  EXPECT_FALSE(f.HistoryDown());
+  Type("L");
+  f.Edit1Text = "L";
+  EXPECT_FALSE(f.HistoryDown());
+  EXPECT_TRUE(f.HistoryUp());  // the same text, but a recall all the same
+  EXPECT_FALSE(f.HistoryUp());
+  EXPECT_TRUE(f.HistoryDown());
+  EXPECT_EQ(Input(), "L");
+  EXPECT_FALSE(f.HistoryDown());
 }
 
 TEST_F(FormTest, AHistoryThatCannotBeWrittenLosesNothingElse) {

@@ -50,6 +50,26 @@ TEST_F(FormTest, TimerContinuesACommandLeftInProgress) {
   EXPECT_TRUE(Added().empty());
 }
 
+// A state left at a step that takes no "-" (a value step, or a mode no
+// command has): the start-up entry is no entry of the user's, so the input
+// box keeps what was there, typed or empty, not the "-".
+TEST_F(FormTest, AStartUpEntryTakenAsNothingLeavesTheInputBoxAlone) {
+  const struct { int mode, step; } cases[] = {{11, 1}, {14, 1}, {13, 3}, {7, 0}};
+  for (const auto& c : cases) {
+    for (const char* typed : {"", "12"}) {
+      WriteBytes(State(), IdleState(c.mode, c.step, 0));
+      view = RecordingView{};
+      form = std::make_unique<TForm1>(exe, &view);
+      form->FormShow();
+      form->Edit1Text = typed;
+      form->Timer1Timer();
+      EXPECT_EQ(Input(), typed) << c.mode << " " << c.step;
+      EXPECT_EQ(form->FStep, c.step) << c.mode << " " << c.step;
+      form->Close();
+    }
+  }
+}
+
 TEST_F(FormTest, AnEntryTypedBeforeTheTimerGoesToTheContinuedCommand) {
   WriteBytes(State(), IdleState(11, 3, 0));
   WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");

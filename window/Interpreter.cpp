@@ -174,7 +174,10 @@ int32_t LastStep(int32_t mode) {
 // element also closes the window.
 void TForm1::Submit(std::string text) {
   if (Closed) return;
-  if (!NormalisedEntry(text).empty()) History.Add(text);
+  if (NormalisedEntry(text).empty())
+    History.EndRecall();  // nothing kept, but Up starts again from the newest
+  else
+    History.Add(text);
   Edit1Text = std::move(text);
   char key = '\r';
   Edit1KeyPress(key);
@@ -187,12 +190,18 @@ void TForm1::Escape() {
   Edit1KeyPress(key);
 }
 
-void TForm1::HistoryUp() {
-  if (std::string text; !Closed && History.Older(Edit1Text, text)) Edit1Text = std::move(text);
+bool TForm1::HistoryUp() {
+  std::string text;
+  if (Closed || !History.Older(Edit1Text, text)) return false;
+  Edit1Text = std::move(text);
+  return true;
 }
 
-void TForm1::HistoryDown() {
-  if (std::string text; !Closed && History.Newer(text)) Edit1Text = std::move(text);
+bool TForm1::HistoryDown() {
+  std::string text;
+  if (Closed || !History.Newer(text)) return false;
+  Edit1Text = std::move(text);
+  return true;
 }
 
 void TForm1::Refuse(const char* reason) { view_->EntryRefused(reason); }

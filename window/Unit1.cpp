@@ -91,7 +91,8 @@ void TForm1::Timer1Timer() {
   view_->ScrollToEndAndFocusInput();
   if (FMode > 0) {
     // The previous run left a command in progress: "-" runs its saved step.
-    // What the user typed before the timer fired stays in the input box.
+    // What the user typed before the timer fired stays in the input box,
+    // also where the step takes no "-" and leaves it there.
     const std::string typed = Edit1Text;
     Edit1Text = "-";
     ExecCommand();

@@ -129,7 +129,8 @@ struct TBounds {
 //      timer's work first;
 //   3. keys: Enter gives Submit(the input box's text), Esc gives Escape(),
 //      Up/Down give HistoryUp()/HistoryDown(); after each, show Edit1Text
-//      (caret at its end when it changed), Label1Caption and the log;
+//      (caret at its end after Submit or Escape changed it, or after a
+//      recall), Label1Caption and the log;
 //   4. once Closed is true the program ends; a user's close calls Close().
 class TForm1 {
  public:
@@ -146,8 +147,10 @@ class TForm1 {
   // ---- Entry points of the front ends ----
   void Submit(std::string text);
   void Escape();
-  void HistoryUp();
-  void HistoryDown();
+  // True when an entry was recalled; false when there was none to recall
+  // and the input box, caret included, stays as it is.
+  bool HistoryUp();
+  bool HistoryDown();
 
   // ---- Event handlers ----
   void FormShow();
