@@ -135,7 +135,7 @@ const TSetting& Setting(int32_t mode) {
 bool IsDigits(std::string_view text, bool hex) {
   if (text.empty()) return false;
   for (const char c : text)
-    if (!(c >= '0' && c <= '9') && !(hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))) return false;
+    if (hex ? HexDigitValue(c) < 0 : !(c >= '0' && c <= '9')) return false;
   return true;
 }
 
