@@ -34,7 +34,7 @@ exe="$app/rv52.exe"
 # Standalone: system DLLs only; stripped: no debug sections.
 imports=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort -u)
 [ -n "$imports" ] || fail "no imports read"
-system='^(KERNEL32|USER32|GDI32|COMCTL32|COMDLG32|ADVAPI32|SHELL32|OLE32|MSVCRT|UCRTBASE|API-MS-WIN-[A-Z0-9-]+)\.DLL$'
+system='^(KERNEL32|USER32|GDI32|COMCTL32|IMM32|COMDLG32|ADVAPI32|SHELL32|OLE32|MSVCRT|UCRTBASE|API-MS-WIN-[A-Z0-9-]+)\.DLL$'
 others=$(grep -vE "$system" <<< "$imports" || true)
 [ -z "$others" ] || fail "the exe needs DLLs that Windows does not have: $others"
 ! "$objdump" -h "$exe" | grep -q '\.debug' || fail "the exe keeps debug sections"
