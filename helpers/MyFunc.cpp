@@ -153,10 +153,11 @@ double SinAccurate(double t) {
 }
 
 void RotatePoint(double x, double y, double cx, double cy, double angle, double& outX, double& outY) {
-  // pi as the rotation has always taken it, 3.1415926535897932385: the 64-bit
-  // long double nearest to pi, which Hi + Lo hold exactly. A more precise pi
-  // would move t by one unit in its last place for about one angle in ten
-  // thousand (none of the whole degrees), and so the points of those turns.
+  // pi as the rotation has always taken it, 3.1415926535897932385: the value
+  // nearest to pi with a 64-bit significand (the x86 extended type's), which
+  // Hi + Lo hold exactly. A more precise pi would move t by one unit in its
+  // last place for about one angle in ten thousand (none of the whole
+  // degrees), and so the points of those turns.
   constexpr TDd pi = {0x1.921fb54442d18p+1, 0x1.1a8p-53};
   const double t = Rounded(Mul(Div({angle, 0}, 180), pi));
   TDd s, c;
