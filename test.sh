@@ -42,12 +42,16 @@ cmake -S . -B build-asan -DRV52_WERROR=ON -DRV52_SANITIZE=ON -DCMAKE_BUILD_TYPE=
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 900 -j"$jobs") || status=1
 
-# Debian's Wine loader unless RV52_WINE names another; the build finds the
-# same one (cmake/Rv52Tools.cmake) and hands it to every Wine test.
-wine=${RV52_WINE:-/usr/lib/wine/wine64}
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x "$wine" ]; then
+# The Wine loader is the one cmake/Rv52Tools.cmake finds, unless RV52_WINE
+# names another; the build hands it to every Wine test.
+wine=""
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DRV52_WERROR=ON \
+    ${RV52_WINE:+-DRV52_WINE="$RV52_WINE"} >/dev/null
+  wine=$(sed -n 's/^RV52_WINE:[A-Z]*=//p' build-win/CMakeCache.txt)
+fi
+if [ -n "$wine" ] && [ -x "$wine" ]; then
   stage "Windows build, core tests under Wine, window under Xvfb, the zip package"
-  cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DRV52_WERROR=ON -DRV52_WINE="$wine" >/dev/null
   cmake --build build-win -j"$jobs"
   (cd build-win && ctest --output-on-failure --timeout 900) || status=1
 else

@@ -63,12 +63,13 @@ TBounds OnScreenBounds(const TBounds& saved) {
                  static_cast<int32_t>(height)};
 }
 
-// The state of the one window and its controls. Every handler runs on the
-// user-interface thread, from a window procedure: the form's and panel's
-// from WM_NCCREATE on (when their handle gets this object as user data),
-// the input box's from its subclassing on. Handlers that touch the controls
-// run only once the controls exist, which `status` and `edit` (created last
-// of their windows) tell.
+// The state of the one window and its controls, found from each window's
+// handle (GWLP_USERDATA), never from a global. Every handler runs on the
+// user-interface thread, from a window procedure. A window procedure sees
+// this object from WM_NCCREATE on (the application's, form's and panel's
+// handles get it at creation, the input box's at its subclassing), while
+// CreateControls is still making the other windows: handlers that touch
+// the controls run only once controlsReady says that all of them exist.
 class TWin32Window : public TFormView {
  public:
   HWND application = nullptr;  // owns the form and carries the application title
@@ -78,6 +79,7 @@ class TWin32Window : public TFormView {
   TForm1* model = nullptr;
   bool logDirty = false;
   bool minimizing = false;
+  bool controlsReady = false;  // CreateControls made every control
 
   // ---- TFormView ----
   void ProcessMessages() override {
@@ -261,8 +263,6 @@ class TWin32Window : public TFormView {
   }
 };
 
-TWin32Window theWindow;
-
 // The window object of a form, panel or application window; it is handed
 // over at creation.
 TWin32Window* WindowOf(HWND hwnd, UINT msg, LPARAM lParam) {
@@ -292,10 +292,10 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TWin32Window* w = WindowOf(hwnd, msg, lParam);
   switch (msg) {
     case WM_SIZE:
-      if (w && w->edit) w->OnPanelSize();
+      if (w && w->controlsReady) w->OnPanelSize();
       return 0;
     case WM_PAINT:
-      if (!w || !w->panel) break;
+      if (!w || !w->controlsReady) break;
       w->OnPanelPaint();
       return 0;
     case WM_CTLCOLORSTATIC:
@@ -313,10 +313,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (w && wParam == StartupTimer) w->OnTimer();
       return 0;
     case WM_SIZE:
-      if (w && w->status) w->OnSize(wParam);
+      if (w && w->controlsReady) w->OnSize(wParam);
       return 0;
     case WM_MOVE:
-      if (w && w->status) w->RecordBounds();
+      if (w && w->controlsReady) w->RecordBounds();
       return 0;
     case WM_SYSCOMMAND:
       if (!w || !w->application || (wParam & 0xFFF0) != SC_MINIMIZE) break;
@@ -327,7 +327,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       break;
     case WM_SETFOCUS:  // the form passes the focus on to the input box, as a dialog does
-      if (w && w->edit) SetFocus(w->edit);
+      if (w && w->controlsReady) SetFocus(w->edit);
       return 0;
     case WM_CLOSE:
       if (w && w->model) w->OnClose();
@@ -394,10 +394,10 @@ void RegisterClasses(HINSTANCE instance) {
   RegisterClassExW(&panel);
 }
 
-HWND CreateChild(const wchar_t* className, DWORD exStyle, DWORD style, int left, int top, int width, int height,
-                 HWND parent, HINSTANCE instance) {
+HWND CreateChild(TWin32Window& w, const wchar_t* className, DWORD exStyle, DWORD style, int left, int top, int width,
+                 int height, HWND parent, HINSTANCE instance) {
   return CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, left, top, width, height, parent,
-                         nullptr, instance, &theWindow);
+                         nullptr, instance, &w);
 }
 
 void CreateControls(TWin32Window& w, HINSTANCE instance) {
@@ -412,24 +412,25 @@ void CreateControls(TWin32Window& w, HINSTANCE instance) {
       CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, Cp932ToWide(Texts::FontName).c_str());
   // No word wrap: a long log line stays one line, scrolled to sideways.
-  w.memo =
-      CreateChild(L"EDIT", WS_EX_CLIENTEDGE, WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY,
-                  0, 0, 10, 10, w.form, instance);
-  w.panel = CreateChild(PanelClass, 0, WS_CLIPCHILDREN, 0, 0, 10, TForm1::Panel1Height, w.form, instance);
-  w.label = CreateChild(L"STATIC", 0, WS_CLIPSIBLINGS | SS_CENTERIMAGE, 0, 0, m.Label1Width, TForm1::Label1Height,
+  w.memo = CreateChild(w, L"EDIT", WS_EX_CLIENTEDGE,
+                       WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY, 0, 0, 10, 10, w.form,
+                       instance);
+  w.panel = CreateChild(w, PanelClass, 0, WS_CLIPCHILDREN, 0, 0, 10, TForm1::Panel1Height, w.form, instance);
+  w.label = CreateChild(w, L"STATIC", 0, WS_CLIPSIBLINGS | SS_CENTERIMAGE, 0, 0, m.Label1Width, TForm1::Label1Height,
                         w.panel, instance);
-  w.edit = CreateChild(L"EDIT", WS_EX_CLIENTEDGE, WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL, m.Edit1Left, 0,
+  w.edit = CreateChild(w, L"EDIT", WS_EX_CLIENTEDGE, WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL, m.Edit1Left, 0,
                        m.Edit1Width, TForm1::Edit1Height, w.panel, instance);
   // The input box covers the prompt's last pixel column, not the reverse.
   SetWindowPos(w.edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // Placed by the form at its design height, not by the control itself.
-  w.status =
-      CreateChild(STATUSCLASSNAMEW, 0, SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 0, 0, w.form, instance);
+  w.status = CreateChild(w, STATUSCLASSNAMEW, 0, SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 0, 0, w.form,
+                         instance);
   SendMessageW(w.status, SB_SIMPLE, TRUE, 0);
   for (HWND control : {w.memo, w.label, w.edit, w.status})
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), TRUE);
   SetWindowLongPtrW(w.edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&w));
   w.editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
+  w.controlsReady = true;
 }
 
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -487,23 +488,24 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   InitCommonControlsEx(&controls);
   RegisterClasses(instance);
 
-  TForm1 form(exePath, &theWindow);
-  theWindow.model = &form;
-  CreateControls(theWindow, instance);
-  ShowWindow(theWindow.application, SW_SHOWNA);
-  ShowWindow(theWindow.form, showCommand);
-  SetFocus(theWindow.edit);  // keys typed from the first moment go to the input box
-  theWindow.CloseInputMethod();
-  theWindow.OnSize(IsIconic(theWindow.form) ? SIZE_MINIMIZED : SIZE_RESTORED);
-  theWindow.OnShow();
-  if (IsWindow(theWindow.form)) UpdateWindow(theWindow.form);
+  TWin32Window window;
+  TForm1 form(exePath, &window);
+  window.model = &form;
+  CreateControls(window, instance);
+  ShowWindow(window.application, SW_SHOWNA);
+  ShowWindow(window.form, showCommand);
+  SetFocus(window.edit);  // keys typed from the first moment go to the input box
+  window.CloseInputMethod();
+  window.OnSize(IsIconic(window.form) ? SIZE_MINIMIZED : SIZE_RESTORED);
+  window.OnShow();
+  if (IsWindow(window.form)) UpdateWindow(window.form);
 
   MSG msg;
-  while (IsWindow(theWindow.form) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  while (IsWindow(window.form) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  DeleteObject(theWindow.font);
-  theWindow.model = nullptr;
+  DeleteObject(window.font);
+  window.model = nullptr;
   return 0;
 }

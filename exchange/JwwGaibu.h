@@ -12,6 +12,7 @@
 
 #include "JwwEntityTables.h"
 #include "JwwRecords.h"
+#include "JwwTexts.h"
 
 // ---- The exchange state --------------------------------------------------
 
@@ -72,7 +73,7 @@ struct TJwwState : TJwwEntityTables {
 extern TJwwState Jww;
 
 // The host's default font, "<ＭＳ ゴシック>" in CP932.
-extern const char* const JwwDefaultFont;
+inline constexpr const char* JwwDefaultFont = JwwTexts::DefaultFont;
 
 void JwwInit();
 void JwwDone();

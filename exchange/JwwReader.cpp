@@ -21,13 +21,10 @@ std::string_view From(const TWords& w, size_t k) {
   return k - 1 < w0.size() ? w0.substr(k - 1) : std::string_view();
 }
 
+// The digit at index of w0, 0 when there is none or it is no digit.
 int HexDigit(std::string_view w0, size_t index) {
-  if (index >= w0.size()) return 0;
-  const char c = w0[index];
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
+  const int value = index < w0.size() ? HexDigitValue(w0[index]) : -1;
+  return value < 0 ? 0 : value;
 }
 
 bool ContainsAtCharBoundary(std::string_view text, std::string_view key) {

@@ -2,9 +2,6 @@
 
 TJwwState Jww;
 
-// "<ＭＳ ゴシック>"
-const char* const JwwDefaultFont = "<\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E>";
-
 void JwwInit() {
   // A fresh state frees every table and list instead of only marking them empty.
   Jww = TJwwState{};

@@ -12,6 +12,10 @@
 
 namespace {
 
+// Outside a double-byte character a word keeps the bytes up to 0xFD: 0xFE
+// and 0xFF are no text in the host's files and are dropped.
+constexpr unsigned char LastWordByte = 0xFD;
+
 #if defined(__SSE2__) || defined(_M_X64)
 // Sixteen bytes at a time: bit k of each mask stands for byte k of the block.
 struct TBlockMasks {
@@ -150,10 +154,10 @@ void TJwwWords::SplitWithRules(std::string_view line) {
           ++slot;
           wordStart = length;
         }
-      } else if (c >= 0x21 && c <= 0xFD) {
+      } else if (c >= 0x21 && c <= LastWordByte) {
         base[length++] = line[i];
       }
-    } else if (c >= 0x20 && c <= 0xFD) {
+    } else if (c >= 0x20 && c <= LastWordByte) {
       base[length++] = line[i];
     }
   }

@@ -83,12 +83,18 @@ void JwwOutPn(int32_t value, int32_t mode) {
   OutAttribute("pn", value, IntToText, Jww.CurPn, pending);
 }
 
+// The ends' differences are taken in long double, the widest type, so that
+// a segment is measured before rounding wherever that type allows. A double
+// rounds a difference near the tolerance only when both ends lie within
+// 2e-8 of zero (elsewhere such a difference is exact: Sterbenz's lemma),
+// so only such tiny segments depend on it; the 64 significant bits of long
+// double with GCC, Clang and MinGW on x86 hold most of their differences
+// exactly. Where long double is no wider than double (MSVC) they are
+// rounded, and such a segment may be written there and dropped here.
 void JwwOutLine(double x1, double y1, double x2, double y2) {
   const long double dx = std::fabs(static_cast<long double>(x2) - x1);
   const long double dy = std::fabs(static_cast<long double>(y2) - y1);
-  // The tolerance is the double nearest to 1e-8, compared strictly.
-  constexpr long double tolerance = 1e-8;
-  if (dx < tolerance && dy < tolerance) return;
+  if (dx < GeometryTolerance && dy < GeometryTolerance) return;
   OutFields("", {x1, y1, x2, y2});
 }
 

@@ -8,7 +8,10 @@
 
 inline constexpr char16_t Cp932NoCharacter = 0xFFFF;
 
-// Lead bytes 0x81-0x9F and 0xE0-0xFC, trail bytes 0x40-0xFC.
+// The bytes that begin a CP932 character, 0x81-0x9F and 0xE0-0xFC, and the
+// bytes that may follow them, 0x40-0xFC: the ranges the tables are laid out
+// by (LEADS and TRAILS in tools/gen_cp932.py). Walking text by character
+// takes the wider IsLeadByte of MyFunc.h; only converting takes these.
 inline constexpr bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 inline constexpr size_t Cp932LeadIndex(unsigned char lead) { return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31; }
 inline constexpr unsigned Cp932FirstTrail = 0x40, Cp932LastTrail = 0xFC;

@@ -27,8 +27,14 @@ std::string StripBlanks(std::string_view text) {
 namespace {
 
 // Double-double arithmetic (Dekker, Knuth): a value is Hi + Lo with
-// |Lo| <= half an ulp of Hi. Only doubles are used, so that every build
-// computes the same bits: no long double, no fused multiply-add.
+// |Lo| <= half an ulp of Hi. The rotation is computed in the widest type
+// there is, and long double is not the same type everywhere: the 80-bit
+// extended type with GCC and MinGW on x86, a plain 64-bit double with
+// MSVC, a 128-bit quad on some other targets, each with the sine and cosine
+// of its own library. In long double the points would differ from build to
+// build, and an MSVC build would round every step to a double. Double-double
+// gives about 106 bits, more than any of them, from doubles alone, so every
+// build computes the same bits: no long double, no fused multiply-add.
 struct TDd {
   double Hi = 0;
   double Lo = 0;
@@ -147,7 +153,11 @@ double SinAccurate(double t) {
 }
 
 void RotatePoint(double x, double y, double cx, double cy, double angle, double& outX, double& outY) {
-  // pi as the 64-bit long double nearest to 3.1415926535897932385, exactly.
+  // pi as the rotation has always taken it, 3.1415926535897932385: the value
+  // nearest to pi with a 64-bit significand (the x86 extended type's), which
+  // Hi + Lo hold exactly. A more precise pi would move t by one unit in its
+  // last place for about one angle in ten thousand (none of the whole
+  // degrees), and so the points of those turns.
   constexpr TDd pi = {0x1.921fb54442d18p+1, 0x1.1a8p-53};
   const double t = Rounded(Mul(Div({angle, 0}, 180), pi));
   TDd s, c;

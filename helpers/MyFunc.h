@@ -7,8 +7,13 @@
 
 #include "NumText.h"
 
-// True for a CP932 lead byte: the byte after it belongs to the same character.
-inline bool IsLeadByte(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD); }
+// True for a byte that takes the byte after it, whatever that is, as one
+// double-byte character: 0x80-0x9F and 0xE0-0xFD. The host's files and the
+// entries are walked by this rule, so every walk of them keeps the same
+// pairs whole. It is wider than the bytes that begin a CP932 character
+// (IsCp932Lead in Cp932Table.h, for converting text): 0x80 and 0xFD begin
+// none, yet the byte after them is never read on its own either.
+inline constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD); }
 
 // Removes blanks, control bytes and full-width spaces, keeping double-byte
 // characters whole. A lead byte at the very end is kept as the last byte.

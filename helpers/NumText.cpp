@@ -11,13 +11,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 size_t SkipBlanks(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -31,7 +24,7 @@ bool ParseHexPattern(std::string_view digits, uint32_t& pattern) {
   pattern = 0;
   int significant = 0;
   for (char c : digits) {
-    const int v = HexValue(c);
+    const int v = HexDigitValue(c);
     if (v < 0) return false;
     if (significant > 0 || v != 0) ++significant;
     if (significant > 8) return false;

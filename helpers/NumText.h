@@ -33,9 +33,19 @@ std::string IntToText(int32_t value);
 // Hexadecimal text of the 32-bit pattern, capital letters, no prefix.
 std::string IntToHex(int32_t value);
 
-// The geometry tolerance: a value is below it when it is strictly smaller
-// than the double nearest to 1e-8.
-inline bool BelowTolerance(double value) { return value < 1e-8; }
+// The value of one hexadecimal digit (0-9, A-F, a-f), -1 for any other byte.
+inline constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The geometry tolerance, the double nearest to 1e-8: a value is below it
+// when it is strictly smaller, so a typed 0.00000001 is a real length. A
+// wider type compares with this double as it is (it holds it exactly).
+inline constexpr double GeometryTolerance = 1e-8;
+inline bool BelowTolerance(double value) { return value < GeometryTolerance; }
 
 // The length of the longest number of TextToFloat's syntax at the start of
 // text, without blanks or sign: digits, an optional point and digits (at least

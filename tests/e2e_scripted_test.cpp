@@ -143,7 +143,7 @@ TEST_F(Scripted, ArithmeticDrawsAndATypoIsAskedAgain) {
             "始点≫(3640-105)/2,0\n始点：1767.5,0\n"
             "終点≫@910*3,0\n終点：4497.5,0\n");
   EXPECT_EQ(ReadBytes(Exchange()), "1767.5 0 4497.5 0\r\nhr\r\n");
-  EXPECT_EQ(State().substr(20, 7), "11\r\n3\r\n");
+  EXPECT_EQ(FileLines(State(), StateLeft, StateStep), "192\r\n107\r\n443\r\n120\r\n11\r\n3\r\n");
 
   WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
   r = Run("@1OO,0\n@１００，０\n");

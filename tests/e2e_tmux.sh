@@ -17,6 +17,8 @@ cp "$binary" "$work/rv52"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 fail() { echo "FAIL: $*"; echo "--- screen:"; tmux -L "$socket" capture-pane -p -t rv52 2>/dev/null || true; exit 1; }
+# shellcheck source=state_lines.sh
+source "$(dirname "$0")/state_lines.sh"
 
 # start [VAR=value]: a new run, with an environment variable if given.
 start() {
@@ -79,7 +81,7 @@ keys C-c
 wait_exit
 [ "$(cat "$work/exit")" = 0 ] || fail "exit status after Ctrl-C"
 expect_file 'hq\r\n' "$work/JWC_TEMP.TXT"
-head -c 26 "$work/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n') || fail "state not idle"
+state_lines "$work/rv52.dat" $state_left $state_step | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n') || fail "state not idle"
 iconv -f CP932 -t UTF-8 "$work/rv52.txt" | grep -q "キャンセル" || fail "log lacks the cancel line"
 
 # 3. Ctrl-D on an empty line closes too.
@@ -102,7 +104,7 @@ kill -TERM "$pid"
 wait_exit
 [ "$(cat "$work/exit")" = 0 ] || fail "exit status after SIGTERM"
 expect_file 'hq\r\n' "$work/JWC_TEMP.TXT"
-head -c 26 "$work/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n') || fail "state not idle after SIGTERM"
+state_lines "$work/rv52.dat" $state_left $state_step | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n') || fail "state not idle after SIGTERM"
 
 # 5. The history outlives the run: after a segment, the next run recalls its
 #    last entry with Up; Ctrl-P and Ctrl-N walk it too. The status line shows

@@ -16,6 +16,8 @@ app="$work/app"
 fail() { echo "FAIL: $*"; for f in "$app"/JWC_TEMP.TXT "$app"/rv52.dat "$app"/rv52.txt; do echo "-- $f"; od -c "$f" 2>/dev/null | head -5; done; exit 1; }
 # shellcheck source=wine_lib.sh
 source "$(dirname "$0")/wine_lib.sh"
+# shellcheck source=state_lines.sh
+source "$(dirname "$0")/state_lines.sh"
 trap 'wine_cleanup; rm -rf "$work"' EXIT
 start_display
 start_prefix
@@ -75,7 +77,7 @@ focus_sync
 xdotool key alt+F4
 wait_end
 expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
-head -c 30 "$app/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n11\r\n') || {
+state_lines "$app/rv52.dat" $state_left $state_last_mode | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n11\r\n') || {
   od -c "$app/rv52.dat" | head; fail "state not idle with the line as last command"; }
 iconv -f CP932 -t UTF-8 "$app/rv52.txt" | tail -n 2 | tr -d '\r' |
   cmp -s - <(printf '%s\n' 'キャンセル' '円(CIRCLE)作図') || fail "log lacks the cancel and circle lines"
@@ -99,7 +101,7 @@ done
 focus_sync
 xdotool key alt+F4
 wait_end
-head -c 20 "$app/rv52.dat" | cmp -s - <(printf '300\r\n200\r\n500\r\n150\r\n') || { od -c "$app/rv52.dat" | head -3; fail "bounds not saved back"; }
+state_lines "$app/rv52.dat" $state_left $state_height | cmp -s - <(printf '300\r\n200\r\n500\r\n150\r\n') || { od -c "$app/rv52.dat" | head -3; fail "bounds not saved back"; }
 
 # ---- The first second, and what Windows asks beyond the keyboard ----
 
@@ -261,7 +263,7 @@ for how in messages wineboot; do
   if [ "$how" = messages ]; then probe endsession >/dev/null; else timeout 20 $wine wineboot --end-session >/dev/null 2>&1 || true; fi
   wait_end "end of session by $how"
   expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
-  head -c 38 "$app/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n') || {
+  state_lines "$app/rv52.dat" $state_left $state_color | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n') || {
     od -c "$app/rv52.dat" | head; fail "end of session by $how: state"; }
   expect_file '\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n' "$app/rv52.txt"
   wait_no_window
@@ -290,7 +292,7 @@ probe minimize >/dev/null
 sleep 0.5
 probe close >/dev/null
 wait_end "maximised and minimised"
-head -c 20 "$app/rv52.dat" | cmp -s - <(printf '300\r\n200\r\n500\r\n150\r\n') || {
+state_lines "$app/rv52.dat" $state_left $state_height | cmp -s - <(printf '300\r\n200\r\n500\r\n150\r\n') || {
   od -c "$app/rv52.dat" | head -3; fail "the restored bounds were not saved"; }
 wait_no_window
 
@@ -311,7 +313,7 @@ for bounds in "-5000 -5000 443 120" "2147483647 2147483647 2147483647 2147483647
     fail "bounds $bounds: the window is at $got"
   probe close >/dev/null
   wait_end "bounds $bounds"
-  head -c 40 "$app/rv52.dat" | tr -d '\r' | head -n 4 | tr '\n' ' ' | grep -qx "$l $t $w $h " || {
+  state_lines "$app/rv52.dat" $state_left $state_height | tr -d '\r' | tr '\n' ' ' | grep -qx "$l $t $w $h " || {
     od -c "$app/rv52.dat" | head -3; fail "bounds $bounds: saved other than the window's $got"; }
   wait_no_window
 done
@@ -321,11 +323,14 @@ done
 printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
 start
 first=$pid
-before=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt)
+# The entry history of the runs before is one of the files.
+files=(JWC_TEMP.TXT rv52.dat rv52.txt)
+[ ! -e "$app/rv52.his" ] || files+=(rv52.his)
+before=$(cd "$app" && md5sum "${files[@]}")
 (cd "$app" && exec $wine rv52.exe) &
 pid=$!
 wait_end "the second instance"
-after=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt)
+after=$(cd "$app" && md5sum "${files[@]}")
 [ "$before" = "$after" ] || fail "the second instance changed a file"
 [ -z "$(ls "$app" | grep -vxE 'JWC_TEMP.TXT|rv52.(exe|dat|txt|his|lock)')" ] || fail "stray files: $(ls "$app")"
 pid=$first

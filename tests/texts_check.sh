@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# window/Texts.h is what tools/gen_texts.py makes: the generator runs on a
-# copy in a scratch tree, so the committed header is compared, never written.
-# Arguments: python, the source tree.
+# window/Texts.h and exchange/JwwTexts.h are what tools/gen_texts.py makes:
+# the generator runs on a copy in a scratch tree, so the committed headers
+# are compared, never written. Arguments: python, the source tree.
 set -euo pipefail
 python=$1 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/tools" "$work/window"
-cp "$source/tools/gen_texts.py" "$work/tools/"
+mkdir -p "$work/tools" "$work/window" "$work/exchange"
+cp "$source/tools/gen_texts.py" "$source/tools/gen_cp932.py" "$work/tools/"
 "$python" "$work/tools/gen_texts.py"
-cmp "$work/window/Texts.h" "$source/window/Texts.h" ||
-  { diff "$work/window/Texts.h" "$source/window/Texts.h" | head -20 || true; echo "FAIL: window/Texts.h is not what tools/gen_texts.py makes; run it"; exit 1; }
+for header in window/Texts.h exchange/JwwTexts.h; do
+  cmp "$work/$header" "$source/$header" ||
+    { diff "$work/$header" "$source/$header" | head -20 || true; echo "FAIL: $header is not what tools/gen_texts.py makes; run it"; exit 1; }
+done
 echo "texts check passed"

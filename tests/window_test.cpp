@@ -264,7 +264,7 @@ TEST_F(FormTest, StateRoundTrip) {
   EXPECT_EQ(form->FLastMode, 14);
   EXPECT_EQ(form->FArgs[1], Sj("始点"));
   EXPECT_EQ(form->FArgs[40], "last");
-  EXPECT_NE(ReadBytes(State()).find("\r\n-12.5\r\n0.1\r\n"), std::string::npos);
+  EXPECT_EQ(FileLines(ReadBytes(State()), StateBaseX, StateBaseY), "-12.5\r\n0.1\r\n");
 }
 
 TEST_F(FormTest, NoStateFileMeansNoLogEither) {

@@ -1,3 +1,5 @@
+#include <cfloat>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -112,6 +114,17 @@ TEST_F(Writer, GeometryRecords) {
     c.call();
     EXPECT_EQ(Jww.OutLines, c.expected) << c.name;
   }
+}
+
+// Ends near zero whose difference a double rounds up to the tolerance: the
+// exact one, 2^-80 + 2^-85 above the double below 1e-8, is still below it,
+// and a long double with more bits than a double holds it exactly.
+TEST_F(Writer, TinySegmentIsMeasuredInTheWidestType) {
+  JwwOutLine(-(0x1p-80 + 0x1p-85), 0, std::nextafter(1e-8, 0.0), 0);
+  if (LDBL_MANT_DIG >= DBL_MANT_DIG + 6)
+    EXPECT_TRUE(Jww.OutLines.empty());
+  else
+    EXPECT_EQ(Jww.OutLines.size(), 1u);
 }
 
 TEST_F(Writer, WritesHqForAnEmptyList) {

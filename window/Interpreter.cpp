@@ -135,7 +135,7 @@ const TSetting& Setting(int32_t mode) {
 bool IsDigits(std::string_view text, bool hex) {
   if (text.empty()) return false;
   for (const char c : text)
-    if (!(c >= '0' && c <= '9') && !(hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))) return false;
+    if (hex ? HexDigitValue(c) < 0 : !(c >= '0' && c <= '9')) return false;
   return true;
 }
 
@@ -286,7 +286,7 @@ void TForm1::ToIdle() {
 
 void TForm1::StartCommand(const char* title, const char* prompt) {
   AddLog(title);
-  Ask(prompt, 1);  // every command's first value step
+  Ask(prompt, FirstValueStep);
 }
 
 void TForm1::Ask(const char* prompt, int32_t nextStep) {
@@ -308,7 +308,7 @@ void TForm1::LayerCommand(std::string_view entry) {
   if (FStep != SettingStep::Value) return;
   int32_t value = 0;
   if (!ReadSetting(setting, entry, value)) return;
-  EchoValue(setting.echo, 1, IntToText(value));
+  EchoValue(setting.echo, SettingStep::SlotValue, IntToText(value));
   if (FMode == ModeLayerGroup)
     JwwOutLg(value);
   else
@@ -331,7 +331,7 @@ void TForm1::AttributeCommand(std::string_view entry) {
   if (FMode == ModeColor && value == 0) value = Jww.FirstLc;
   if (FMode == ModeLineType && value == 0) value = Jww.FirstLt;
   if (FMode == ModeLineWidth && value == -1) value = Jww.FirstLw;
-  EchoValue(setting.echo, 1, IntToText(value));
+  EchoValue(setting.echo, SettingStep::SlotValue, IntToText(value));
   if (FMode == ModeColor) FColor = value;
   if (FMode == ModeLineType) FLType = value;
   if (FMode == ModeLineWidth) FLWidth = value;

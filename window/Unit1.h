@@ -50,11 +50,14 @@ enum TMode : int32_t {
 };
 
 // Each command's steps (FStep) and argument slots (FArgs). Step 0 shows the
-// title; a step named Next* is where the next run continues after an
+// title and leaves every command at step 1, FirstValueStep, which asks its
+// first value; a step named Next* is where the next run continues after an
 // element, and the start-up entry "-" passes through it to the step it asks.
+inline constexpr int32_t FirstValueStep = 1;
 namespace SettingStep {
 enum : int32_t { Title = 0, Value = 1 };
-}
+enum : int { SlotValue = 1 };
+}  // namespace SettingStep
 namespace LineStep {
 enum : int32_t { Title = 0, Start = 1, End = 2, Next = 3 };
 enum : int { SlotStartX = 1, SlotEndX = 3 };  // x, then y in the next slot
