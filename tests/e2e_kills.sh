@@ -58,6 +58,21 @@ one_of() {
   return 1
 }
 
+# Waits for a child and sets child_status to its exit status, or 127 when
+# the status is unknown: under heavy load a pid comes round again, and bash may answer a
+# wait with the status of an earlier child of that pid ("wait_for: No
+# record of process") while this one still runs. It has ended on return.
+wait_child() {
+  local child=$1
+  child_status=0
+  wait "$child" 2>/dev/null || child_status=$?
+  if kill -0 "$child" 2>/dev/null; then
+    for _ in $(seq 1 400); do kill -0 "$child" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$child" 2>/dev/null && fail "a run did not end"
+    child_status=127
+  fi
+}
+
 # Checks what a killed run left, then runs the next one to its end.
 check_after_kill() {
   local dir=$1 loglines=$2 what=$3
@@ -127,7 +142,7 @@ for round in $(seq 1 40); do
   printf -v delay '0.%03d' $((RANDOM % 60))
   sleep "$delay"
   ! kill -KILL "$pid" 2>/dev/null || hits=$((hits + 1))
-  wait "$pid" 2>/dev/null || true
+  wait_child "$pid"
   check_after_kill "$dir" 1000000 "random kill $round"
 done
 echo "checked 40 random kills, $hits of them while the tool ran"
@@ -140,7 +155,7 @@ busy=()
 start_load() { for _ in 1 2 3 4; do (while :; do :; done) & busy+=($!); done; }
 stop_load() { for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done; busy=(); }
 trap 'stop_load; rm -rf "$work"' EXIT
-closes=0 early=0
+closes=0 early=0 unknown=0
 for round in $(seq 1 60); do
   [ "$round" -ne 31 ] || start_load
   signal=$(( (round % 3 == 0) ? 15 : (round % 3 == 1) ? 1 : 2 ))
@@ -150,11 +165,11 @@ for round in $(seq 1 60); do
   pid=$!
   sleep "0.00$((RANDOM % 10))"
   kill -"$signal" "$pid" 2>/dev/null || true
-  set +e
-  wait "$pid" 2>/dev/null
-  status=$?
-  set -e
-  if [ $status -eq 0 ]; then
+  wait_child "$pid"
+  status=$child_status
+  if [ $status -eq 127 ]; then
+    unknown=$((unknown + 1))
+  elif [ $status -eq 0 ]; then
     closes=$((closes + 1))
     one_of "$dir/JWC_TEMP.TXT" "$work/hq" "$work/new101.jwc" || fail "signal $signal round $round: no hq"
   else
@@ -166,7 +181,7 @@ for round in $(seq 1 60); do
   check_after_kill "$dir" 101 "signal $signal round $round" closed
 done
 stop_load
-echo "checked 60 close signals: $closes closed, $early before main"
+echo "checked 60 close signals: $closes closed, $early before main, $unknown with no status"
 # Two instances started at once in one folder, idle and under load: each
 # either runs whole or ends at once with status 1 touching nothing; the
 # files are always whole.
@@ -189,10 +204,8 @@ for round in $(seq 1 40); do
   refused=$((refused + s1 + s2))
   # The second of two whole runs continues the first: its output is another
   # whole segment; the state and log are whole files of 52 and some lines.
-  grep -q $'^hr
-$' "$dir/JWC_TEMP.TXT" || fail "pair $round: exchange file $(od -c "$dir/JWC_TEMP.TXT" | head -2)"
-  [ "$(grep -c $'
-$' "$dir/rv52.dat")" = 52 ] && [ "$(wc -l <"$dir/rv52.dat")" = 52 ] || fail "pair $round: torn state file"
+  grep -q $'^hr\r$' "$dir/JWC_TEMP.TXT" || fail "pair $round: exchange file $(od -c "$dir/JWC_TEMP.TXT" | head -2)"
+  [ "$(grep -c $'\r$' "$dir/rv52.dat")" = 52 ] && [ "$(wc -l <"$dir/rv52.dat")" = 52 ] || fail "pair $round: torn state file"
   [ -z "$(find "$dir" -name '*.tmp')" ] || fail "pair $round: a temporary file stayed"
 done
 stop_load
