@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "HostDrawing.h"
 #include "FileIO.h"
+#include "HostDrawing.h"
 #include "MyFunc.h"
 #include "Platform.h"
 #include "Svg.h"
