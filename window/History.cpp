@@ -24,8 +24,9 @@ bool THistory::Newer(std::string& text) {
   return true;
 }
 
-void THistory::Load(const std::filesystem::path& path) {
+bool THistory::Load(const std::filesystem::path& path) {
   entries_.clear();
+  bool cancelled = false;
   if (IsFile(path)) {
     TLineReader reader(path, TLoneCr::Dropped, 1 << 16);
     std::string_view line;
@@ -35,8 +36,10 @@ void THistory::Load(const std::filesystem::path& path) {
       if (entries_.size() > MaxEntries) entries_.pop_front();
     }
     if (reader.Failed()) entries_.clear();
+    cancelled = reader.Cancelled();
   }
   EndRecall();
+  return !cancelled;
 }
 
 bool THistory::Save(const std::filesystem::path& path) const {

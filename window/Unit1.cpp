@@ -68,7 +68,7 @@ void TForm1::LoadRun() {
   FBaseY = 0;
   TakeHostAttributes();
   LoadState();
-  if (MayUse(HistoryFilePath())) History.Load(HistoryFilePath());
+  keepHistoryFile_ = MayUse(HistoryFilePath()) && !History.Load(HistoryFilePath());
 }
 
 void TForm1::FormShow() {
@@ -187,7 +187,7 @@ void TForm1::FormClose() {
   const bool nothingNew = exchangeIsHq_ && Jww.OutLines.empty();
   if (MayUse(ExchangeFilePath()) && !nothingNew) JwwWriteFile(ExchangeFilePath());
   SaveState();
-  if (MayUse(HistoryFilePath())) History.Save(HistoryFilePath());
+  if (MayUse(HistoryFilePath()) && !keepHistoryFile_) History.Save(HistoryFilePath());
   JwwDone();
 }
 
