@@ -84,26 +84,28 @@ class Hostile : public ::testing::Test {
 
 bool IsRegular(const fs::path& path) { return fs::is_regular_file(fs::symlink_status(path)); }
 
+// Things that are no regular file, made at a file's name.
+struct TNoFile {
+  const char* name;
+  void (*make)(const fs::path& at, const fs::path& dir);
+};
+const TNoFile noFiles[] = {
+    {"a FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+    {"a link to a FIFO",
+     [](const fs::path& at, const fs::path& d) {
+       ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0644), 0);
+       fs::create_symlink(d / "fifo", at);
+     }},
+    {"a link to /dev/zero", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }},
+    {"a dangling link", [](const fs::path& at, const fs::path& d) { fs::create_symlink(d / "nothing", at); }},
+};
+
 // Something that is no regular file where a file is read: it counts as
 // missing, the run ends normally, and the exchange path then holds a
 // regular "hq" (the link or FIFO itself replaced).
 TEST_F(Hostile, NoRegularFileIsReadAndNoneHangs) {
-  struct Case {
-    const char* name;
-    void (*make)(const fs::path& at, const fs::path& dir);
-  };
-  const Case cases[] = {
-      {"a FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
-      {"a link to a FIFO",
-       [](const fs::path& at, const fs::path& d) {
-         ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0644), 0);
-         fs::create_symlink(d / "fifo", at);
-       }},
-      {"a link to /dev/zero", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }},
-      {"a dangling link", [](const fs::path& at, const fs::path& d) { fs::create_symlink(d / "nothing", at); }},
-  };
   for (const char* file : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"}) {
-    for (const Case& c : cases) {
+    for (const TNoFile& c : noFiles) {
       SCOPED_TRACE(std::string(file) + " is " + c.name);
       for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his", "fifo"}) fs::remove(dir / name);
       c.make(dir / file, dir.path());
@@ -114,6 +116,20 @@ TEST_F(Hostile, NoRegularFileIsReadAndNoneHangs) {
         EXPECT_TRUE(IsRegular(dir / name)) << name;
       EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n100,0\r\n");
     }
+  }
+}
+
+// The lock file is only ever opened to be locked: something else at its
+// name neither holds the run nor gets a file made elsewhere.
+TEST_F(Hostile, NoLockFileHoldsTheRunOrIsMadeElsewhere) {
+  for (const TNoFile& c : noFiles) {
+    SCOPED_TRACE(std::string("rv52.lock is ") + c.name);
+    for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his", "rv52.lock", "fifo"})
+      fs::remove(dir / name);
+    c.make(dir / "rv52.lock", dir.path());
+    EXPECT_EQ(RunTool(exe, "L\n0,0\n100,0\n").status, 0);
+    EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+    EXPECT_FALSE(fs::exists(dir / "nothing"));
   }
 }
 
