@@ -165,19 +165,39 @@ TEST_F(Hostile, AFileBeingAppendedToIsReadOnlyAsFarAsItWas) {
 // 1 GB of NUL bytes without a line end (sparse: no disk space) at each file
 // under a 400 MB memory limit: the read fails as a read, the run goes on.
 TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
-  for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"}) {
-    SCOPED_TRACE(name);
-    for (const char* file : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"}) fs::remove(dir / file);
-    const int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
-    close(fd);
-    const TRun run = RunTool(exe, "L\n0,0\n100,0\n", rlim_t{400} << 20);
-    EXPECT_EQ(run.status, 0) << run.err;
-    // Nothing of the host's could be read: the default attributes, all written.
-    EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
-    EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
-    EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n100,0\r\n");
+  const struct {
+    off_t lineEnd;  // where a CR LF ends the first line; 0: none in 1 GB
+    rlim_t limit;
+  } sizes[] = {
+      {0, rlim_t{400} << 20},
+      // A line the reader's buffer holds but a copy of it does not fit.
+      {off_t{250} << 20, rlim_t{450} << 20},
+  };
+  for (const auto& size : sizes) {
+    for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"}) {
+      SCOPED_TRACE(std::string(name) + " with a line end at " + std::to_string(size.lineEnd));
+      for (const char* file : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"}) fs::remove(dir / file);
+      // The long line comes where the state file's text begins, after the
+      // numbers of an idle state with the default attributes.
+      const std::string before = size.lineEnd != 0 && std::string(name) == "rv52.dat"
+                                     ? "192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n1\r\n0\r\n"
+                                     : "";
+      WriteBytes(dir / name, before);
+      const int fd = open((dir / name).c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      const auto end = static_cast<off_t>(before.size()) + size.lineEnd;
+      ASSERT_EQ(ftruncate(fd, size.lineEnd == 0 ? off_t{1} << 30 : end), 0);
+      if (size.lineEnd != 0) {
+        ASSERT_EQ(pwrite(fd, "\r\n", 2, end), 2);
+      }
+      close(fd);
+      const TRun run = RunTool(exe, "L\n0,0\n100,0\n", size.limit);
+      EXPECT_EQ(run.status, 0) << run.err;
+      // Nothing of the host's could be read: the default attributes, all written.
+      EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+      EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
+      EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n100,0\r\n");
+    }
   }
 }
 #endif

@@ -1,5 +1,6 @@
 #include "History.h"
 
+#include <new>
 #include <vector>
 
 #include "FileIO.h"
@@ -30,12 +31,17 @@ bool THistory::Load(const std::filesystem::path& path) {
   if (IsFile(path)) {
     TLineReader reader(path, TLoneCr::Dropped, 1 << 16);
     std::string_view line;
-    while (reader.Next(line)) {
-      if (line.empty()) continue;
-      entries_.emplace_back(line);
-      if (entries_.size() > MaxEntries) entries_.pop_front();
+    bool failed = false;
+    try {
+      while (reader.Next(line)) {
+        if (line.empty()) continue;
+        entries_.emplace_back(line);
+        if (entries_.size() > MaxEntries) entries_.pop_front();
+      }
+    } catch (const std::bad_alloc&) {
+      failed = true;  // an entry too long to copy: garbled
     }
-    if (reader.Failed()) entries_.clear();
+    if (failed || reader.Failed()) entries_.clear();
     cancelled = reader.Cancelled();
   }
   EndRecall();
