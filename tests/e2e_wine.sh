@@ -133,8 +133,11 @@ keys_at_once() {
 
 # Alt+F4 the moment the form is mapped: the process ends, "hq" is written,
 # and the earlier state and log survive with only what a close changes.
+# With a history file (the second argument), the close comes while it is
+# read, and the history keeps its newest entries.
 close_at_once() {
   lay_out_run
+  [ -z "${2:-}" ] || cp "$2" "$app/rv52.his"
   start_now
   xdotool key alt+F4
   # A close that came before Wine gave the window the keyboard is sent again.
@@ -146,7 +149,11 @@ close_at_once() {
   expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
   expect_same "$work/closed.dat" "$app/rv52.dat"
   expect_file "$earlier_log" "$app/rv52.txt"
+  [ -z "${2:-}" ] || expect_same "$work/newest.his" "$app/rv52.his"
 }
+seq -f '@%g,0' 1 2000000 | sed 's/$/\r/' > "$work/big.his"
+tail -n 100 "$work/big.his" > "$work/newest.his"
+close_during_history() { close_at_once "$1" "$work/big.his"; }
 
 # A close posted the moment the form exists, before it is even shown: the
 # same files as any other close.
@@ -177,6 +184,34 @@ typed_ahead_split() {
   expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 }
 
+# Up and Enter the moment the form is mapped recall the newest entry, which
+# continues the line after the start-up step; that step's "-" and a repeat
+# of the newest entry join no history.
+history_at_once() {
+  lay_out_run
+  printf 'L\r\n0,0\r\n@100,0\r\n' > "$app/rv52.his"
+  start_now
+  xdotool key Up Return
+  wait_end "history at once, $1"
+  expect_file '100 0 200 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  expect_file 'L\r\n0,0\r\n@100,0\r\n' "$app/rv52.his"
+}
+
+# A typo typed at once is refused with its text kept, corrected, and both
+# entries are kept as typed.
+typo_at_once() {
+  lay_out_run
+  printf 'L\r\n' > "$app/rv52.his"
+  start_now
+  xdotool type --delay 5 "@5O,0"
+  xdotool key Return BackSpace BackSpace BackSpace
+  xdotool type --delay 5 "0,0"
+  xdotool key Return
+  wait_end "typo at once, $1"
+  expect_file '100 0 150 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  expect_file 'L\r\n@5O,0\r\n@50,0\r\n' "$app/rv52.his"
+}
+
 wait_no_window() {
   for _ in $(seq 1 100); do
     xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null 2>&1 || return 0
@@ -188,7 +223,9 @@ wait_no_window() {
 for load in idle busy; do
   [ "$load" = busy ] && start_busy
   for round in $(seq 1 "$rounds"); do
-    for case in keys_at_once close_at_once close_earliest typed_ahead_split; do
+    cases=(keys_at_once close_at_once close_earliest typed_ahead_split)
+    [ "$round" -ne 1 ] || cases+=(history_at_once typo_at_once close_during_history)
+    for case in "${cases[@]}"; do
       "$case" "$load round $round"
       wait_no_window
     done
@@ -319,13 +356,14 @@ done
 # One instance per folder: a second start brings the first to the front and
 # ends at once, touching no file.
 printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
+printf 'L\r\n' > "$app/rv52.his"
 start
 first=$pid
-before=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt)
+before=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt rv52.his)
 (cd "$app" && exec $wine rv52.exe) &
 pid=$!
 wait_end "the second instance"
-after=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt)
+after=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt rv52.his)
 [ "$before" = "$after" ] || fail "the second instance changed a file"
 [ -z "$(ls "$app" | grep -vxE 'JWC_TEMP.TXT|rv52.(exe|dat|txt|his|lock)')" ] || fail "stray files: $(ls "$app")"
 pid=$first
