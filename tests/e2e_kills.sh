@@ -182,6 +182,28 @@ for round in $(seq 1 60); do
 done
 stop_load
 echo "checked 60 close signals: $closes closed, $early before main"
+# A close signal while a large file is read (at the second block read from
+# it): the run ends as a user close, "hq" is the output, and the log or
+# history read so far stays the whole old file.
+seq -f '@%g,0' 1 300000 | sed 's/$/\r/' >"$work/big.his"
+{ printf '%s' "$host_input"; seq -f 'pt %g 0' 1 300000 | sed 's/$/\r/'; } >"$work/big.jwc"
+for file in JWC_TEMP.TXT rv52.txt rv52.his; do
+  dir=$work/run
+  lay_out "$dir" 1000000
+  cp "$work/big.his" "$dir/rv52.his"
+  cp "$work/big.jwc" "$dir/JWC_TEMP.TXT"
+  cp "$dir/$file" "$work/before"
+  set +e
+  (cd "$dir" && timeout 20 strace -o /dev/null -P "$dir/$file" -e trace=read -e inject=read:signal=TERM:when=2 \
+    ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) 2>/dev/null
+  status=$?
+  set -e
+  [ $status -eq 0 ] || fail "close while $file is read: exit status $status"
+  cmp -s "$dir/JWC_TEMP.TXT" "$work/hq" || fail "close while $file is read: no hq"
+  [ "$file" = JWC_TEMP.TXT ] || cmp -s "$dir/$file" "$work/before" || fail "close while $file is read: it changed"
+done
+echo "checked close signals while each large file is read"
+
 # Two instances started at once in one folder, idle and under load: each
 # either runs whole or ends at once with status 1 touching nothing; the
 # files are always whole.
