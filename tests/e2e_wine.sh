@@ -355,16 +355,24 @@ done
 
 # One instance per folder: a second start brings the first to the front and
 # ends at once, touching no file.
+# Temporary files a killed run left go with the next run, which holds the
+# lock; one that appears while it runs may be its own, and the second
+# instance leaves it alone.
 printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
 printf 'L\r\n' > "$app/rv52.his"
+for name in JWC_TEMP.TXT rv52.dat rv52.txt rv52.his; do printf 'half' > "$app/$name.tmp"; done
 start
 first=$pid
-before=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt rv52.his)
+for _ in $(seq 1 40); do [ -n "$(ls "$app" | grep '\.tmp$')" ] || break; sleep 0.05; done
+[ -z "$(ls "$app" | grep '\.tmp$')" ] || fail "stale temporaries stayed: $(ls "$app")"
+printf 'half' > "$app/rv52.his.tmp"
+before=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt rv52.his rv52.his.tmp)
 (cd "$app" && exec $wine rv52.exe) &
 pid=$!
 wait_end "the second instance"
-after=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt rv52.his)
+after=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt rv52.his rv52.his.tmp)
 [ "$before" = "$after" ] || fail "the second instance changed a file"
+rm -f "$app/rv52.his.tmp"
 [ -z "$(ls "$app" | grep -vxE 'JWC_TEMP.TXT|rv52.(exe|dat|txt|his|lock)')" ] || fail "stray files: $(ls "$app")"
 pid=$first
 kill -0 "$pid" 2>/dev/null || fail "the first instance ended"
