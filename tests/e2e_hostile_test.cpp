@@ -226,12 +226,12 @@ TEST_F(Hostile, LinksAreReadButTheirTargetsNeverWritten) {
   EXPECT_EQ(ReadBytes(dir / "rv52.his"), "C\r\nL\r\n0,0\r\n100,0\r\n");
 }
 
-// The executable named like a file it would write is never read, written
-// or removed; the other files work as usual.
+// The executable named like a file it would write or lock is never read,
+// written or removed; the other files work as usual.
 TEST_F(Hostile, TheExecutableIsNeverItsOwnFile) {
   const std::string original = ReadBytes(exe);
-  for (const char* name :
-       {"tool.dat", "tool.txt", "tool.his", "JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp", "tool.dat.tmp", "tool.his.tmp"}) {
+  for (const char* name : {"tool.dat", "tool.txt", "tool.his", "tool.lock", "JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp",
+                           "tool.dat.tmp", "tool.his.tmp"}) {
     SCOPED_TRACE(name);
     const fs::path renamed = dir / name;
     fs::copy_file(exe, renamed);
