@@ -13,7 +13,7 @@ rounds=${RV52_WINE_ROUNDS:-3}
 mkdir -p "$shots"
 work=$(mktemp -d)
 app="$work/app"
-fail() { echo "FAIL: $*"; for f in "$app"/JWC_TEMP.TXT "$app"/rv52.dat "$app"/rv52.txt; do echo "-- $f"; od -c "$f" 2>/dev/null | head -5; done; exit 1; }
+fail() { echo "FAIL: $*"; for f in "$app"/JWC_TEMP.TXT "$app"/rv52.dat "$app"/rv52.txt "$app"/rv52.his; do echo "-- $f"; od -c "$f" 2>/dev/null | head -5; done; exit 1; }
 # shellcheck source=wine_lib.sh
 source "$(dirname "$0")/wine_lib.sh"
 trap 'wine_cleanup; rm -rf "$work"' EXIT
@@ -112,11 +112,13 @@ line_state() {
   printf '%b' "$text"
 }
 expect_same() { cmp -s "$1" "$2" || { echo "got:"; od -c "$2" | head -20; fail "$2 differs"; }; }
+earlier_history='L\r\n0,0\r\n@100,0\r\n'
 earlier_log='\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n\x8fI\x93\x5f\x81\x46\x31\x30\x30,0\r\n'
 line_state 192 107 443 120 0 0 > "$work/closed.dat"
 lay_out_run() {
   line_state 192 107 443 120 > "$app/rv52.dat"
   printf '%b' "$earlier_log" > "$app/rv52.txt"
+  printf '%b' "$earlier_history" > "$app/rv52.his"
   printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 }
 
@@ -129,10 +131,12 @@ keys_at_once() {
   xdotool key Return
   wait_end "keys at once, $1"
   expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  expect_file "$earlier_history@0,50\r\n" "$app/rv52.his"
 }
 
 # Alt+F4 the moment the form is mapped: the process ends, "hq" is written,
-# and the earlier state and log survive with only what a close changes.
+# and the earlier state, log and history survive with only what a close
+# changes.
 # With a history file (the second argument), the close comes while it is
 # read, and the history keeps its newest entries.
 close_at_once() {
@@ -149,7 +153,7 @@ close_at_once() {
   expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
   expect_same "$work/closed.dat" "$app/rv52.dat"
   expect_file "$earlier_log" "$app/rv52.txt"
-  [ -z "${2:-}" ] || expect_same "$work/newest.his" "$app/rv52.his"
+  if [ -n "${2:-}" ]; then expect_same "$work/newest.his" "$app/rv52.his"; else expect_file "$earlier_history" "$app/rv52.his"; fi
 }
 seq -f '@%g,0' 1 2000000 | sed 's/$/\r/' > "$work/big.his"
 tail -n 100 "$work/big.his" > "$work/newest.his"
@@ -169,6 +173,7 @@ close_earliest() {
   expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
   expect_same "$work/closed.dat" "$app/rv52.dat"
   expect_file "$earlier_log" "$app/rv52.txt"
+  expect_file "$earlier_history" "$app/rv52.his"
 }
 
 # Text typed while the window opens stays whole around the start-up work.
@@ -182,6 +187,7 @@ typed_ahead_split() {
   xdotool key Return
   wait_end "typed ahead, $1"
   expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  expect_file "$earlier_history@0,50\r\n" "$app/rv52.his"
 }
 
 # Up and Enter the moment the form is mapped recall the newest entry, which
@@ -189,12 +195,11 @@ typed_ahead_split() {
 # of the newest entry join no history.
 history_at_once() {
   lay_out_run
-  printf 'L\r\n0,0\r\n@100,0\r\n' > "$app/rv52.his"
   start_now
   xdotool key Up Return
   wait_end "history at once, $1"
   expect_file '100 0 200 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
-  expect_file 'L\r\n0,0\r\n@100,0\r\n' "$app/rv52.his"
+  expect_file "$earlier_history" "$app/rv52.his"
 }
 
 # A typo typed at once is refused with its text kept, corrected, and both
@@ -287,10 +292,11 @@ wait_end "long lines"
 wait_no_window
 
 # Logoff: the end-of-session messages close the window as the user's close
-# does, once: "hq", an idle state that keeps the point entered, the log.
+# does, once: "hq", an idle state that keeps the point entered, the log
+# and the history.
 for how in messages wineboot; do
   printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
-  rm -f "$app/rv52.dat" "$app/rv52.txt"
+  rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
   start
   type_entry "L"
   type_entry "0,0"
@@ -301,6 +307,7 @@ for how in messages wineboot; do
   head -c 38 "$app/rv52.dat" | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n') || {
     od -c "$app/rv52.dat" | head; fail "end of session by $how: state"; }
   expect_file '\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n' "$app/rv52.txt"
+  expect_file 'L\r\n0,0\r\n' "$app/rv52.his"
   wait_no_window
 done
 
