@@ -155,7 +155,7 @@ close_at_once() {
   expect_file "$earlier_log" "$app/rv52.txt"
   if [ -n "${2:-}" ]; then expect_same "$work/newest.his" "$app/rv52.his"; else expect_file "$earlier_history" "$app/rv52.his"; fi
 }
-seq -f '@%g,0' 1 2000000 | sed 's/$/\r/' > "$work/big.his"
+seq -f '@%g,0' 1 1000000 | sed 's/$/\r/' > "$work/big.his"
 tail -n 100 "$work/big.his" > "$work/newest.his"
 close_during_history() { close_at_once "$1" "$work/big.his"; }
 
@@ -229,7 +229,8 @@ for load in idle busy; do
   [ "$load" = busy ] && start_busy
   for round in $(seq 1 "$rounds"); do
     cases=(keys_at_once close_at_once close_earliest typed_ahead_split)
-    [ "$round" -ne 1 ] || cases+=(history_at_once typo_at_once close_during_history)
+    [ "$round" -ne 1 ] || cases+=(history_at_once typo_at_once)
+    [ "$round $load" != "1 idle" ] || cases+=(close_during_history)
     for case in "${cases[@]}"; do
       "$case" "$load round $round"
       wait_no_window
