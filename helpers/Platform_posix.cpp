@@ -23,8 +23,15 @@ bool AcquireInstanceLock(const std::filesystem::path& exePath) {
   std::filesystem::path lockPath = exePath;
   lockPath.replace_extension(".lock");
   // Read-only and without truncation: the file is only ever a name to lock,
-  // and may even be the executable itself.
-  const int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  // and may even be the executable itself. Without blocking, so that a FIFO
+  // there holds nothing up; created only in this folder, never through a
+  // dangling link.
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open(lockPath.c_str(), flags);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(lockPath.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno == EEXIST) fd = open(lockPath.c_str(), flags);  // another instance made it just now
+  }
   if (fd < 0) return true;  // nothing to lock with; whatever follows fails on its own
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;

@@ -84,34 +84,52 @@ class Hostile : public ::testing::Test {
 
 bool IsRegular(const fs::path& path) { return fs::is_regular_file(fs::symlink_status(path)); }
 
+// Things that are no regular file, made at a file's name.
+struct TNoFile {
+  const char* name;
+  void (*make)(const fs::path& at, const fs::path& dir);
+};
+const TNoFile noFiles[] = {
+    {"a FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+    {"a link to a FIFO",
+     [](const fs::path& at, const fs::path& d) {
+       ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0644), 0);
+       fs::create_symlink(d / "fifo", at);
+     }},
+    {"a link to /dev/zero", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }},
+    {"a dangling link", [](const fs::path& at, const fs::path& d) { fs::create_symlink(d / "nothing", at); }},
+};
+
 // Something that is no regular file where a file is read: it counts as
 // missing, the run ends normally, and the exchange path then holds a
 // regular "hq" (the link or FIFO itself replaced).
 TEST_F(Hostile, NoRegularFileIsReadAndNoneHangs) {
-  struct Case {
-    const char* name;
-    void (*make)(const fs::path& at, const fs::path& dir);
-  };
-  const Case cases[] = {
-      {"a FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
-      {"a link to a FIFO",
-       [](const fs::path& at, const fs::path& d) {
-         ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0644), 0);
-         fs::create_symlink(d / "fifo", at);
-       }},
-      {"a link to /dev/zero", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }},
-      {"a dangling link", [](const fs::path& at, const fs::path& d) { fs::create_symlink(d / "nothing", at); }},
-  };
-  for (const char* file : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) {
-    for (const Case& c : cases) {
+  for (const char* file : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"}) {
+    for (const TNoFile& c : noFiles) {
       SCOPED_TRACE(std::string(file) + " is " + c.name);
-      for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "fifo"}) fs::remove(dir / name);
+      for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his", "fifo"}) fs::remove(dir / name);
       c.make(dir / file, dir.path());
       const TRun run = RunTool(exe, "L\n0,0\n100,0\n");
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");  // no host's file
-      for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) EXPECT_TRUE(IsRegular(dir / name)) << name;
+      for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"})
+        EXPECT_TRUE(IsRegular(dir / name)) << name;
+      EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n100,0\r\n");
     }
+  }
+}
+
+// The lock file is only ever opened to be locked: something else at its
+// name neither holds the run nor gets a file made elsewhere.
+TEST_F(Hostile, NoLockFileHoldsTheRunOrIsMadeElsewhere) {
+  for (const TNoFile& c : noFiles) {
+    SCOPED_TRACE(std::string("rv52.lock is ") + c.name);
+    for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his", "rv52.lock", "fifo"})
+      fs::remove(dir / name);
+    c.make(dir / "rv52.lock", dir.path());
+    EXPECT_EQ(RunTool(exe, "L\n0,0\n100,0\n").status, 0);
+    EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+    EXPECT_FALSE(fs::exists(dir / "nothing"));
   }
 }
 
@@ -147,18 +165,39 @@ TEST_F(Hostile, AFileBeingAppendedToIsReadOnlyAsFarAsItWas) {
 // 1 GB of NUL bytes without a line end (sparse: no disk space) at each file
 // under a 400 MB memory limit: the read fails as a read, the run goes on.
 TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
-  for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) {
-    SCOPED_TRACE(name);
-    for (const char* file : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) fs::remove(dir / file);
-    const int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
-    close(fd);
-    const TRun run = RunTool(exe, "L\n0,0\n100,0\n", rlim_t{400} << 20);
-    EXPECT_EQ(run.status, 0) << run.err;
-    // Nothing of the host's could be read: the default attributes, all written.
-    EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
-    EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
+  const struct {
+    off_t lineEnd;  // where a CR LF ends the first line; 0: none in 1 GB
+    rlim_t limit;
+  } sizes[] = {
+      {0, rlim_t{400} << 20},
+      // A line the reader's buffer holds but a copy of it does not fit.
+      {off_t{250} << 20, rlim_t{450} << 20},
+  };
+  for (const auto& size : sizes) {
+    for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"}) {
+      SCOPED_TRACE(std::string(name) + " with a line end at " + std::to_string(size.lineEnd));
+      for (const char* file : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"}) fs::remove(dir / file);
+      // The long line comes where the state file's text begins, after the
+      // numbers of an idle state with the default attributes.
+      const std::string before = size.lineEnd != 0 && std::string(name) == "rv52.dat"
+                                     ? "192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n1\r\n0\r\n"
+                                     : "";
+      WriteBytes(dir / name, before);
+      const int fd = open((dir / name).c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      const auto end = static_cast<off_t>(before.size()) + size.lineEnd;
+      ASSERT_EQ(ftruncate(fd, size.lineEnd == 0 ? off_t{1} << 30 : end), 0);
+      if (size.lineEnd != 0) {
+        ASSERT_EQ(pwrite(fd, "\r\n", 2, end), 2);
+      }
+      close(fd);
+      const TRun run = RunTool(exe, "L\n0,0\n100,0\n", size.limit);
+      EXPECT_EQ(run.status, 0) << run.err;
+      // Nothing of the host's could be read: the default attributes, all written.
+      EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+      EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
+      EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n100,0\r\n");
+    }
   }
 }
 #endif
@@ -168,14 +207,14 @@ TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
 TEST_F(Hostile, LinksAreReadButTheirTargetsNeverWritten) {
   TempDir elsewhere;
   const std::string targets[] = {"hk 0\r\nlc5\r\n", "1\r\n2\r\n300\r\n200\r\n0\r\n0\r\n0\r\n0\r\n0\r\n3\r\n",
-                                 "a line of the old log\r\n"};
-  const char* names[] = {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"};
-  for (int i = 0; i < 3; ++i) {
+                                 "a line of the old log\r\n", "C\r\n"};
+  const char* names[] = {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"};
+  for (int i = 0; i < 4; ++i) {
     WriteBytes(elsewhere / names[i], targets[i]);
     fs::create_symlink(elsewhere / names[i], dir / names[i]);
   }
   EXPECT_EQ(RunTool(exe, "L\n0,0\n100,0\n").status, 0);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(ReadBytes(elsewhere / names[i]), targets[i]) << names[i];
     EXPECT_TRUE(IsRegular(dir / names[i])) << names[i];
   }
@@ -184,13 +223,15 @@ TEST_F(Hostile, LinksAreReadButTheirTargetsNeverWritten) {
   EXPECT_EQ(ReadBytes(Exchange()), "lc3\r\nlt0\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
   EXPECT_EQ(FileLines(ReadBytes(dir / "rv52.dat"), StateLeft, StateMode), "1\r\n2\r\n300\r\n200\r\n11\r\n");
   EXPECT_EQ(ReadBytes(dir / "rv52.txt").substr(0, 23), "a line of the old log\r\n");
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "C\r\nL\r\n0,0\r\n100,0\r\n");
 }
 
-// The executable named like a file it would write is never read, written
-// or removed; the other files work as usual.
+// The executable named like a file it would write or lock is never read,
+// written or removed; the other files work as usual.
 TEST_F(Hostile, TheExecutableIsNeverItsOwnFile) {
   const std::string original = ReadBytes(exe);
-  for (const char* name : {"tool.dat", "tool.txt", "JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp", "tool.dat.tmp"}) {
+  for (const char* name : {"tool.dat", "tool.txt", "tool.his", "tool.lock", "JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp",
+                           "tool.dat.tmp", "tool.his.tmp"}) {
     SCOPED_TRACE(name);
     const fs::path renamed = dir / name;
     fs::copy_file(exe, renamed);
@@ -199,13 +240,14 @@ TEST_F(Hostile, TheExecutableIsNeverItsOwnFile) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadBytes(renamed), original);
     fs::remove(renamed);
-    for (const char* file : {"JWC_TEMP.TXT", "tool.dat", "tool.txt", "tool.lock"}) fs::remove(dir / file);
+    for (const char* file : {"JWC_TEMP.TXT", "tool.dat", "tool.txt", "tool.his", "tool.lock"}) fs::remove(dir / file);
   }
 }
 
 // A second instance in the same folder touches nothing and ends at once.
 TEST_F(Hostile, ASecondInstanceTouchesNothing) {
   WriteBytes(Exchange(), "hk 0\r\n");
+  WriteBytes(dir / "rv52.his", "C\r\n");
   int toFirst[2];
   ASSERT_EQ(pipe(toFirst), 0);
   int fromFirst[2];
@@ -232,6 +274,13 @@ TEST_F(Hostile, ASecondInstanceTouchesNothing) {
     EXPECT_EQ(ReadBytes(Exchange()), exchange);
     EXPECT_FALSE(fs::exists(dir / "rv52.dat"));
     EXPECT_FALSE(fs::exists(dir / "rv52.txt"));
+    EXPECT_EQ(ReadBytes(dir / "rv52.his"), "C\r\n");
+    // A temporary file beside the files of a running instance may be its
+    // own write in progress: only the lock's holder removes one.
+    WriteBytes(dir / "rv52.his.tmp", "half");
+    EXPECT_EQ(RunTool(exe, "").status, 1);
+    EXPECT_TRUE(fs::exists(dir / "rv52.his.tmp"));
+    fs::remove(dir / "rv52.his.tmp");
   }
   const std::string entries = "L\n0,0\n100,0\n";
   EXPECT_EQ(write(toFirst[1], entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
@@ -239,6 +288,7 @@ TEST_F(Hostile, ASecondInstanceTouchesNothing) {
   EXPECT_EQ(WaitBounded(first), 0);
   close(fromFirst[0]);
   EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "C\r\nL\r\n0,0\r\n100,0\r\n");
   EXPECT_EQ(RunTool(exe, "").status, 0);  // the lock went with the first
 }
 

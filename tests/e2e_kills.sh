@@ -3,7 +3,7 @@
 # random moments while it reads a large log. After every kill:
 #   JWC_TEMP.TXT is "hq" or the new output (the host's input only while no
 #     prompt was shown yet), never empty or partial;
-#   rv52.dat and rv52.txt are the old or the new whole file;
+#   rv52.dat, rv52.txt and rv52.his are the old or the new whole file;
 #   the next run ends normally and leaves no temporary file behind.
 # Every run is bounded by timeout; the whole test takes well under a minute.
 set -euo pipefail
@@ -37,6 +37,7 @@ lay_out() {
   cp "$tool" "$dir/rv52"
   cp "$work/old.dat" "$dir/rv52.dat"
   cp "$work/old$loglines.txt" "$dir/rv52.txt"
+  cp "$work/old.his" "$dir/rv52.his"
   cp "$work/host" "$dir/JWC_TEMP.TXT"
 }
 
@@ -48,6 +49,8 @@ reference() {
   cp "$dir/rv52.dat" "$work/new$loglines.dat"
   cp "$dir/rv52.txt" "$work/new$loglines.txt"
   cp "$dir/JWC_TEMP.TXT" "$work/new$loglines.jwc"
+  cp "$dir/rv52.his" "$work/new$loglines.his"
+  cmp -s "$work/new$loglines.his" "$work/old.his" && fail "the reference run kept no entry"
   grep -q $'^0 0 100 100\r$' "$work/new$loglines.jwc" || fail "the reference run drew no segment"
 }
 
@@ -89,6 +92,8 @@ check_after_kill() {
     fail "$what: state file is torn"
   [ ! -e "$dir/rv52.txt" ] || one_of "$dir/rv52.txt" "$work/old$loglines.txt" "$work/new$loglines.txt" ${closed[1]:+"${closed[1]}"} ||
     fail "$what: log file is torn"
+  [ ! -e "$dir/rv52.his" ] || one_of "$dir/rv52.his" "$work/old.his" "$work/new$loglines.his" ||
+    fail "$what: history file is torn"
   (cd "$dir" && timeout 20 ./rv52 </dev/null >/dev/null) || fail "$what: the next run failed"
   [ -z "$(find "$dir" -name '*.tmp')" ] || fail "$what: a temporary file stayed"
 }
@@ -96,6 +101,7 @@ check_after_kill() {
 printf 'hq\r\n' >"$work/hq"
 printf '%s' "$host_input" >"$work/host"
 old_state >"$work/old.dat"
+printf 'L\r\n0,0\r\n@10,20\r\n' >"$work/old.his"
 old_log 101 >"$work/old101.txt"
 seq -f 'old line %g' 1 1000000 | sed 's/$/\r/' >"$work/old1000000.txt"
 reference 101
@@ -106,6 +112,15 @@ lay_out "$dir" 101
 (cd "$dir" && timeout 20 ./rv52 </dev/null >/dev/null) || fail "the closed run failed"
 cp "$dir/rv52.dat" "$work/closed.dat"
 cp "$dir/rv52.txt" "$work/closed101.txt"
+
+# Temporary files a killed run left, the history's among them, go with the
+# next run.
+dir=$work/stale
+lay_out "$dir" 101
+for name in JWC_TEMP.TXT rv52.dat rv52.txt rv52.his; do printf 'half' >"$dir/$name.tmp"; done
+(cd "$dir" && timeout 20 ./rv52 <<<"$entries" >/dev/null) || fail "the run after stale temporaries failed"
+[ -z "$(find "$dir" -name '*.tmp')" ] || fail "stale temporaries stayed: $(ls "$dir")"
+cmp -s "$dir/rv52.his" "$work/new101.his" || fail "the history beside a stale temporary is wrong"
 
 # A kill at the N-th call of each system call, N = 1, 2, ... until a run
 # ends without one.
@@ -182,6 +197,28 @@ for round in $(seq 1 60); do
 done
 stop_load
 echo "checked 60 close signals: $closes closed, $early before main, $unknown with no status"
+# A close signal while a large file is read (at the second block read from
+# it): the run ends as a user close, "hq" is the output, and the log or
+# history read so far stays the whole old file.
+seq -f '@%g,0' 1 300000 | sed 's/$/\r/' >"$work/big.his"
+{ printf '%s' "$host_input"; seq -f 'pt %g 0' 1 300000 | sed 's/$/\r/'; } >"$work/big.jwc"
+for file in JWC_TEMP.TXT rv52.txt rv52.his; do
+  dir=$work/run
+  lay_out "$dir" 1000000
+  cp "$work/big.his" "$dir/rv52.his"
+  cp "$work/big.jwc" "$dir/JWC_TEMP.TXT"
+  cp "$dir/$file" "$work/before"
+  set +e
+  (cd "$dir" && timeout 20 strace -o /dev/null -P "$dir/$file" -e trace=read -e inject=read:signal=TERM:when=2 \
+    ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) 2>/dev/null
+  status=$?
+  set -e
+  [ $status -eq 0 ] || fail "close while $file is read: exit status $status"
+  cmp -s "$dir/JWC_TEMP.TXT" "$work/hq" || fail "close while $file is read: no hq"
+  [ "$file" = JWC_TEMP.TXT ] || cmp -s "$dir/$file" "$work/before" || fail "close while $file is read: it changed"
+done
+echo "checked close signals while each large file is read"
+
 # Two instances started at once in one folder, idle and under load: each
 # either runs whole or ends at once with status 1 touching nothing; the
 # files are always whole.
@@ -206,6 +243,7 @@ for round in $(seq 1 40); do
   # whole segment; the state and log are whole files of 52 and some lines.
   grep -q $'^hr\r$' "$dir/JWC_TEMP.TXT" || fail "pair $round: exchange file $(od -c "$dir/JWC_TEMP.TXT" | head -2)"
   [ "$(grep -c $'\r$' "$dir/rv52.dat")" = 52 ] && [ "$(wc -l <"$dir/rv52.dat")" = 52 ] || fail "pair $round: torn state file"
+  cmp -s "$dir/rv52.his" "$work/new101.his" || fail "pair $round: history $(od -c "$dir/rv52.his" | head -3)"
   [ -z "$(find "$dir" -name '*.tmp')" ] || fail "pair $round: a temporary file stayed"
 done
 stop_load

@@ -13,7 +13,7 @@ rounds=${RV52_WINE_ROUNDS:-3}
 mkdir -p "$shots"
 work=$(mktemp -d)
 app="$work/app"
-fail() { echo "FAIL: $*"; for f in "$app"/JWC_TEMP.TXT "$app"/rv52.dat "$app"/rv52.txt; do echo "-- $f"; od -c "$f" 2>/dev/null | head -5; done; exit 1; }
+fail() { echo "FAIL: $*"; for f in "$app"/JWC_TEMP.TXT "$app"/rv52.dat "$app"/rv52.txt "$app"/rv52.his; do echo "-- $f"; od -c "$f" 2>/dev/null | head -5; done; exit 1; }
 # shellcheck source=wine_lib.sh
 source "$(dirname "$0")/wine_lib.sh"
 # shellcheck source=state_lines.sh
@@ -114,11 +114,13 @@ line_state() {
   printf '%b' "$text"
 }
 expect_same() { cmp -s "$1" "$2" || { echo "got:"; od -c "$2" | head -20; fail "$2 differs"; }; }
+earlier_history='L\r\n0,0\r\n@100,0\r\n'
 earlier_log='\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n\x8fI\x93\x5f\x81\x46\x31\x30\x30,0\r\n'
 line_state 192 107 443 120 0 0 > "$work/closed.dat"
 lay_out_run() {
   line_state 192 107 443 120 > "$app/rv52.dat"
   printf '%b' "$earlier_log" > "$app/rv52.txt"
+  printf '%b' "$earlier_history" > "$app/rv52.his"
   printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 }
 
@@ -131,12 +133,17 @@ keys_at_once() {
   xdotool key Return
   wait_end "keys at once, $1"
   expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  expect_file "$earlier_history@0,50\r\n" "$app/rv52.his"
 }
 
 # Alt+F4 the moment the form is mapped: the process ends, "hq" is written,
-# and the earlier state and log survive with only what a close changes.
+# and the earlier state, log and history survive with only what a close
+# changes.
+# With a history file (the second argument), the close comes while it is
+# read, and the history keeps its newest entries.
 close_at_once() {
   lay_out_run
+  [ -z "${2:-}" ] || cp "$2" "$app/rv52.his"
   start_now
   xdotool key alt+F4
   # A close that came before Wine gave the window the keyboard is sent again.
@@ -148,7 +155,11 @@ close_at_once() {
   expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
   expect_same "$work/closed.dat" "$app/rv52.dat"
   expect_file "$earlier_log" "$app/rv52.txt"
+  if [ -n "${2:-}" ]; then expect_same "$work/newest.his" "$app/rv52.his"; else expect_file "$earlier_history" "$app/rv52.his"; fi
 }
+seq -f '@%g,0' 1 1000000 | sed 's/$/\r/' > "$work/big.his"
+tail -n 100 "$work/big.his" > "$work/newest.his"
+close_during_history() { close_at_once "$1" "$work/big.his"; }
 
 # A close posted the moment the form exists, before it is even shown: the
 # same files as any other close.
@@ -164,6 +175,7 @@ close_earliest() {
   expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
   expect_same "$work/closed.dat" "$app/rv52.dat"
   expect_file "$earlier_log" "$app/rv52.txt"
+  expect_file "$earlier_history" "$app/rv52.his"
 }
 
 # Text typed while the window opens stays whole around the start-up work.
@@ -177,6 +189,34 @@ typed_ahead_split() {
   xdotool key Return
   wait_end "typed ahead, $1"
   expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  expect_file "$earlier_history@0,50\r\n" "$app/rv52.his"
+}
+
+# Up and Enter the moment the form is mapped recall the newest entry, which
+# continues the line after the start-up step; that step's "-" and a repeat
+# of the newest entry join no history.
+history_at_once() {
+  lay_out_run
+  start_now
+  xdotool key Up Return
+  wait_end "history at once, $1"
+  expect_file '100 0 200 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  expect_file "$earlier_history" "$app/rv52.his"
+}
+
+# A typo typed at once is refused with its text kept, corrected, and both
+# entries are kept as typed.
+typo_at_once() {
+  lay_out_run
+  printf 'L\r\n' > "$app/rv52.his"
+  start_now
+  xdotool type --delay 5 "@5O,0"
+  xdotool key Return BackSpace BackSpace BackSpace
+  xdotool type --delay 5 "0,0"
+  xdotool key Return
+  wait_end "typo at once, $1"
+  expect_file '100 0 150 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  expect_file 'L\r\n@5O,0\r\n@50,0\r\n' "$app/rv52.his"
 }
 
 wait_no_window() {
@@ -190,7 +230,10 @@ wait_no_window() {
 for load in idle busy; do
   [ "$load" = busy ] && start_busy
   for round in $(seq 1 "$rounds"); do
-    for case in keys_at_once close_at_once close_earliest typed_ahead_split; do
+    cases=(keys_at_once close_at_once close_earliest typed_ahead_split)
+    [ "$round" -ne 1 ] || cases+=(history_at_once typo_at_once)
+    [ "$round $load" != "1 idle" ] || cases+=(close_during_history)
+    for case in "${cases[@]}"; do
       "$case" "$load round $round"
       wait_no_window
     done
@@ -252,10 +295,11 @@ wait_end "long lines"
 wait_no_window
 
 # Logoff: the end-of-session messages close the window as the user's close
-# does, once: "hq", an idle state that keeps the point entered, the log.
+# does, once: "hq", an idle state that keeps the point entered, the log
+# and the history.
 for how in messages wineboot; do
   printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
-  rm -f "$app/rv52.dat" "$app/rv52.txt"
+  rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
   start
   type_entry "L"
   type_entry "0,0"
@@ -266,6 +310,7 @@ for how in messages wineboot; do
   state_lines "$app/rv52.dat" $state_left $state_color | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n') || {
     od -c "$app/rv52.dat" | head; fail "end of session by $how: state"; }
   expect_file '\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n' "$app/rv52.txt"
+  expect_file 'L\r\n0,0\r\n' "$app/rv52.his"
   wait_no_window
 done
 
@@ -320,18 +365,24 @@ done
 
 # One instance per folder: a second start brings the first to the front and
 # ends at once, touching no file.
+# Temporary files a killed run left go with the next run, which holds the
+# lock; one that appears while it runs may be its own, and the second
+# instance leaves it alone.
 printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
+printf 'L\r\n' > "$app/rv52.his"
+for name in JWC_TEMP.TXT rv52.dat rv52.txt rv52.his; do printf 'half' > "$app/$name.tmp"; done
 start
 first=$pid
-# The entry history of the runs before is one of the files.
-files=(JWC_TEMP.TXT rv52.dat rv52.txt)
-[ ! -e "$app/rv52.his" ] || files+=(rv52.his)
-before=$(cd "$app" && md5sum "${files[@]}")
+for _ in $(seq 1 40); do [ -n "$(ls "$app" | grep '\.tmp$')" ] || break; sleep 0.05; done
+[ -z "$(ls "$app" | grep '\.tmp$')" ] || fail "stale temporaries stayed: $(ls "$app")"
+printf 'half' > "$app/rv52.his.tmp"
+before=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt rv52.his rv52.his.tmp)
 (cd "$app" && exec $wine rv52.exe) &
 pid=$!
 wait_end "the second instance"
-after=$(cd "$app" && md5sum "${files[@]}")
+after=$(cd "$app" && md5sum JWC_TEMP.TXT rv52.dat rv52.txt rv52.his rv52.his.tmp)
 [ "$before" = "$after" ] || fail "the second instance changed a file"
+rm -f "$app/rv52.his.tmp"
 [ -z "$(ls "$app" | grep -vxE 'JWC_TEMP.TXT|rv52.(exe|dat|txt|his|lock)')" ] || fail "stray files: $(ls "$app")"
 pid=$first
 kill -0 "$pid" 2>/dev/null || fail "the first instance ended"

@@ -193,6 +193,20 @@ TEST_F(FormTest, AHistoryThatCannotBeWrittenLosesNothingElse) {
   EXPECT_TRUE(IsFile(State()));
 }
 
+bool AlwaysClose() { return true; }
+
+// A close asked for while the files are read (the signal's flag seen between
+// blocks) stops the reads: the history file stays whole, as the state does.
+TEST_F(FormTest, ACloseDuringTheReadsKeepsTheHistoryFile) {
+  WriteBytes(dir / "rv52.his", "L\r\n0,0\r\n");
+  SetReadCancel(AlwaysClose);
+  form = std::make_unique<TForm1>(exe, &view);
+  form->FormShow();
+  SetReadCancel(nullptr);
+  form->Close();
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n");
+}
+
 }  // namespace
 
 namespace {

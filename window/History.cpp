@@ -1,5 +1,6 @@
 #include "History.h"
 
+#include <new>
 #include <vector>
 
 #include "FileIO.h"
@@ -24,19 +25,27 @@ bool THistory::Newer(std::string& text) {
   return true;
 }
 
-void THistory::Load(const std::filesystem::path& path) {
+bool THistory::Load(const std::filesystem::path& path) {
   entries_.clear();
+  bool cancelled = false;
   if (IsFile(path)) {
     TLineReader reader(path, TLoneCr::Dropped, 1 << 16);
     std::string_view line;
-    while (reader.Next(line)) {
-      if (line.empty()) continue;
-      entries_.emplace_back(line);
-      if (entries_.size() > MaxEntries) entries_.pop_front();
+    bool failed = false;
+    try {
+      while (reader.Next(line)) {
+        if (line.empty()) continue;
+        entries_.emplace_back(line);
+        if (entries_.size() > MaxEntries) entries_.pop_front();
+      }
+    } catch (const std::bad_alloc&) {
+      failed = true;  // an entry too long to copy: garbled
     }
-    if (reader.Failed()) entries_.clear();
+    if (failed || reader.Failed()) entries_.clear();
+    cancelled = reader.Cancelled();
   }
   EndRecall();
+  return !cancelled;
 }
 
 bool THistory::Save(const std::filesystem::path& path) const {

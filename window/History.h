@@ -27,8 +27,9 @@ class THistory {
   const std::deque<std::string>& Entries() const { return entries_; }
 
   // A missing, unreadable or garbled file is an empty history; empty lines
-  // are skipped and only the newest MaxEntries kept.
-  void Load(const std::filesystem::path& path);
+  // are skipped and only the newest MaxEntries kept. False when a close
+  // asked for stopped the read: the file is then to be kept as it is.
+  bool Load(const std::filesystem::path& path);
   // All or nothing, as the state file.
   bool Save(const std::filesystem::path& path) const;
 

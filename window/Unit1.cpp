@@ -68,7 +68,7 @@ void TForm1::LoadRun() {
   FBaseY = 0;
   TakeHostAttributes();
   LoadState();
-  if (MayUse(HistoryFilePath())) History.Load(HistoryFilePath());
+  keepHistoryFile_ = MayUse(HistoryFilePath()) && !History.Load(HistoryFilePath());
 }
 
 void TForm1::FormShow() {
@@ -188,7 +188,7 @@ void TForm1::FormClose() {
   const bool nothingNew = exchangeIsHq_ && Jww.OutLines.empty();
   if (MayUse(ExchangeFilePath()) && !nothingNew) JwwWriteFile(ExchangeFilePath());
   SaveState();
-  if (MayUse(HistoryFilePath())) History.Save(HistoryFilePath());
+  if (MayUse(HistoryFilePath()) && !keepHistoryFile_) History.Save(HistoryFilePath());
   JwwDone();
 }
 
@@ -244,12 +244,16 @@ void TForm1::LoadState() {
     // empty text. A read error stops reading and keeps what was applied.
     TLineReader reader(StateFilePath(), TLoneCr::Dropped, 4096);
     std::string_view line;
-    for (int number = 1; number <= StateLineCount && reader.IsOpen(); ++number) {
-      if (!reader.Next(line)) {
-        if (reader.Failed()) break;
-        line = {};
+    try {
+      for (int number = 1; number <= StateLineCount && reader.IsOpen(); ++number) {
+        if (!reader.Next(line)) {
+          if (reader.Failed()) break;
+          line = {};
+        }
+        ReadStateSlot(StateSlot(*this, number), line);
       }
-      ReadStateSlot(StateSlot(*this, number), line);
+    } catch (const std::bad_alloc&) {
+      // A text line too long to copy: a read error like any other.
     }
     keepStateFile_ = keepLogFile_ = reader.Cancelled();
   }

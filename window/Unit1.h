@@ -257,9 +257,10 @@ class TForm1 {
   TFormView noView_;
   bool loaded_ = false;          // LoadRun has run
   bool startupPending_ = false;  // shown, and the start-up timer's work not yet done
-  // A close came while the state or the log was being read: the file on
-  // disk is kept rather than replaced by what was read of it.
+  // A close came while the state, the log or the history was being read:
+  // the file on disk is kept rather than replaced by what was read of it.
   bool keepStateFile_ = false;
   bool keepLogFile_ = false;
+  bool keepHistoryFile_ = false;
   bool exchangeIsHq_ = false;  // the early "hq" was written
 };
