@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "Platform.h"
@@ -369,10 +370,29 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+// Out of memory in a handler must not unwind through the system's frames
+// between the window procedure and the message loop: the run closes there
+// as the user's close would, writing what it still can, and the program ends.
+template <WNDPROC Proc>
+LRESULT CALLBACK Guarded(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  try {
+    return Proc(hwnd, msg, wParam, lParam);
+  } catch (const std::bad_alloc&) {
+    auto* w = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    try {
+      if (w && w->model && !w->model->Closed) w->model->Close();
+    } catch (...) {
+      // Nothing more can be saved.
+    }
+    PostQuitMessage(0);
+    return 0;
+  }
+}
+
 void RegisterClasses(HINSTANCE instance) {
   WNDCLASSEXW form{};
   form.cbSize = sizeof form;
-  form.lpfnWndProc = FormProc;
+  form.lpfnWndProc = Guarded<FormProc>;
   form.hInstance = instance;
   form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   form.hIconSm = form.hIcon;
@@ -382,13 +402,13 @@ void RegisterClasses(HINSTANCE instance) {
   RegisterClassExW(&form);
 
   WNDCLASSEXW application = form;
-  application.lpfnWndProc = ApplicationProc;
+  application.lpfnWndProc = Guarded<ApplicationProc>;
   application.lpszClassName = AppClass;
   RegisterClassExW(&application);
 
   WNDCLASSEXW panel = form;
   panel.style = CS_HREDRAW | CS_VREDRAW;  // the bevel follows the width
-  panel.lpfnWndProc = PanelProc;
+  panel.lpfnWndProc = Guarded<PanelProc>;
   panel.hIcon = panel.hIconSm = nullptr;
   panel.lpszClassName = PanelClass;
   RegisterClassExW(&panel);
@@ -429,7 +449,8 @@ void CreateControls(TWin32Window& w, HINSTANCE instance) {
   for (HWND control : {w.memo, w.label, w.edit, w.status})
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), TRUE);
   SetWindowLongPtrW(w.edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&w));
-  w.editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
+  w.editProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Guarded<EditProc>)));
   w.controlsReady = true;
 }
 
@@ -476,14 +497,9 @@ void ActivateRunningInstance(const std::filesystem::path& exePath) {
   if (search.application) SetForegroundWindow(search.application);
 }
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-  const std::filesystem::path exePath = ExecutablePath();
-  if (!AcquireInstanceLock(exePath)) {
-    ActivateRunningInstance(exePath);
-    return 0;
-  }
+// The window's whole life; out of memory outside a window procedure unwinds
+// from here, and the form closes itself on the way out as the user would.
+int RunWindow(HINSTANCE instance, int showCommand, const std::filesystem::path& exePath) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterClasses(instance);
@@ -508,4 +524,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   DeleteObject(window.font);
   window.model = nullptr;
   return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  const std::filesystem::path exePath = ExecutablePath();
+  if (!AcquireInstanceLock(exePath)) {
+    ActivateRunningInstance(exePath);
+    return 0;
+  }
+  try {
+    return RunWindow(instance, showCommand, exePath);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
