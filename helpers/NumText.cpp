@@ -264,36 +264,46 @@ alignas(32) constexpr std::array<uint8_t, 32> AlignRight = AlignRightTable();
   const auto low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
   return ExactDecimal(uint64_t{high} * 100000000 + low, after, negative, value);
 }
+#endif
 
-bool DetectSsse3() {
+double ReadPaddedByWords(std::string_view text) {
+  if (double value = 0; ReadPaddedShortDecimal(text, value)) return value;
+  return TextToFloat(text);
+}
+
+#if RV52_SSSE3_NUMBERS
+[[gnu::target("ssse3")]] double ReadPaddedBySsse3(std::string_view text) {
+  if (double value = 0; ReadSsse3ShortDecimal(text, value)) return value;
+  return ReadPaddedByWords(text);  // seventeen bytes and more, or another shape
+}
+
+bool HasSsse3() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3");
 }
 #else
-bool ReadSsse3ShortDecimal(std::string_view, double&) { return false; }
-bool DetectSsse3() { return false; }
+double ReadPaddedBySsse3(std::string_view text) { return ReadPaddedByWords(text); }
+bool HasSsse3() { return false; }
 #endif
 
-bool HasSsse3() {
-  static const bool has = DetectSsse3();
-  return has;
-}
+// One call through a pointer set once at start: cheaper per number than
+// testing for the processor on every call. Until the pointer is set (calls
+// from other static initialisers) the words read, which gives the same bits.
+double (*PaddedRead)(std::string_view) = ReadPaddedByWords;
+const bool PaddedReadChosen = [] {
+  if (HasSsse3()) PaddedRead = ReadPaddedBySsse3;
+  return true;
+}();
 
 }  // namespace
 
 bool NumberPathAvailable(TNumberPath path) { return path == TNumberPath::Words || HasSsse3(); }
 
 double TextToFloatPaddedBy(TNumberPath path, std::string_view text) {
-  double value = 0;
-  if (path == TNumberPath::Ssse3 && ReadSsse3ShortDecimal(text, value)) return value;
-  if (ReadPaddedShortDecimal(text, value)) return value;
-  return TextToFloat(text);
+  return path == TNumberPath::Ssse3 ? ReadPaddedBySsse3(text) : ReadPaddedByWords(text);
 }
 
-double TextToFloatPadded(std::string_view text) {
-  static const TNumberPath path = HasSsse3() ? TNumberPath::Ssse3 : TNumberPath::Words;
-  return TextToFloatPaddedBy(path, text);
-}
+double TextToFloatPadded(std::string_view text) { return PaddedRead(text); }
 
 int32_t TextToInt(std::string_view text) {
   size_t i = SkipBlanks(text);
