@@ -32,8 +32,18 @@ class TJwwPool {
   static constexpr size_t HashedValues = size_t{1} << 16;
 
   // The number of value, adding it when new.
+  // The last value is compared with a copy of its own: most entities repeat
+  // the one before, and the copy saves finding it in the table's chunks.
   uint32_t Intern(const T& value) {
-    if (!values_.empty() && values_[last_] == value) return last_;
+    if (!values_.empty() && lastValue_ == value) return last_;
+    lastValue_ = value;
+    return Find(value);
+  }
+  const T& operator[](uint32_t number) const { return values_[number]; }
+  size_t size() const { return values_.size(); }
+
+ private:
+  uint32_t Find(const T& value) {
     if (values_.size() >= HashedValues) return Add(value);
     if (2 * (values_.size() + 1) > slots_.size()) Grow();
     size_t slot = Hash(value) & (slots_.size() - 1);
@@ -42,10 +52,6 @@ class TJwwPool {
     slots_[slot] = Add(value) + 1;
     return last_;
   }
-  const T& operator[](uint32_t number) const { return values_[number]; }
-  size_t size() const { return values_.size(); }
-
- private:
   uint32_t Add(const T& value) {
     values_.push_back(value);
     return last_ = static_cast<uint32_t>(values_.size() - 1);
@@ -63,6 +69,7 @@ class TJwwPool {
   TJwwTable<T> values_;
   std::vector<uint32_t> slots_;  // value number + 1, 0 for a free slot
   uint32_t last_ = 0;
+  T lastValue_{};  // values_[last_] when values_ is not empty
 };
 
 // The bytes of many short texts in few large blocks; a text is found by the
