@@ -41,6 +41,9 @@ class TJwwPool {
   }
   const T& operator[](uint32_t number) const { return values_[number]; }
   size_t size() const { return values_.size(); }
+  // The value Intern gave last and its number, null while the pool is empty.
+  const T* Last() const { return values_.empty() ? nullptr : &lastValue_; }
+  uint32_t LastNumber() const { return last_; }
 
  private:
   uint32_t Find(const T& value) {
@@ -116,6 +119,19 @@ struct TJwwTextStyle {
   }
 };
 
+// A style as the reader has it, the font name still in the reader's string.
+struct TJwwTextStyleView {
+  int32_t Cc = 0;
+  int32_t Cn = 0;
+  double Width = 0, Height = 0, Spacing = 0;
+  std::string_view FontName;
+  bool Is(const TJwwTextStyle& s) const {
+    return Cc == s.Cc && Cn == s.Cn && std::bit_cast<uint64_t>(Width) == std::bit_cast<uint64_t>(s.Width) &&
+           std::bit_cast<uint64_t>(Height) == std::bit_cast<uint64_t>(s.Height) &&
+           std::bit_cast<uint64_t>(Spacing) == std::bit_cast<uint64_t>(s.Spacing) && FontName == s.FontName;
+  }
+};
+
 size_t JwwHash(const TJwwAttr& attr);
 size_t JwwHash(const TJwwTextStyle& style);
 
@@ -127,6 +143,13 @@ struct TJwwEntityStores {
 
   uint32_t Intern(const TJwwAttr& attr) { return Attrs.Intern(attr); }
   uint32_t Intern(const TJwwTextStyle& style) { return TextStyles.Intern(style); }
+  // Texts mostly repeat the style before: that one costs no string.
+  uint32_t Intern(const TJwwTextStyleView& style) {
+    if (const TJwwTextStyle* last = TextStyles.Last(); last != nullptr && style.Is(*last))
+      return TextStyles.LastNumber();
+    return TextStyles.Intern(
+        TJwwTextStyle{style.Cc, style.Cn, style.Width, style.Height, style.Spacing, std::string(style.FontName)});
+  }
 };
 
 // How a record is kept and read back: Pack and Unpack, lossless.
@@ -166,6 +189,9 @@ struct TJwwPacking<TJwwEntText> {
     std::array<double, 4> Values;
   };
   static Packed Pack(const TJwwEntText& record, TJwwEntityStores& stores);
+  // The same from a text's parts, without a record's strings.
+  static Packed Pack(const TJwwAttr& attr, int32_t kind, const TJwwTextStyleView& style, std::string_view text,
+                     const std::array<double, 4>& values, TJwwEntityStores& stores);
   static TJwwEntText Unpack(const Packed& packed, const TJwwEntityStores& stores);
 };
 
@@ -225,6 +251,7 @@ class TJwwEntityTable {
   auto end() const { return TJwwRecordIterator<TJwwEntityTable>(this, size()); }
 
   void Append(const T& record, TJwwEntityStores& stores) { packed_.push_back(TJwwPacking<T>::Pack(record, stores)); }
+  void AppendPacked(const typename TJwwPacking<T>::Packed& packed) { packed_.push_back(packed); }
 
  private:
   TJwwTable<typename TJwwPacking<T>::Packed> packed_;
