@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "JwwRecords.h"
@@ -34,8 +35,18 @@ class TJwwPool {
   // The number of value, adding it when new.
   // The last value is compared with a copy of its own: most entities repeat
   // the one before, and the copy saves finding it in the table's chunks.
+  // Points and texts carry a colour of their own, so the blocks of a run of
+  // entities often alternate between two: the one before the last is kept
+  // as well.
   uint32_t Intern(const T& value) {
     if (!values_.empty() && lastValue_ == value) return last_;
+    if (values_.size() >= 2 && previousValue_ == value) {
+      std::swap(previousValue_, lastValue_);
+      std::swap(previous_, last_);
+      return last_;
+    }
+    previousValue_ = std::move(lastValue_);
+    previous_ = last_;
     lastValue_ = value;
     return Find(value);
   }
@@ -73,6 +84,8 @@ class TJwwPool {
   std::vector<uint32_t> slots_;  // value number + 1, 0 for a free slot
   uint32_t last_ = 0;
   T lastValue_{};  // values_[last_] when values_ is not empty
+  uint32_t previous_ = 0;
+  T previousValue_{};  // values_[previous_] when values_ holds two or more
 };
 
 // The bytes of many short texts in few large blocks; a text is found by the
