@@ -29,13 +29,15 @@ bool LooksNumeric(std::string_view word) {
   return !word.empty() && (word[0] == '-' || (word[0] >= '0' && word[0] <= '9'));
 }
 
-const TSample& Sample(size_t megabytes) {
-  static std::map<size_t, TSample> samples;
-  TSample& s = samples[megabytes];
+// hostMix: the generator with more integers, short decimals and texts.
+const TSample& Sample(size_t megabytes, bool hostMix = false) {
+  static std::map<std::pair<size_t, bool>, TSample> samples;
+  TSample& s = samples[{megabytes, hostMix}];
   if (s.bytes > 0) return s;
-  s.text = GenerateExchange(megabytes << 20);
+  s.text = hostMix ? GenerateHostMix(megabytes << 20) : GenerateExchange(megabytes << 20);
   s.bytes = s.text.size();
-  s.path = fs::temp_directory_path() / ("rv52-bench-" + std::to_string(megabytes) + "mb.txt");
+  s.path = fs::temp_directory_path() /
+           ("rv52-bench-" + std::string(hostMix ? "host-" : "") + std::to_string(megabytes) + "mb.txt");
   std::ofstream(s.path, std::ios::binary).write(s.text.data(), static_cast<std::streamsize>(s.text.size()));
   // The numbers, split out once: the floor converts only these.
   size_t start = 0;
@@ -49,8 +51,7 @@ const TSample& Sample(size_t megabytes) {
   return s;
 }
 
-void ReadFile(benchmark::State& state) {
-  const TSample& s = Sample(static_cast<size_t>(state.range(0)));
+void ReadSample(benchmark::State& state, const TSample& s) {
   for (auto _ : state) {
     state.PauseTiming();  // releasing the previous read's tables is no reading
     JwwInit();
@@ -62,7 +63,10 @@ void ReadFile(benchmark::State& state) {
   state.counters["entities"] = static_cast<double>(Jww.EntOrder.size());
   JwwInit();
 }
+void ReadFile(benchmark::State& state) { ReadSample(state, Sample(static_cast<size_t>(state.range(0)))); }
+void ReadHostMix(benchmark::State& state) { ReadSample(state, Sample(static_cast<size_t>(state.range(0)), true)); }
 BENCHMARK(ReadFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadHostMix)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void FromCharsFloor(benchmark::State& state) {
   const TSample& s = Sample(static_cast<size_t>(state.range(0)));

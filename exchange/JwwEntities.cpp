@@ -30,20 +30,16 @@ int32_t TextKind(std::string_view key) {
   return 0;
 }
 
-TJwwEntText NewText(int32_t kind, const TJwwWords& w) {
-  TJwwEntText text = NewRecord<TJwwEntText>();
-  text.Kind = kind;
-  text.Cc = Jww.CurCc;
-  text.Cn = Jww.CurCn;
+// A text packed straight from the line and the current settings: a text
+// record would copy the font name and the text into strings of their own.
+TJwwPacking<TJwwEntText>::Packed PackText(int32_t kind, const TJwwWords& w) {
   const TJwwTextSize& size = Jww.CurCn >= 1 && Jww.CurCn <= 10 ? Jww.TextSizes[Jww.CurCn] : Jww.CurCnSize;
-  text.Width = size.Width;
-  text.Height = size.Height;
-  text.Spacing = size.Spacing;
-  text.Attr.Lc = size.Color;
-  for (int k = 0; k < 4; ++k) text.Values[k] = F(w, k + 1);
-  text.FontName = Jww.CurFont;
-  text.Text = std::string(w[5]);
-  return text;
+  TJwwAttr attr = CurrentAttr();
+  attr.Lc = size.Color;
+  std::array<double, 4> values{};
+  for (int k = 0; k < 4; ++k) values[k] = F(w, k + 1);
+  const TJwwTextStyleView style{Jww.CurCc, Jww.CurCn, size.Width, size.Height, size.Spacing, Jww.CurFont};
+  return TJwwPacking<TJwwEntText>::Pack(attr, kind, style, w[5], values, Jww.Stores);
 }
 
 template <size_t N>
@@ -84,7 +80,10 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& w) {
       Append(Jww.EntArcs, kind, e);
       break;
     }
-    case EntKindText: Append(Jww.EntTexts, kind, NewText(TextKind(w[0]), w)); break;
+    case EntKindText:
+      Jww.EntOrder.Append(kind);
+      Jww.EntTexts.AppendPacked(PackText(TextKind(w[0]), w));
+      break;
     case EntKindPoint: {
       auto e = NewRecord<TJwwEntPoint>();
       e.Attr.Lc = Jww.CurPn;
@@ -101,11 +100,13 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& w) {
       break;
     }
     case EntKindDim: {
-      auto e = NewRecord<TJwwEntDim>();
-      e.Line = Jww.DimLine;
-      e.Line.PlNo = 0;
-      e.DimText = NewText(2, w);
-      Append(Jww.EntDims, kind, e);
+      TJwwEntLine line = Jww.DimLine;
+      line.PlNo = 0;
+      Jww.EntOrder.Append(kind);
+      // In the order of a whole record's packing, so the pools number alike.
+      const uint32_t attr = Jww.Stores.Intern(CurrentAttr());
+      const auto packedLine = TJwwPacking<TJwwEntLine>::Pack(line, Jww.Stores);
+      Jww.EntDims.AppendPacked({attr, packedLine, PackText(2, w)});
       break;
     }
     case EntKindBlock: {
@@ -174,9 +175,17 @@ size_t JwwHash(const TJwwTextStyle& s) {
 }
 
 TJwwPacking<TJwwEntText>::Packed TJwwPacking<TJwwEntText>::Pack(const TJwwEntText& t, TJwwEntityStores& stores) {
-  const uint32_t style = stores.Intern(TJwwTextStyle{t.Cc, t.Cn, t.Width, t.Height, t.Spacing, t.FontName});
-  return Packed{stores.Intern(t.Attr),    style,   t.Kind, static_cast<uint32_t>(t.Text.size()),
-                stores.Bytes.Add(t.Text), t.Values};
+  return Pack(t.Attr, t.Kind, TJwwTextStyleView{t.Cc, t.Cn, t.Width, t.Height, t.Spacing, t.FontName}, t.Text, t.Values,
+              stores);
+}
+
+TJwwPacking<TJwwEntText>::Packed TJwwPacking<TJwwEntText>::Pack(const TJwwAttr& attr, int32_t kind,
+                                                                const TJwwTextStyleView& style, std::string_view text,
+                                                                const std::array<double, 4>& values,
+                                                                TJwwEntityStores& stores) {
+  const uint32_t styleNumber = stores.Intern(style);
+  return Packed{stores.Intern(attr),    styleNumber, kind, static_cast<uint32_t>(text.size()),
+                stores.Bytes.Add(text), values};
 }
 
 TJwwEntText TJwwPacking<TJwwEntText>::Unpack(const Packed& p, const TJwwEntityStores& stores) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "JwwRecords.h"
@@ -32,8 +33,31 @@ class TJwwPool {
   static constexpr size_t HashedValues = size_t{1} << 16;
 
   // The number of value, adding it when new.
+  // The last value is compared with a copy of its own: most entities repeat
+  // the one before, and the copy saves finding it in the table's chunks.
+  // Points and texts carry a colour of their own, so the blocks of a run of
+  // entities often alternate between two: the one before the last is kept
+  // as well.
   uint32_t Intern(const T& value) {
-    if (!values_.empty() && values_[last_] == value) return last_;
+    if (!values_.empty() && lastValue_ == value) return last_;
+    if (values_.size() >= 2 && previousValue_ == value) {
+      std::swap(previousValue_, lastValue_);
+      std::swap(previous_, last_);
+      return last_;
+    }
+    previousValue_ = std::move(lastValue_);
+    previous_ = last_;
+    lastValue_ = value;
+    return Find(value);
+  }
+  const T& operator[](uint32_t number) const { return values_[number]; }
+  size_t size() const { return values_.size(); }
+  // The value Intern gave last and its number, null while the pool is empty.
+  const T* Last() const { return values_.empty() ? nullptr : &lastValue_; }
+  uint32_t LastNumber() const { return last_; }
+
+ private:
+  uint32_t Find(const T& value) {
     if (values_.size() >= HashedValues) return Add(value);
     if (2 * (values_.size() + 1) > slots_.size()) Grow();
     size_t slot = Hash(value) & (slots_.size() - 1);
@@ -42,10 +66,6 @@ class TJwwPool {
     slots_[slot] = Add(value) + 1;
     return last_;
   }
-  const T& operator[](uint32_t number) const { return values_[number]; }
-  size_t size() const { return values_.size(); }
-
- private:
   uint32_t Add(const T& value) {
     values_.push_back(value);
     return last_ = static_cast<uint32_t>(values_.size() - 1);
@@ -63,6 +83,9 @@ class TJwwPool {
   TJwwTable<T> values_;
   std::vector<uint32_t> slots_;  // value number + 1, 0 for a free slot
   uint32_t last_ = 0;
+  T lastValue_{};  // values_[last_] when values_ is not empty
+  uint32_t previous_ = 0;
+  T previousValue_{};  // values_[previous_] when values_ holds two or more
 };
 
 // The bytes of many short texts in few large blocks; a text is found by the
@@ -109,6 +132,19 @@ struct TJwwTextStyle {
   }
 };
 
+// A style as the reader has it, the font name still in the reader's string.
+struct TJwwTextStyleView {
+  int32_t Cc = 0;
+  int32_t Cn = 0;
+  double Width = 0, Height = 0, Spacing = 0;
+  std::string_view FontName;
+  bool Is(const TJwwTextStyle& s) const {
+    return Cc == s.Cc && Cn == s.Cn && std::bit_cast<uint64_t>(Width) == std::bit_cast<uint64_t>(s.Width) &&
+           std::bit_cast<uint64_t>(Height) == std::bit_cast<uint64_t>(s.Height) &&
+           std::bit_cast<uint64_t>(Spacing) == std::bit_cast<uint64_t>(s.Spacing) && FontName == s.FontName;
+  }
+};
+
 size_t JwwHash(const TJwwAttr& attr);
 size_t JwwHash(const TJwwTextStyle& style);
 
@@ -120,6 +156,13 @@ struct TJwwEntityStores {
 
   uint32_t Intern(const TJwwAttr& attr) { return Attrs.Intern(attr); }
   uint32_t Intern(const TJwwTextStyle& style) { return TextStyles.Intern(style); }
+  // Texts mostly repeat the style before: that one costs no string.
+  uint32_t Intern(const TJwwTextStyleView& style) {
+    if (const TJwwTextStyle* last = TextStyles.Last(); last != nullptr && style.Is(*last))
+      return TextStyles.LastNumber();
+    return TextStyles.Intern(
+        TJwwTextStyle{style.Cc, style.Cn, style.Width, style.Height, style.Spacing, std::string(style.FontName)});
+  }
 };
 
 // How a record is kept and read back: Pack and Unpack, lossless.
@@ -159,6 +202,9 @@ struct TJwwPacking<TJwwEntText> {
     std::array<double, 4> Values;
   };
   static Packed Pack(const TJwwEntText& record, TJwwEntityStores& stores);
+  // The same from a text's parts, without a record's strings.
+  static Packed Pack(const TJwwAttr& attr, int32_t kind, const TJwwTextStyleView& style, std::string_view text,
+                     const std::array<double, 4>& values, TJwwEntityStores& stores);
   static TJwwEntText Unpack(const Packed& packed, const TJwwEntityStores& stores);
 };
 
@@ -218,6 +264,7 @@ class TJwwEntityTable {
   auto end() const { return TJwwRecordIterator<TJwwEntityTable>(this, size()); }
 
   void Append(const T& record, TJwwEntityStores& stores) { packed_.push_back(TJwwPacking<T>::Pack(record, stores)); }
+  void AppendPacked(const typename TJwwPacking<T>::Packed& packed) { packed_.push_back(packed); }
 
  private:
   TJwwTable<typename TJwwPacking<T>::Packed> packed_;

@@ -38,12 +38,13 @@ class TJwwTable {
   T& back() { return (*this)[size_ - 1]; }
   const T& back() const { return (*this)[size_ - 1]; }
 
+  // Appending is most of a read's stores: the free end of the last chunk is
+  // kept at hand, so that only a full chunk costs more than a store.
   template <typename... Args>
   T& emplace_back(Args&&... args) {
-    const size_t chunk = ChunkOf(size_);
-    if (chunk == chunks_.size()) chunks_.push_back(static_cast<T*>(Allocate(ChunkCapacity(chunk) * sizeof(T))));
-    T* slot = chunks_[chunk] + (size_ - ChunkStart(chunk));
-    new (slot) T{std::forward<Args>(args)...};
+    if (free_ == limit_) AddChunk();
+    T* slot = new (free_) T{std::forward<Args>(args)...};
+    ++free_;
     ++size_;
     return *slot;
   }
@@ -54,10 +55,13 @@ class TJwwTable {
     for (size_t k = 0; k < chunks_.size(); ++k) Free(chunks_[k], ChunkCapacity(k) * sizeof(T));
     chunks_.clear();
     size_ = 0;
+    free_ = limit_ = nullptr;
   }
   void swap(TJwwTable& other) noexcept {
     chunks_.swap(other.chunks_);
     std::swap(size_, other.size_);
+    std::swap(free_, other.free_);
+    std::swap(limit_, other.limit_);
   }
 
   template <typename Table, typename Element>
@@ -99,6 +103,15 @@ class TJwwTable {
   static size_t ChunkStart(size_t k) { return k == 0 ? 0 : FirstChunk << (k - 1); }
   static size_t ChunkCapacity(size_t k) { return k == 0 ? FirstChunk : FirstChunk << (k - 1); }
 
+  void AddChunk() {
+    const size_t chunk = chunks_.size();
+    chunks_.push_back(static_cast<T*>(Allocate(ChunkCapacity(chunk) * sizeof(T))));
+    free_ = chunks_.back();
+    limit_ = free_ + ChunkCapacity(chunk);
+  }
+
   std::vector<T*> chunks_;
   size_t size_ = 0;
+  T* free_ = nullptr;  // the next slot of the last chunk
+  T* limit_ = nullptr;
 };

@@ -52,6 +52,33 @@ TGroupMasks ClassifyGroup(const char* p, size_t blocks) {
 }
 #endif
 
+// Texts are the one kind of line with bytes the plain way cannot take: a
+// double quote after a blank (or at the start) makes the rest of the line
+// one word, which is the rest as it stands when the rules keep every byte.
+bool StartsQuotedText(const char* base, size_t at) {
+  return base[at] == '"' && (at == 0 || base[at - 1] == ' ' || base[at - 1] == '\t');
+}
+
+// True when the rules would keep every byte of text after a quote: no
+// control byte and none they drop, and no lead byte without its second.
+// Whether the rules see an equals sign in a line whose only special bytes
+// are a quote at quoteAt (size: none) and what follows it.
+bool EqualsAfter(const char* base, size_t quoteAt, size_t size) {
+  return quoteAt < size && std::string_view(base + quoteAt, size - quoteAt).find('=') != std::string_view::npos;
+}
+
+bool KeptWhole(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(c)) {
+      if (++i == text.size()) return false;
+    } else if (c < 0x20 || c > 0xFD) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // Most lines hold nothing but ASCII word bytes and blanks: their words are
@@ -78,18 +105,24 @@ bool TJwwWords::SplitPlain(std::string_view line, bool inPlace) {
   };
   bool open = false;  // a word runs on from the group before
   size_t openAt = 0;
-  for (size_t group = 0; group < size; group += 64) {
+  size_t quoteAt = size;                                  // a text that ends the line starts after it
+  for (size_t group = 0; group < quoteAt; group += 64) {  // quoteAt: the last group is the quote's
     const size_t n = size - group < 64 ? size - group : 64;
     const TGroupMasks m = ClassifyGroup(base + group, (n + 15) / 16);
-    const uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-    if ((m.special & valid) != 0) return false;
+    uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    if (const uint64_t special = m.special & valid; special != 0) {
+      quoteAt = group + static_cast<size_t>(std::countr_zero(special));
+      if (!StartsQuotedText(base, quoteAt)) return false;
+      valid &= (uint64_t{1} << (quoteAt - group)) - 1;
+    }
     const uint64_t word = ~m.blanks & valid;
     const uint64_t wordBefore = (word << 1) | (open ? 1 : 0);
     uint64_t starts = word & ~wordBefore;
     uint64_t ends = ~word & wordBefore;  // the byte after each word, the line's end included
     if (open && ends != 0) {
       open = false;
-      if (addWord(openAt, group + static_cast<size_t>(std::countr_zero(ends)))) return Full();
+      if (addWord(openAt, group + static_cast<size_t>(std::countr_zero(ends))))
+        return Full(EqualsAfter(base, quoteAt, size));
       ends &= ends - 1;
     }
     while (starts != 0) {
@@ -100,11 +133,20 @@ bool TJwwWords::SplitPlain(std::string_view line, bool inPlace) {
         openAt = from;
         break;
       }
-      if (addWord(from, group + static_cast<size_t>(std::countr_zero(ends)))) return Full();
+      if (addWord(from, group + static_cast<size_t>(std::countr_zero(ends))))
+        return Full(EqualsAfter(base, quoteAt, size));
       ends &= ends - 1;
     }
   }
-  if (open && addWord(openAt, size)) return Full();
+  if (quoteAt < size) {
+    const std::string_view text(base + quoteAt + 1, size - quoteAt - 1);
+    if (!KeptWhole(text)) return false;
+    addWord(quoteAt + 1, size);
+    count_ = count;
+    hasEquals_ = text.find('=') != std::string_view::npos;
+    return true;
+  }
+  if (open && addWord(openAt, size)) return Full(false);
   // After blanks (or on an empty line) the last word is empty.
   if (size == 0 || line.back() == ' ' || line.back() == '\t') addWord(size, size);
   count_ = count;

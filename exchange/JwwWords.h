@@ -39,9 +39,9 @@ class TJwwWords {
 
  private:
   bool SplitPlain(std::string_view line, bool inPlace);
-  bool Full() {  // the word list of a plain line is full: the rest is dropped
+  bool Full(bool hasEquals) {  // the word list is full: the rest is dropped
     count_ = MaxWords;
-    hasEquals_ = false;
+    hasEquals_ = hasEquals;
     return true;
   }
 

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fast.Split(line);
   rules.SplitWithRules(line);
   FUZZ_CHECK(fast.Count() == rules.Count());
+  FUZZ_CHECK(fast.HasEquals() == rules.HasEquals() || fast.Count() == TJwwWords::MaxWords);
   FUZZ_CHECK(fast.Count() >= 1 && fast.Count() <= TJwwWords::MaxWords);
   for (int k = 0; k < fast.Count(); ++k) FUZZ_CHECK(fast[k] == rules[k]);
   const std::string lying = std::string(line) + std::string(TJwwWords::Slack, 'w');

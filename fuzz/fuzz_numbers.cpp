@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   padded.append(NumberSlack, '7');
   const double readPadded = TextToFloatPadded(std::string_view(padded.data(), size));
   FUZZ_CHECK(std::memcmp(&read, &readPadded, sizeof read) == 0);
+  for (TNumberPath path : {TNumberPath::Words, TNumberPath::Ssse3}) {
+    if (!NumberPathAvailable(path)) continue;
+    const double readBy = TextToFloatPaddedBy(path, std::string_view(padded.data(), size));
+    FUZZ_CHECK(std::memcmp(&read, &readBy, sizeof read) == 0);
+  }
   const std::string stripped = StripBlanks(text);
   FUZZ_CHECK(stripped.size() <= text.size());
   FUZZ_CHECK(StripBlanks(stripped) == stripped);

@@ -7,6 +7,13 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define RV52_SSSE3_NUMBERS 1
+#else
+#define RV52_SSSE3_NUMBERS 0
+#endif
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -193,12 +200,103 @@ bool ReadPaddedShortDecimal(std::string_view text, double& value) {
   return ExactDecimal(digits, after, negative, value);
 }
 
-}  // namespace
+#if RV52_SSSE3_NUMBERS
+// Sixteen bytes in one register: up to sixteen bytes of digits with at most
+// one point, without a branch on where the point is or how many digits there
+// are (the random lengths of a drawing's numbers defeat branch prediction).
+// The point is squeezed out and the digits moved up against the last lane,
+// so that lane 15 is always the units digit; three multiply-adds then sum the
+// lanes as two numbers of eight digits.
+struct alignas(16) TLanes {
+  uint8_t lane[16];
+};
 
-double TextToFloatPadded(std::string_view text) {
+// CloseUp[k]: lanes from k on take the lane after them, so a point at k goes
+// (k = 16: no point, every lane stays).
+constexpr std::array<TLanes, 17> CloseUpTable() {
+  std::array<TLanes, 17> table{};
+  for (int k = 0; k <= 16; ++k)
+    for (int i = 0; i < 16; ++i) table[k].lane[i] = static_cast<uint8_t>(i < k ? i : i + 1 < 16 ? i + 1 : 0x80);
+  return table;
+}
+constexpr std::array<TLanes, 17> CloseUp = CloseUpTable();
+
+// Sixteen lanes read from byte n on: lane i takes lane i + n - 16 of the
+// digits, or 0 where that is before the first, so n digits end at lane 15.
+constexpr std::array<uint8_t, 32> AlignRightTable() {
+  std::array<uint8_t, 32> table{};
+  for (int j = 0; j < 32; ++j) table[j] = static_cast<uint8_t>(j < 16 ? 0x80 : j - 16);
+  return table;
+}
+alignas(32) constexpr std::array<uint8_t, 32> AlignRight = AlignRightTable();
+
+[[gnu::target("ssse3")]] bool ReadSsse3ShortDecimal(std::string_view text, double& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const char* const p = text.data() + (negative ? 1 : 0);
+  const size_t size = text.size() - (negative ? 1 : 0);
+  if (size - 1 >= 16) return false;  // empty, or longer than a register
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+  const uint32_t inText = (uint32_t{1} << size) - 1;
+  const uint32_t digitBits = static_cast<uint32_t>(_mm_movemask_epi8(isDigit)) & inText;
+  const uint32_t pointBits =
+      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) & inText;
+  if ((digitBits | pointBits) != inText || (pointBits & (pointBits - 1)) != 0 || (digitBits & 1) == 0) return false;
+  const int point = std::countr_zero(pointBits | (uint32_t{1} << 16));
+  const size_t count = size - (pointBits != 0 ? 1 : 0);
+  const size_t after = pointBits != 0 ? size - 1 - static_cast<size_t>(point) : 0;
+  __m128i digits = _mm_shuffle_epi8(values, _mm_load_si128(reinterpret_cast<const __m128i*>(CloseUp[point].lane)));
+  digits = _mm_shuffle_epi8(digits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(AlignRight.data() + count)));
+  const __m128i pairs =
+      _mm_maddubs_epi16(digits, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i fours16 = _mm_packs_epi32(fours, fours);  // each below 10^4
+  const __m128i eights = _mm_madd_epi16(fours16, _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(eights));
+  const auto low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+  return ExactDecimal(uint64_t{high} * 100000000 + low, after, negative, value);
+}
+#endif
+
+double ReadPaddedByWords(std::string_view text) {
   if (double value = 0; ReadPaddedShortDecimal(text, value)) return value;
   return TextToFloat(text);
 }
+
+#if RV52_SSSE3_NUMBERS
+[[gnu::target("ssse3")]] double ReadPaddedBySsse3(std::string_view text) {
+  if (double value = 0; ReadSsse3ShortDecimal(text, value)) return value;
+  return ReadPaddedByWords(text);  // seventeen bytes and more, or another shape
+}
+
+bool HasSsse3() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3");
+}
+#else
+double ReadPaddedBySsse3(std::string_view text) { return ReadPaddedByWords(text); }
+bool HasSsse3() { return false; }
+#endif
+
+// One call through a pointer set once at start: cheaper per number than
+// testing for the processor on every call. Until the pointer is set (calls
+// from other static initialisers) the words read, which gives the same bits.
+double (*PaddedRead)(std::string_view) = ReadPaddedByWords;
+const bool PaddedReadChosen = [] {
+  if (HasSsse3()) PaddedRead = ReadPaddedBySsse3;
+  return true;
+}();
+
+}  // namespace
+
+bool NumberPathAvailable(TNumberPath path) { return path == TNumberPath::Words || HasSsse3(); }
+
+double TextToFloatPaddedBy(TNumberPath path, std::string_view text) {
+  return path == TNumberPath::Ssse3 ? ReadPaddedBySsse3(text) : ReadPaddedByWords(text);
+}
+
+double TextToFloatPadded(std::string_view text) { return PaddedRead(text); }
 
 int32_t TextToInt(std::string_view text) {
   size_t i = SkipBlanks(text);

@@ -22,6 +22,12 @@ double TextToFloat(std::string_view text);
 // word at a time without a byte-by-byte look for their end. Same results.
 inline constexpr size_t NumberSlack = 16;
 double TextToFloatPadded(std::string_view text);
+// The ways TextToFloatPadded can take, chosen once by what the processor
+// offers (Ssse3: sixteen bytes in one register; Words: two 8-byte words).
+// Each gives the same bits; both are here so that tests can run each one.
+enum class TNumberPath { Words, Ssse3 };
+bool NumberPathAvailable(TNumberPath path);
+double TextToFloatPaddedBy(TNumberPath path, std::string_view text);
 
 // The general number format: 15 significant digits, no trailing zeros,
 // scientific notation outside 0.0001 <= |v| < 1E15, "NAN", "INF", "-INF".

@@ -287,4 +287,91 @@ TEST(TextToFloatPadded, ReadsRandomShortNumbersAsTextToFloatDoes) {
   }
 }
 
+// Each way the padded read can take, whichever one this processor chooses:
+// the same texts and random numbers, bit for bit against TextToFloat, with
+// the lengths around the register's sixteen bytes.
+class NumberPaths : public testing::TestWithParam<TNumberPath> {
+ protected:
+  void SetUp() override {
+    if (!NumberPathAvailable(GetParam())) GTEST_SKIP() << "not offered by this processor";
+  }
+  double Read(std::string_view text, char filler) const {
+    std::string padded(text);
+    padded.append(NumberSlack, filler);
+    return TextToFloatPaddedBy(GetParam(), std::string_view(padded.data(), text.size()));
+  }
+};
+
+TEST_P(NumberPaths, ReadEveryShapeAsTextToFloatDoes) {
+  const char* const texts[] = {"",
+                               "-",
+                               ".",
+                               "-.",
+                               "0",
+                               "-0",
+                               "-0.0",
+                               "7",
+                               "150",
+                               "-37.5",
+                               "12.25",
+                               "12.",
+                               "1234.5678",
+                               "-1234.5678",
+                               "0.0000000000001",
+                               "123456789012345",
+                               "1234567890123456",
+                               "9007199254740992",
+                               "9007199254740993",
+                               "9999999999999999",
+                               "-9999999999999999",
+                               "999999999999999.9",
+                               "99999999.9999999",
+                               "1.23456789012345",
+                               "12345678.12345678",
+                               "123456789.1234567",
+                               "12345678901234567",
+                               "..5",
+                               "1..5",
+                               ".5",
+                               "5.5.",
+                               "-1-",
+                               "1/2",
+                               "1:2",
+                               "1e5",
+                               "1E5",
+                               "+1",
+                               " 1",
+                               "1 ",
+                               "12a",
+                               "0000000000000001",
+                               "\x80",
+                               "\xB9"};
+  for (const char* text : texts)
+    for (char filler : {'7', '.', ' ', '\0', 'e', '/', ':'})
+      EXPECT_TRUE(SameBits(Read(text, filler), TextToFloat(text))) << text << " + " << filler;
+}
+
+TEST_P(NumberPaths, ReadRandomNumbersAsTextToFloatDoes) {
+  std::mt19937_64 random(1652);
+  const std::string alphabet = "01234567890123456789012345678901234567890123456789.-e/: ";
+  for (int n = 0; n < 300000; ++n) {
+    std::string text;
+    if (n % 2 == 0) {  // the shapes drawings hold: a sign, digits, a point, digits
+      if (random() % 3 == 0) text += '-';
+      for (size_t k = 1 + random() % 10; k > 0; --k) text += static_cast<char>('0' + random() % 10);
+      if (random() % 4 != 0) text += '.';
+      for (size_t k = random() % 9; k > 0; --k) text += static_cast<char>('0' + random() % 10);
+    } else {
+      for (size_t k = random() % 20; k > 0; --k) text += alphabet[random() % alphabet.size()];
+    }
+    const char filler = alphabet[random() % alphabet.size()];
+    ASSERT_TRUE(SameBits(Read(text, filler), TextToFloat(text))) << text << " + " << filler;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPath, NumberPaths, testing::Values(TNumberPath::Words, TNumberPath::Ssse3),
+                         [](const testing::TestParamInfo<TNumberPath>& info) {
+                           return info.param == TNumberPath::Words ? std::string("Words") : std::string("Ssse3");
+                         });
+
 }  // namespace

@@ -58,6 +58,12 @@ TEST(Tokenizer, SplitsWordsAsTheFileSyntaxSays) {
        "c",
        {"abc"}},                          // tab is dropped once splitting is off
       {"\xB1\xB2 c", {"\xB1\xB2", "c"}},  // half-width katakana are single bytes
+      {"ch 1 2 \"\x95\xBD\x96\xCA \x90\x7D", {"ch", "1", "2", "\x95\xBD\x96\xCA \x90\x7D"}},
+      {"ch 1 \"a\x82", {"ch", "1", "a"}},              // the lead byte at the end is dropped
+      {"ch 1 \"a\x82\x01", {"ch", "1", "a\x82\x01"}},  // a second byte is kept whatever it is
+      {"ch 1\"a b", {"ch", "1a b"}},                   // a quote in a word joins the text to it
+      {"ch \t\"", {"ch", ""}},
+      {"a \"b=c\td\xFF", {"a", "b=cd"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Split(c.line), c.expected) << c.line;
 }
@@ -89,6 +95,28 @@ TEST(Tokenizer, TheFastWayGivesTheWordsOfTheRules) {
     const Words byRules = Split(line, TWay::ByRules);
     ASSERT_EQ(Split(line), byRules) << line;
     ASSERT_EQ(Split(line, TWay::InPlace), byRules) << line;
+  }
+}
+
+// Text lines: words, a quote and a text of any bytes; the fast way takes
+// most of them where they lie and must give the words and the equals sign of
+// the rules.
+TEST(Tokenizer, TheFastWayReadsTextLinesAsTheRulesDo) {
+  std::mt19937 random(1452);
+  const std::string head = "ch 1.5 -2 0 \t";
+  const std::string text = "ab 1\"= \x95\xBD\x82\xA0\xB1\x7F\x01\t\xFE\xFF\x9F\xFD\xE0";
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    for (int k = static_cast<int>(random() % 80); k > 0; --k) line += head[random() % head.size()];
+    line += '"';
+    for (int k = static_cast<int>(random() % 40); k > 0; --k)
+      line += random() % 8 == 0 ? text[random() % text.size()] : text[random() % 3];
+    TJwwWords fast, rules;
+    fast.Split(line);
+    rules.SplitWithRules(line);
+    ASSERT_EQ(Split(line), Split(line, TWay::ByRules)) << line;
+    ASSERT_EQ(Split(line, TWay::InPlace), Split(line, TWay::ByRules)) << line;
+    ASSERT_EQ(fast.HasEquals(), rules.HasEquals()) << line;
   }
 }
 
