@@ -34,6 +34,34 @@ int WithFileSizeLimit(rlim_t limit, Body body) {
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// The tool running with a pipe to its standard input and one from its
+// standard output, for tests that answer what it shows.
+struct TPipedTool {
+  pid_t pid = -1;
+  int in = -1;   // written by the test, read by the tool
+  int out = -1;  // written by the tool, read by the test
+};
+
+inline bool StartPiped(const std::filesystem::path& exe, TPipedTool& tool) {
+  int toTool[2];
+  int fromTool[2];
+  if (pipe(toTool) != 0 || pipe(fromTool) != 0) return false;
+  tool.pid = fork();
+  if (tool.pid == 0) {
+    dup2(toTool[0], 0);
+    dup2(fromTool[1], 1);
+    close(toTool[1]);
+    close(fromTool[0]);
+    execl(exe.c_str(), "rv52", nullptr);
+    _exit(127);
+  }
+  close(toTool[0]);
+  close(fromTool[1]);
+  tool.in = toTool[1];
+  tool.out = fromTool[0];
+  return true;
+}
 #endif
 
 // The CP932 bytes of a UTF-8 literal, so tests can be read as Japanese.

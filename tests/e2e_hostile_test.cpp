@@ -248,23 +248,10 @@ TEST_F(Hostile, TheExecutableIsNeverItsOwnFile) {
 TEST_F(Hostile, ASecondInstanceTouchesNothing) {
   WriteBytes(Exchange(), "hk 0\r\n");
   WriteBytes(dir / "rv52.his", "C\r\n");
-  int toFirst[2];
-  ASSERT_EQ(pipe(toFirst), 0);
-  int fromFirst[2];
-  ASSERT_EQ(pipe(fromFirst), 0);
-  const pid_t first = fork();
-  if (first == 0) {
-    dup2(toFirst[0], 0);
-    dup2(fromFirst[1], 1);
-    close(toFirst[1]);
-    close(fromFirst[0]);
-    execl(exe.c_str(), "rv52", nullptr);
-    _exit(127);
-  }
-  close(toFirst[0]);
-  close(fromFirst[1]);
+  TPipedTool first;
+  ASSERT_TRUE(StartPiped(exe, first));
   char prompt[16];
-  ASSERT_GT(read(fromFirst[0], prompt, sizeof prompt), 0);  // the first shows its prompt
+  ASSERT_GT(read(first.out, prompt, sizeof prompt), 0);  // the first shows its prompt
   const std::string exchange = ReadBytes(Exchange());
   EXPECT_EQ(exchange, "hq\r\n");
   for (int round = 0; round < 5; ++round) {
@@ -283,10 +270,10 @@ TEST_F(Hostile, ASecondInstanceTouchesNothing) {
     fs::remove(dir / "rv52.his.tmp");
   }
   const std::string entries = "L\n0,0\n100,0\n";
-  EXPECT_EQ(write(toFirst[1], entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
-  close(toFirst[1]);
-  EXPECT_EQ(WaitBounded(first), 0);
-  close(fromFirst[0]);
+  EXPECT_EQ(write(first.in, entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
+  close(first.in);
+  EXPECT_EQ(WaitBounded(first.pid), 0);
+  close(first.out);
   EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
   EXPECT_EQ(ReadBytes(dir / "rv52.his"), "C\r\nL\r\n0,0\r\n100,0\r\n");
   EXPECT_EQ(RunTool(exe, "").status, 0);  // the lock went with the first

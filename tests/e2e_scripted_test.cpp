@@ -239,32 +239,20 @@ int WaitOrKill(pid_t pid) {
 // sends the signal; returns the exit status.
 int SignalWhileWaiting(const std::filesystem::path& exe, std::string_view entries, std::string_view prompt,
                        int signal) {
-  int toChild[2];
-  int fromChild[2];
-  if (pipe(toChild) != 0 || pipe(fromChild) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(toChild[0], 0);
-    dup2(fromChild[1], 1);
-    close(toChild[1]);
-    close(fromChild[0]);
-    execl(exe.c_str(), "rv52", nullptr);
-    _exit(127);
-  }
-  close(toChild[0]);
-  close(fromChild[1]);
-  EXPECT_EQ(write(toChild[1], entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
+  TPipedTool tool;
+  if (!StartPiped(exe, tool)) return -1;
+  EXPECT_EQ(write(tool.in, entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
   std::string out;
   char buffer[256];
   while (out.find(prompt) == std::string::npos) {
-    const ssize_t n = read(fromChild[0], buffer, sizeof buffer);
+    const ssize_t n = read(tool.out, buffer, sizeof buffer);
     if (n <= 0) break;
     out.append(buffer, static_cast<size_t>(n));
   }
-  kill(pid, signal);
-  const int status = WaitOrKill(pid);
-  close(toChild[1]);
-  close(fromChild[0]);
+  kill(tool.pid, signal);
+  const int status = WaitOrKill(tool.pid);
+  close(tool.in);
+  close(tool.out);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
