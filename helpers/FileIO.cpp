@@ -175,3 +175,22 @@ bool WriteLinesCrLf(const std::filesystem::path& path, const std::vector<std::st
   }
   return ReplaceFileWith(path, data);
 }
+
+TReadEnd ReadNewestLines(const std::filesystem::path& path, TLoneCr loneCr, size_t keep, bool skipEmpty,
+                         std::deque<std::string>& lines) {
+  lines.clear();
+  if (!IsFile(path)) return TReadEnd::Failed;
+  TLineReader reader(path, loneCr, 1 << 16);
+  std::string_view line;
+  try {
+    while (reader.Next(line)) {
+      if (skipEmpty && line.empty()) continue;
+      if (lines.size() == keep) lines.pop_front();
+      lines.emplace_back(line);
+    }
+  } catch (const std::bad_alloc&) {
+    return TReadEnd::Failed;
+  }
+  if (reader.Cancelled()) return TReadEnd::Cancelled;
+  return reader.Failed() ? TReadEnd::Failed : TReadEnd::Whole;
+}

@@ -3,6 +3,7 @@
 // lines that never stay behind half written.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -60,6 +61,19 @@ class TLineReader {
 // read stops as a failed one, so that a close asked for during a long read
 // is not kept waiting. Null (the default) never stops a read.
 void SetReadCancel(bool (*cancel)());
+
+// How reading a whole file of lines ended.
+enum class TReadEnd {
+  Whole,      // read to its end
+  Failed,     // missing, unreadable, or a line too long to copy in memory
+  Cancelled,  // a close was asked for while reading
+};
+
+// The newest lines of a file, at most keep of them (empty ones left out
+// when skipEmpty), so that a huge file costs no more memory than a small
+// one. What was read so far stays in lines whatever the end.
+TReadEnd ReadNewestLines(const std::filesystem::path& path, TLoneCr loneCr, size_t keep, bool skipEmpty,
+                         std::deque<std::string>& lines);
 
 // True when a regular file exists at path (a link to one counts).
 bool IsFile(const std::filesystem::path& path);

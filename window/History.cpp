@@ -1,6 +1,5 @@
 #include "History.h"
 
-#include <new>
 #include <vector>
 
 #include "FileIO.h"
@@ -26,26 +25,10 @@ bool THistory::Newer(std::string& text) {
 }
 
 bool THistory::Load(const std::filesystem::path& path) {
-  entries_.clear();
-  bool cancelled = false;
-  if (IsFile(path)) {
-    TLineReader reader(path, TLoneCr::Dropped, 1 << 16);
-    std::string_view line;
-    bool failed = false;
-    try {
-      while (reader.Next(line)) {
-        if (line.empty()) continue;
-        entries_.emplace_back(line);
-        if (entries_.size() > MaxEntries) entries_.pop_front();
-      }
-    } catch (const std::bad_alloc&) {
-      failed = true;  // an entry too long to copy: garbled
-    }
-    if (failed || reader.Failed()) entries_.clear();
-    cancelled = reader.Cancelled();
-  }
+  const TReadEnd end = ReadNewestLines(path, TLoneCr::Dropped, MaxEntries, true, entries_);
+  if (end != TReadEnd::Whole) entries_.clear();  // garbled or cut short: no history
   EndRecall();
-  return !cancelled;
+  return end != TReadEnd::Cancelled;
 }
 
 bool THistory::Save(const std::filesystem::path& path) const {

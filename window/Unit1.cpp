@@ -263,19 +263,10 @@ void TForm1::LoadState() {
   if (!MayUse(LogFilePath()) || !IsFile(LogFilePath())) return;
   // Only the newest lines are kept, as the log keeps them, so that a huge
   // log costs no more memory than a small one.
-  TLineReader reader(LogFilePath(), TLoneCr::EndsLine, 1 << 16);
   std::deque<std::string> lines;
-  std::string_view line;
-  try {
-    while (reader.Next(line)) {
-      if (lines.size() > MaxLogLines) lines.pop_front();
-      lines.emplace_back(line);
-    }
-  } catch (const std::bad_alloc&) {
-    return;  // the log stays as it was
-  }
-  keepLogFile_ = reader.Cancelled();
-  if (reader.Failed()) return;
+  const TReadEnd end = ReadNewestLines(LogFilePath(), TLoneCr::EndsLine, MaxLogLines + 1, false, lines);
+  keepLogFile_ = end == TReadEnd::Cancelled;
+  if (end != TReadEnd::Whole) return;  // the log stays as it was
   Memo1 = std::move(lines);
   view_->LogReplaced();
 }
