@@ -4,7 +4,7 @@
 
 namespace {
 
-double F(const TJwwWords& w, int k) { return TextToFloatPadded(w[k]); }
+double F(const TJwwWords& w, int k) { return w.Number(k); }
 int32_t I(const TJwwWords& w, int k) { return TextToInt(w[k]); }
 
 TJwwAttr CurrentAttr() { return TJwwAttr{Jww.HpNo, Jww.CurLg, Jww.CurLy, Jww.CurLc, Jww.CurLt, Jww.CurLw, Jww.ZFlags}; }

@@ -80,7 +80,15 @@ void JwwDone();
 
 // ---- Reader --------------------------------------------------------------
 
-bool JwwReadFile(const std::filesystem::path& path);
+// How a whole file is read: in chunks of whole lines, taken apart ahead by
+// up to `workers` threads (-1: by the cores the process has, none for a
+// small file). The tables come out the same either way.
+struct TJwwReadPlan {
+  size_t chunkBytes = 64 * 1024;
+  int workers = -1;
+};
+
+bool JwwReadFile(const std::filesystem::path& path, const TJwwReadPlan& plan = {});
 void JwwParseLine(std::string_view line);
 
 // ---- Output records ------------------------------------------------------

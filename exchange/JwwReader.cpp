@@ -6,13 +6,13 @@
 #include "FileIO.h"
 #include "JwwEntities.h"
 #include "JwwGaibu.h"
+#include "JwwRules.h"
 #include "MyFunc.h"
 
 namespace {
 
 using TWords = TJwwWords;
 
-double F(std::string_view text) { return TextToFloatPadded(text); }
 int32_t I(std::string_view text) { return TextToInt(text); }
 
 // w0 from byte k (counting from 1), empty when w0 is shorter.
@@ -43,29 +43,29 @@ size_t Position(std::string_view text, std::string_view key) {
 // ---- Effects of the rules --------------------------------------------------
 
 void ReadFilePath(const TWords& w) { Jww.FilePath = std::string(From(w, 6)); }
-void ReadAxisAngle(const TWords& w) { Jww.AxisAngle = F(w[1]); }
+void ReadAxisAngle(const TWords& w) { Jww.AxisAngle = w.Number(1); }
 void ReadLgScales(const TWords& w) {
-  for (int i = 0; i < 16; ++i) Jww.LgScales[i] = F(w[i + 1]);
+  for (int i = 0; i < 16; ++i) Jww.LgScales[i] = w.Number(i + 1);
 }
 void ReadPaperSize(const TWords& w) {
-  Jww.PaperWidth = F(w[1]);
-  Jww.PaperHeight = F(w[2]);
+  Jww.PaperWidth = w.Number(1);
+  Jww.PaperHeight = w.Number(2);
 }
 void ReadTextWidths(const TWords& w) {
-  for (int k = 1; k <= 10; ++k) Jww.TextSizes[k].Width = F(w[k]);
+  for (int k = 1; k <= 10; ++k) Jww.TextSizes[k].Width = w.Number(k);
 }
 void ReadTextHeights(const TWords& w) {
-  for (int k = 1; k <= 10; ++k) Jww.TextSizes[k].Height = F(w[k]);
+  for (int k = 1; k <= 10; ++k) Jww.TextSizes[k].Height = w.Number(k);
 }
 void ReadTextSpacings(const TWords& w) {
-  for (int k = 1; k <= 10; ++k) Jww.TextSizes[k].Spacing = F(w[k]);
+  for (int k = 1; k <= 10; ++k) Jww.TextSizes[k].Spacing = w.Number(k);
 }
 void ReadTextColors(const TWords& w) {
   for (int k = 1; k <= 10; ++k) Jww.TextSizes[k].Color = I(w[k]);
 }
 void ReadBz(const TWords&) { Jww.BzFlag = true; }
 void ReadHn(const TWords& w) {
-  for (int i = 0; i < 4; ++i) Jww.HnValues[i] = F(w[i + 1]);
+  for (int i = 0; i < 4; ++i) Jww.HnValues[i] = w.Number(i + 1);
 }
 void ReadLgName(const TWords& w) { Jww.LgNames[Jww.CurLg] = std::string(From(w, 4)); }
 void ReadLyName(const TWords& w) { Jww.LyNames[Jww.CurLg * 16 + Jww.CurLy] = std::string(From(w, 4)); }
@@ -106,7 +106,8 @@ void ReadFont(const TWords& w) {
 void ReadTextSize(const TWords& w) {
   const int32_t s = I(From(w, 3));
   const bool explicitSize = s == 0 && w.Count() >= 5;
-  const TJwwTextSize size = explicitSize ? TJwwTextSize{F(w[1]), F(w[2]), F(w[3]), I(w[4])} : TJwwTextSize{};
+  const TJwwTextSize size =
+      explicitSize ? TJwwTextSize{w.Number(1), w.Number(2), w.Number(3), I(w[4])} : TJwwTextSize{};
   if (Jww.CnPending) {
     Jww.FirstCn = s;
     if (explicitSize) Jww.FirstCnSize = size;
@@ -150,7 +151,7 @@ void ReadReferencePoint(const TWords& w) {
   }
   const int32_t number = I(t);
   if (number < 1 || number > 99) return;
-  Jww.HpPoints[number] = TJwwHp{true, F(w[1]), F(w[2]), kind};
+  Jww.HpPoints[number] = TJwwHp{true, w.Number(1), w.Number(2), kind};
   ++Jww.HpCount;
 }
 
@@ -332,35 +333,19 @@ TWords& LineWords() {
   return words;
 }
 
-void ParseWords(const TWords& words) {
-  if (words.Count() == 1 && words[0].empty()) return;
-  for (const TRecordRule* rule : RuleIndex().For(words[0])) {
-    if (Fits(*rule, words)) {
-      rule->apply(words);
-      return;
-    }
-  }
+}  // namespace
+
+int JwwRuleFor(const TJwwWords& words) {
+  if (words.Count() == 1 && words[0].empty()) return -1;
+  for (const TRecordRule* rule : RuleIndex().For(words[0]))
+    if (Fits(*rule, words)) return static_cast<int>(rule - RecordRules);
+  return -1;
 }
 
-}  // namespace
+void JwwApplyRule(int rule, const TJwwWords& words) { RecordRules[rule].apply(words); }
 
 void JwwParseLine(std::string_view line) {
   TWords& words = LineWords();
   words.Split(line);
-  ParseWords(words);
-}
-
-bool JwwReadFile(const std::filesystem::path& path) {
-  if (!IsFile(path)) return false;
-  TLineReader reader(path, TLoneCr::Dropped);
-  if (!reader.IsOpen()) return false;
-  static_assert(TLineReader::Slack >= TWords::Slack);
-  TWords& words = LineWords();
-  std::string_view line;
-  while (reader.Next(line)) {
-    if (!line.empty() && line[0] == '\x1A') return true;
-    words.SplitInPlace(line);
-    ParseWords(words);
-  }
-  return !reader.Failed();
+  if (const int rule = JwwRuleFor(words); rule >= 0) JwwApplyRule(rule, words);
 }

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "NumText.h"
 
 class TJwwWords {
  public:
@@ -16,13 +19,36 @@ class TJwwWords {
 
   // Splits line; a line of more than 32 words keeps the first 32.
   void Split(std::string_view line) {
+    numeric_ = 0;
     if (!SplitPlain(line, false)) SplitWithRules(line);
   }
   // The same for a line followed by Slack readable bytes: a plain line is
   // then scanned where it is and its words are views into it.
   static constexpr size_t Slack = 64;
-  void SplitInPlace(std::string_view line) {
-    if (!SplitPlain(line, true)) SplitWithRules(line);
+  // True when the words are views into the line itself.
+  bool SplitInPlace(std::string_view line) {
+    numeric_ = 0;
+    if (SplitPlain(line, true)) return true;
+    SplitWithRules(line);
+    return false;
+  }
+
+  // The words of a line split before (SplitInPlace gave true), from where
+  // they start in base and how long they are, with the numbers converted
+  // then: Number(k) gives numbers[k] when bit k of numeric is set.
+  struct TSpan {
+    uint32_t at;
+    uint32_t size;
+  };
+  void Assign(const char* base, const TSpan* spans, int count, bool hasEquals, const double* numbers,
+              uint32_t numeric) {
+    for (int k = 0; k < count; ++k) {
+      words_[static_cast<size_t>(k)] = std::string_view(base + spans[k].at, spans[k].size);
+      numbers_[static_cast<size_t>(k)] = numbers[k];
+    }
+    count_ = count;
+    hasEquals_ = hasEquals;
+    numeric_ = numeric;
   }
 
   // The byte-by-byte rules, good for any line; Split takes a faster way for
@@ -36,6 +62,10 @@ class TJwwWords {
   int Count() const { return count_; }
   // Word k, empty for k at or beyond the count.
   std::string_view operator[](int k) const { return k < count_ ? words_[k] : std::string_view(); }
+  // Word k as a real number (TextToFloatPadded).
+  double Number(int k) const {
+    return (numeric_ >> k & 1) != 0 ? numbers_[static_cast<size_t>(k)] : TextToFloatPadded((*this)[k]);
+  }
 
  private:
   bool SplitPlain(std::string_view line, bool inPlace);
@@ -48,6 +78,8 @@ class TJwwWords {
   std::string bytes_;  // the bytes of all words, one after the other
   std::string plain_;  // a padded copy of a plain line
   std::array<std::string_view, MaxWords> words_{};
+  std::array<double, MaxWords> numbers_{};
+  uint32_t numeric_ = 0;  // bit k: numbers_[k] holds word k's value
   int count_ = 0;
   bool hasEquals_ = false;
 };

@@ -94,9 +94,10 @@ bool TLineReader::Refill() {
   return got > 0;
 }
 
-std::string_view TLineReader::DropCarriageReturns(size_t begin, size_t end) {
-  char* const first = buffer_.data() + begin;
-  char* last = buffer_.data() + end;
+namespace {
+
+// The line in [first, last) without its CRs, moved down in place.
+std::string_view DropCarriageReturns(char* first, char* last) {
   if (last != first && last[-1] == '\r') --last;  // the CR of CR LF
   char* cr = static_cast<char*>(std::memchr(first, '\r', static_cast<size_t>(last - first)));
   if (cr == nullptr) return {first, static_cast<size_t>(last - first)};
@@ -104,6 +105,12 @@ std::string_view TLineReader::DropCarriageReturns(size_t begin, size_t end) {
   for (const char* p = cr; p != last; ++p)
     if (*p != '\r') *out++ = *p;
   return {first, static_cast<size_t>(out - first)};
+}
+
+}  // namespace
+
+std::string_view TLineReader::DropCarriageReturns(size_t begin, size_t end) {
+  return ::DropCarriageReturns(buffer_.data() + begin, buffer_.data() + end);
 }
 
 bool TLineReader::Next(std::string_view& line) {
@@ -153,6 +160,80 @@ bool TLineReader::Next(std::string_view& line) {
     scanned = loneCr_ == TLoneCr::Dropped ? begin_ : begin_ + unread;
     if (loneCr_ == TLoneCr::EndsLine && scanned > begin_) --scanned;  // re-check a trailing CR
   }
+}
+
+TChunkReader::TChunkReader(const std::filesystem::path& path, size_t chunkBytes) : chunkBytes_(chunkBytes) {
+  open_ = OpenRegularFile(path, file_);
+  failed_ = !open_;
+  unread_ = file_.Size;
+}
+
+TChunkReader::~TChunkReader() { CloseReadFile(file_); }
+
+bool TChunkReader::Next(TChunk& chunk) {
+  chunk.size = 0;
+  if (failed_ || (unread_ == 0 && carry_.empty())) return false;
+  try {
+    // A small file needs no large chunk.
+    const size_t want = unread_ < chunkBytes_ ? static_cast<size_t>(unread_) + 1 : chunkBytes_;
+    if (chunk.buffer.size() < carry_.size() + want + Slack) chunk.buffer.resize(carry_.size() + want + Slack);
+  } catch (const std::bad_alloc&) {
+    failed_ = true;
+    return false;
+  }
+  std::memcpy(chunk.buffer.data(), carry_.data(), carry_.size());
+  size_t size = carry_.size();
+  carry_.clear();
+  while (unread_ > 0) {
+    if (readCancel != nullptr && readCancel()) {
+      failed_ = cancelled_ = true;
+      return false;
+    }
+    if (size + Slack == chunk.buffer.size()) {
+      try {
+        chunk.buffer.resize(chunk.buffer.size() * 2);  // one line fills the chunk
+      } catch (const std::bad_alloc&) {
+        failed_ = true;  // a line longer than memory
+        return false;
+      }
+    }
+    const size_t room = chunk.buffer.size() - Slack - size;
+    const int64_t got = ReadFileBlock(file_, chunk.buffer.data() + size, unread_ < room ? unread_ : room);
+    if (got < 0) {
+      failed_ = true;
+      return false;
+    }
+    if (got == 0) unread_ = 0;  // the file was cut short since it was opened
+    const size_t before = size;
+    size += static_cast<size_t>(got);
+    unread_ -= static_cast<uint64_t>(got);
+    if (unread_ == 0) break;
+    // Whole lines go out now, the part of a line after the last LF with the next chunk.
+    for (size_t at = size; at > before; --at) {
+      if (chunk.buffer[at - 1] != '\n') continue;
+      try {
+        carry_.assign(chunk.buffer.data() + at, size - at);
+      } catch (const std::bad_alloc&) {
+        failed_ = true;
+        return false;
+      }
+      chunk.size = at;
+      return true;
+    }
+  }
+  chunk.size = size;  // the file's end ends the last line
+  return size > 0;
+}
+
+std::string_view TakeLine(TChunk& chunk, size_t& at) {
+  char* const base = chunk.buffer.data();
+  size_t firstCr = std::string_view::npos;
+  const size_t lf = FindLf(base, at, chunk.size, firstCr);
+  const size_t begin = at;
+  at = lf < chunk.size ? lf + 1 : chunk.size;
+  if (firstCr == std::string_view::npos) return {base + begin, lf - begin};
+  if (firstCr == lf - 1) return {base + begin, lf - 1 - begin};  // CR LF
+  return DropCarriageReturns(base + begin, base + lf);
 }
 
 bool IsFile(const std::filesystem::path& path) {

@@ -57,6 +57,48 @@ class TLineReader {
   bool cancelled_ = false;
 };
 
+// Bytes of whole lines from a file: each chunk ends after a LF, or at the
+// end of the file, and Slack readable bytes follow it in the buffer.
+struct TChunk {
+  std::string buffer;
+  size_t size = 0;
+};
+
+// Reads a regular file in chunks of whole lines, up to the size it had when
+// it was opened, so that the lines of a chunk can be taken apart away from
+// the reading. A line longer than a chunk makes its chunk larger. The same
+// errors and cancel end the reading as for TLineReader.
+class TChunkReader {
+ public:
+  static constexpr size_t Slack = TLineReader::Slack;
+
+  TChunkReader(const std::filesystem::path& path, size_t chunkBytes);
+  ~TChunkReader();
+  TChunkReader(const TChunkReader&) = delete;
+  TChunkReader& operator=(const TChunkReader&) = delete;
+
+  bool IsOpen() const { return open_; }
+  // The file's size when it was opened.
+  uint64_t FileSize() const { return file_.Size; }
+  // The next chunk, reusing its buffer; false at the end or on an error.
+  bool Next(TChunk& chunk);
+  bool Failed() const { return failed_; }
+  bool Cancelled() const { return cancelled_; }
+
+ private:
+  TReadHandle file_;
+  uint64_t unread_ = 0;
+  size_t chunkBytes_;
+  std::string carry_;  // the start of a line whose end is not read yet
+  bool open_ = false;
+  bool failed_ = false;
+  bool cancelled_ = false;
+};
+
+// The line of chunk at byte `at`, without its line end and with its CRs
+// removed in place (as TLoneCr::Dropped reads); `at` moves past it.
+std::string_view TakeLine(TChunk& chunk, size_t& at);
+
 // Looked at between the blocks of every read: once it returns true, the
 // read stops as a failed one, so that a close asked for during a long read
 // is not kept waiting. Null (the default) never stops a read.
