@@ -24,6 +24,24 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path, TLoneCr mo
   return lines;
 }
 
+// The lines of a file as the chunk reader gives them, every chunk checked
+// to end after a LF or at the file's end, with its slack after it.
+std::vector<std::string> ReadChunkLines(const std::filesystem::path& path, size_t chunkBytes) {
+  TChunkReader reader(path, chunkBytes);
+  std::vector<std::string> lines;
+  TChunk chunk;
+  uint64_t bytes = 0;
+  while (reader.Next(chunk)) {
+    bytes += chunk.size;
+    EXPECT_GE(chunk.buffer.size(), chunk.size + TChunkReader::Slack);
+    EXPECT_TRUE(chunk.buffer[chunk.size - 1] == '\n' || bytes == reader.FileSize()) << chunkBytes;
+    for (size_t at = 0; at < chunk.size;) lines.emplace_back(TakeLine(chunk, at));
+  }
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_EQ(bytes, reader.FileSize());
+  return lines;
+}
+
 struct LinesCase {
   std::string bytes;
   std::vector<std::string> dropped;   // lone CR dropped
@@ -50,6 +68,7 @@ TEST(LineReader, SplitsAtLineEndsWhateverTheBlockSize) {
       WriteBytes(dir / "f", c.bytes);
       EXPECT_EQ(ReadLines(dir / "f", TLoneCr::Dropped, block), c.dropped) << block << " " << c.bytes;
       EXPECT_EQ(ReadLines(dir / "f", TLoneCr::EndsLine, block), c.endsLine) << block << " " << c.bytes;
+      EXPECT_EQ(ReadChunkLines(dir / "f", block), c.dropped) << block << " " << c.bytes;
     }
   }
 }
@@ -90,6 +109,7 @@ TEST(LineReader, MatchesTheModelOnRandomFiles) {
     for (size_t block : {1, 5, 16, 17, 64, 4096}) {
       ASSERT_EQ(ReadLines(dir / "f", TLoneCr::Dropped, block), ModelLines(bytes, TLoneCr::Dropped)) << block;
       ASSERT_EQ(ReadLines(dir / "f", TLoneCr::EndsLine, block), ModelLines(bytes, TLoneCr::EndsLine)) << block;
+      ASSERT_EQ(ReadChunkLines(dir / "f", block), ModelLines(bytes, TLoneCr::Dropped)) << block;
     }
   }
 }
@@ -122,6 +142,45 @@ TEST(LineReader, AReadStopsAtTheBlockAfterACloseIsAskedFor) {
     EXPECT_GE(count, blocks * 80u) << blocks;  // about 110 lines a block
     EXPECT_LT(count, (blocks + 1) * 120u) << blocks;
   }
+}
+
+// The same for chunks: the chunks read before the close stay whole.
+TEST(ChunkReader, AReadStopsAtTheChunkAfterACloseIsAskedFor) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  WriteBytes(dir / "f", bytes);
+  for (int chunks : {0, 1, 3}) {
+    blocksBeforeCancel = chunks;
+    SetReadCancel(CancelAfterSomeBlocks);
+    TChunkReader reader(dir / "f", 1024);
+    size_t count = 0;
+    TChunk chunk;
+    while (reader.Next(chunk))
+      for (size_t at = 0; at < chunk.size; ++count) TakeLine(chunk, at);
+    SetReadCancel(nullptr);
+    EXPECT_TRUE(reader.Failed()) << chunks;
+    EXPECT_TRUE(reader.Cancelled()) << chunks;
+    EXPECT_GE(count, chunks * 80u) << chunks;
+    EXPECT_LT(count, (chunks + 1) * 120u) << chunks;
+  }
+}
+
+TEST(ChunkReader, ReadsOnlyTheSizeAtOpenAndReportsAMissingFile) {
+  TempDir dir;
+  EXPECT_FALSE(TChunkReader(dir / "missing", 16).IsOpen());
+  WriteBytes(dir / "f", "a\r\nb\r\n");
+  TChunkReader reader(dir / "f", 2);
+  {
+    std::ofstream grow(dir / "f", std::ios::binary | std::ios::app);
+    grow << "c\r\nd\r\n";
+  }
+  std::vector<std::string> lines;
+  TChunk chunk;
+  while (reader.Next(chunk))
+    for (size_t at = 0; at < chunk.size;) lines.emplace_back(TakeLine(chunk, at));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(reader.Failed());
 }
 
 // Only regular files are read, whatever a link points at; a file is read
