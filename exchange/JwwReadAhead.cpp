@@ -110,19 +110,21 @@ struct TSlot {
   bool done = false;
 };
 
-// Threads that digest the chunks queued to them. The destructor stops and
-// joins them, whatever they were doing.
-class TDigestWorkers {
+// Threads that read the file's chunks in turn, each into the next free
+// slot, and digest them; the calling thread takes the slots in the file's
+// order and gives each back once it is applied. The destructor stops and
+// joins the threads, whatever they were doing.
+class TReadAhead {
  public:
-  TDigestWorkers() = default;
-  TDigestWorkers(const TDigestWorkers&) = delete;
-  TDigestWorkers& operator=(const TDigestWorkers&) = delete;
-  ~TDigestWorkers() {
+  TReadAhead(TChunkReader& reader, size_t slots) : reader_(reader), slots_(slots) {}
+  TReadAhead(const TReadAhead&) = delete;
+  TReadAhead& operator=(const TReadAhead&) = delete;
+  ~TReadAhead() {
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
     }
-    queued_.notify_all();
+    slotFreed_.notify_all();
     for (std::thread& thread : threads_) thread.join();
   }
 
@@ -136,19 +138,30 @@ class TDigestWorkers {
     return static_cast<int>(threads_.size());
   }
 
-  void Queue(TSlot& slot) {
-    {
-      std::lock_guard lock(mutex_);
-      slot.done = false;
-      slot.error = nullptr;
-      queue_.push_back(&slot);
-    }
-    queued_.notify_one();
+  // The next chunk in the file's order, digested; null once every chunk
+  // read has been taken.
+  TSlot* Next() {
+    std::unique_lock lock(mutex_);
+    TSlot& slot = slots_[taken_ % slots_.size()];
+    chunkDone_.wait(lock, [&] { return (taken_ < read_ && slot.done) || (ended_ && taken_ == read_); });
+    if (taken_ == read_) return nullptr;
+    ++taken_;
+    return &slot;
   }
 
-  void WaitFor(const TSlot& slot) {
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return slot.done; });
+  // The slot Next gave last is applied: it may take the next chunk.
+  void GiveBack() {
+    {
+      std::lock_guard lock(mutex_);
+      ++givenBack_;
+    }
+    slotFreed_.notify_one();
+  }
+
+  // Once Next has given null: how the reading ended.
+  bool Failed() {
+    std::lock_guard lock(mutex_);
+    return reader_.Failed();
   }
 
  private:
@@ -158,10 +171,21 @@ class TDigestWorkers {
       TSlot* slot = nullptr;
       {
         std::unique_lock lock(mutex_);
-        queued_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (stop_) return;
-        slot = queue_.front();
-        queue_.pop_front();
+        slotFreed_.wait(lock, [&] { return stop_ || ended_ || read_ - givenBack_ < slots_.size(); });
+        if (stop_ || ended_) return;
+        // One thread reads at a time, in the file's order; the others go
+        // on digesting meanwhile.
+        slot = &slots_[read_ % slots_.size()];
+        slot->done = false;
+        slot->error = nullptr;
+        if (!reader_.Next(slot->chunk)) {
+          ended_ = true;
+          lock.unlock();
+          chunkDone_.notify_all();
+          slotFreed_.notify_all();
+          return;
+        }
+        ++read_;
       }
       try {
         Digest(slot->chunk, slot->digest, words);
@@ -172,53 +196,50 @@ class TDigestWorkers {
         std::lock_guard lock(mutex_);
         slot->done = true;
       }
-      finished_.notify_all();
+      chunkDone_.notify_all();
     }
   }
 
+  TChunkReader& reader_;
+  std::vector<TSlot> slots_;
+  std::vector<std::thread> threads_;  // after the slots: joined before they go
   std::mutex mutex_;
-  std::condition_variable queued_, finished_;
-  std::deque<TSlot*> queue_;
-  std::vector<std::thread> threads_;
+  std::condition_variable chunkDone_, slotFreed_;
+  size_t read_ = 0;       // chunks read into slots
+  size_t taken_ = 0;      // chunks Next gave out
+  size_t givenBack_ = 0;  // chunks applied
+  bool ended_ = false;    // the reader has no more chunks
   bool stop_ = false;
 };
 
+// Alone, a thread applies each line as soon as it is split: keeping the
+// words for later would only cost a second pass over them.
 bool ReadOnThisThread(TChunkReader& reader) {
-  static TSlot slot;  // its buffers are kept for the next read
+  static TChunk chunk;  // its buffer is kept for the next read
   TJwwWords& words = ApplyWords();
-  while (reader.Next(slot.chunk)) {
-    Digest(slot.chunk, slot.digest, words);
-    if (!Apply(slot.chunk, slot.digest, words)) return true;
+  while (reader.Next(chunk)) {
+    for (size_t at = 0; at < chunk.size;) {
+      const std::string_view line = TakeLine(chunk, at);
+      if (!line.empty() && line[0] == '\x1A') return true;
+      words.SplitInPlace(line);
+      if (const int rule = JwwRuleFor(words); rule >= 0) JwwApplyRule(rule, words);
+    }
   }
   return !reader.Failed();
 }
 
-// Keeps up to two chunks per worker queued or digested ahead of the one
-// being applied.
+// Up to two chunks per thread are read and digested ahead of the one being
+// applied.
 bool ReadAhead(TChunkReader& reader, int workers) {
-  std::vector<TSlot> slots(static_cast<size_t>(workers) * 2 + 1);
-  TDigestWorkers pool;  // after the slots: joined before they go
-  workers = pool.Start(workers);
-  if (workers == 0) return ReadOnThisThread(reader);
+  TReadAhead ahead(reader, static_cast<size_t>(workers) * 2 + 1);
+  if (ahead.Start(workers) == 0) return ReadOnThisThread(reader);
   TJwwWords& words = ApplyWords();
-  size_t read = 0, applied = 0;
-  bool more = true;
-  for (;;) {
-    while (more && read - applied < slots.size()) {
-      TSlot& slot = slots[read % slots.size()];
-      more = reader.Next(slot.chunk);
-      if (more) {
-        pool.Queue(slot);
-        ++read;
-      }
-    }
-    if (applied == read) break;
-    TSlot& slot = slots[applied++ % slots.size()];
-    pool.WaitFor(slot);
-    if (slot.error) std::rethrow_exception(slot.error);
-    if (!Apply(slot.chunk, slot.digest, words)) return true;
+  while (TSlot* slot = ahead.Next()) {
+    if (slot->error) std::rethrow_exception(slot->error);
+    if (!Apply(slot->chunk, slot->digest, words)) return true;
+    ahead.GiveBack();
   }
-  return !reader.Failed();
+  return !ahead.Failed();
 }
 
 int WorkersFor(uint64_t fileSize, const TJwwReadPlan& plan) {
