@@ -84,7 +84,7 @@ void JwwDone();
 // up to `workers` threads (-1: by the cores the process has, none for a
 // small file). The tables come out the same either way.
 struct TJwwReadPlan {
-  size_t chunkBytes = 64 * 1024;
+  size_t chunkBytes = 32 * 1024;
   int workers = -1;
 };
 

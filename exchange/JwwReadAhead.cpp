@@ -24,14 +24,14 @@ using TSpan = TJwwWords::TSpan;
 // One line of a chunk, taken apart: its words (when they are views into the
 // line) as spans from the line's start, with the numbers among them.
 struct TDigestedLine {
-  size_t at;    // the line's first byte in the chunk
-  size_t size;  // its bytes, CRs removed
-  size_t firstSpan;
+  uint32_t at;    // the line's first byte in the chunk
+  uint32_t size;  // its bytes, CRs removed
+  uint32_t firstSpan;
   uint32_t numeric;  // bit k: word k was converted
   int16_t rule;
   uint8_t count;
-  bool hasEquals;
-  bool inPlace;  // false: the words are split again when applied
+  bool hasEquals : 1;
+  bool inPlace : 1;  // false: the words are split again when applied
 };
 
 struct TDigest {
@@ -39,7 +39,19 @@ struct TDigest {
   std::vector<TSpan> spans;
   std::vector<double> numbers;  // one per span
   bool endMark = false;         // a line starting with Ctrl-Z ends the file
+  bool lineByLine = false;      // too large a chunk for the digest's numbers
 };
+
+// Splits each line and applies its rule at once. False at the end mark.
+bool ApplyLineByLine(TChunk& chunk, TJwwWords& words) {
+  for (size_t at = 0; at < chunk.size;) {
+    const std::string_view line = TakeLine(chunk, at);
+    if (!line.empty() && line[0] == '\x1A') return false;
+    words.SplitInPlace(line);
+    if (const int rule = JwwRuleFor(words); rule >= 0) JwwApplyRule(rule, words);
+  }
+  return true;
+}
 
 bool LooksNumeric(std::string_view word) {
   if (word.empty()) return false;
@@ -47,12 +59,16 @@ bool LooksNumeric(std::string_view word) {
   return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+';
 }
 
+constexpr size_t LongestSpannedLine = UINT16_MAX;
+
 // Lines whose rule fits nothing are left out: applying them does nothing.
 void Digest(TChunk& chunk, TDigest& digest, TJwwWords& words) {
   digest.lines.clear();
   digest.spans.clear();
   digest.numbers.clear();
   digest.endMark = false;
+  digest.lineByLine = chunk.size > UINT32_MAX;
+  if (digest.lineByLine) return;
   const char* const base = chunk.buffer.data();
   for (size_t at = 0; at < chunk.size;) {
     const std::string_view line = TakeLine(chunk, at);
@@ -60,12 +76,12 @@ void Digest(TChunk& chunk, TDigest& digest, TJwwWords& words) {
       digest.endMark = true;
       return;
     }
-    const bool inPlace = words.SplitInPlace(line) && line.size() <= UINT32_MAX;
+    const bool inPlace = words.SplitInPlace(line) && line.size() <= LongestSpannedLine;
     const int rule = JwwRuleFor(words);
     if (rule < 0) continue;
-    TDigestedLine d{static_cast<size_t>(line.data() - base),
-                    line.size(),
-                    digest.spans.size(),
+    TDigestedLine d{static_cast<uint32_t>(line.data() - base),
+                    static_cast<uint32_t>(line.size()),
+                    static_cast<uint32_t>(digest.spans.size()),
                     0,
                     static_cast<int16_t>(rule),
                     static_cast<uint8_t>(words.Count()),
@@ -74,7 +90,7 @@ void Digest(TChunk& chunk, TDigest& digest, TJwwWords& words) {
     if (inPlace) {
       for (int k = 0; k < words.Count(); ++k) {
         const std::string_view word = words[k];
-        digest.spans.push_back({static_cast<uint32_t>(word.data() - line.data()), static_cast<uint32_t>(word.size())});
+        digest.spans.push_back({static_cast<uint16_t>(word.data() - line.data()), static_cast<uint16_t>(word.size())});
         const bool numeric = LooksNumeric(word);
         digest.numbers.push_back(numeric ? TextToFloatPadded(word) : 0);
         if (numeric) d.numeric |= uint32_t{1} << k;
@@ -86,6 +102,7 @@ void Digest(TChunk& chunk, TDigest& digest, TJwwWords& words) {
 
 // False when the chunk held the end mark: the rest of the file is not read.
 bool Apply(TChunk& chunk, const TDigest& digest, TJwwWords& words) {
+  if (digest.lineByLine) return ApplyLineByLine(chunk, words);
   const char* const base = chunk.buffer.data();
   for (const TDigestedLine& d : digest.lines) {
     if (d.inPlace)
@@ -217,14 +234,8 @@ class TReadAhead {
 bool ReadOnThisThread(TChunkReader& reader) {
   static TChunk chunk;  // its buffer is kept for the next read
   TJwwWords& words = ApplyWords();
-  while (reader.Next(chunk)) {
-    for (size_t at = 0; at < chunk.size;) {
-      const std::string_view line = TakeLine(chunk, at);
-      if (!line.empty() && line[0] == '\x1A') return true;
-      words.SplitInPlace(line);
-      if (const int rule = JwwRuleFor(words); rule >= 0) JwwApplyRule(rule, words);
-    }
-  }
+  while (reader.Next(chunk))
+    if (!ApplyLineByLine(chunk, words)) return true;
   return !reader.Failed();
 }
 

@@ -36,9 +36,9 @@ class TJwwWords {
   // The words of a line split before (SplitInPlace gave true), from where
   // they start in base and how long they are, with the numbers converted
   // then: Number(k) gives numbers[k] when bit k of numeric is set.
-  struct TSpan {
-    uint32_t at;
-    uint32_t size;
+  struct TSpan {  // lines under 64 KiB only: most lines are short
+    uint16_t at;
+    uint16_t size;
   };
   void Assign(const char* base, const TSpan* spans, int count, bool hasEquals, const double* numbers,
               uint32_t numeric) {
