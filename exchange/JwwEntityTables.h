@@ -57,20 +57,13 @@ class TJwwPool {
   uint32_t LastNumber() const { return last_; }
 
  private:
-  // A slot holds a value's number + 1 and the high half of its hash, so
-  // that a probe looks at a value only when the halves agree: the values
-  // lie elsewhere in memory, and each look there is a miss in the cache.
   uint32_t Find(const T& value) {
     if (values_.size() >= HashedValues) return Add(value);
     if (2 * (values_.size() + 1) > slots_.size()) Grow();
-    const uint64_t hash = Hash(value);
-    const auto tag = static_cast<uint32_t>(hash >> 32);
-    size_t slot = hash & (slots_.size() - 1);
-    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
-      const auto number = static_cast<uint32_t>(slots_[slot]) - 1;
-      if (static_cast<uint32_t>(slots_[slot] >> 32) == tag && values_[number] == value) return last_ = number;
-    }
-    slots_[slot] = (uint64_t{tag} << 32) | (Add(value) + 1);
+    size_t slot = Hash(value) & (slots_.size() - 1);
+    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
+      if (values_[slots_[slot] - 1] == value) return last_ = slots_[slot] - 1;
+    slots_[slot] = Add(value) + 1;
     return last_;
   }
   uint32_t Add(const T& value) {
@@ -78,18 +71,17 @@ class TJwwPool {
     return last_ = static_cast<uint32_t>(values_.size() - 1);
   }
   void Grow() {
-    std::vector<uint64_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
     for (uint32_t n = 0; n < values_.size(); ++n) {
-      const uint64_t hash = Hash(values_[n]);
-      size_t slot = hash & (slots.size() - 1);
+      size_t slot = Hash(values_[n]) & (slots.size() - 1);
       while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
-      slots[slot] = (hash >> 32 << 32) | (n + 1);
+      slots[slot] = n + 1;
     }
     slots_.swap(slots);
   }
 
   TJwwTable<T> values_;
-  std::vector<uint64_t> slots_;  // hash >> 32 << 32 | value number + 1; 0: a free slot
+  std::vector<uint32_t> slots_;  // value number + 1, 0 for a free slot
   uint32_t last_ = 0;
   T lastValue_{};  // values_[last_] when values_ is not empty
   uint32_t previous_ = 0;
