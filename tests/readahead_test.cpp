@@ -277,6 +277,46 @@ TEST_F(ReadAhead, EveryChunkBorderOfASmallFile) {
     }
 }
 
+// Files of a few bytes, read in chunks of every size up to theirs.
+TEST_F(ReadAhead, TinyFilesReadAsLineByLine) {
+  const std::string files[] = {
+      "",         "\n",         "\r",           "\r\n",       "\x1A",          "\x1A\r\nci 1 2 3",
+      "ci 1 2 3", "ci 1 2 3\r", "\r\rci 1 2 3", "\n\n\n\n\n", "1 2 3 4\r\x1A", "pl\n1 2 3 4"};
+  for (const std::string& bytes : files) {
+    WriteBytes(dir_ / "tiny.txt", bytes);
+    const std::string expected = ReferenceState(dir_ / "tiny.txt");
+    for (size_t chunk = 1; chunk <= bytes.size() + 1; ++chunk)
+      for (int workers = 0; workers <= 4; ++workers) {
+        const TRead read = ReadState(dir_ / "tiny.txt", {chunk, workers});
+        EXPECT_TRUE(read.ok) << PlanName({chunk, workers});
+        EXPECT_SAME_STATE(expected, read.state,
+                          "tiny file of " + std::to_string(bytes.size()) + " bytes, " + PlanName({chunk, workers}));
+      }
+  }
+}
+
+// A second read without a reset goes on in the first read's context (pl and
+// msg groups left open, the current layer, the text settings).
+TEST_F(ReadAhead, ASecondReadGoesOnInTheFirstReadsContext) {
+  WriteBytes(dir_ / "a.txt", TEdgeFile(31).File(8 * 1024) + "\r\npl\r\n1 2 3 4\r\nmsg\r\nlg5\r\ncn7\r\n");
+  WriteBytes(dir_ / "b.txt", "5 6 7 8\r\ncs 1 2 3 4 \"x\r\n" + TEdgeFile(32).File(8 * 1024));
+  ReferenceState(dir_ / "a.txt");
+  TLineReader reader(dir_ / "b.txt", TLoneCr::Dropped);
+  std::string_view line;
+  while (reader.Next(line) && (line.empty() || line[0] != '\x1A')) JwwParseLine(line);
+  const std::string expected = StateText();
+  for (int workers = 0; workers <= 4; ++workers) {
+    const TJwwReadPlan plan{RandomChunkBytes(random_), workers};
+    const std::string state = Bounded([&] {
+      JwwInit();
+      EXPECT_TRUE(JwwReadFile(dir_ / "a.txt", plan));
+      EXPECT_TRUE(JwwReadFile(dir_ / "b.txt", plan));
+      return StateText();
+    });
+    EXPECT_SAME_STATE(expected, state, "second read, " + PlanName(plan));
+  }
+}
+
 // Keeps every core busy while it lives, so that the readers' threads are
 // preempted at odd places.
 class TBusyCores {
@@ -351,17 +391,49 @@ TEST_F(ReadAhead, ACancelAppliesTheWholeLinesOfTheChunksReadBefore) {
     }
 }
 
+// A cancel while a line longer than the chunk is being read drops that
+// line; the chunks before it stay applied.
+TEST_F(ReadAhead, ACancelInsideALongLineKeepsTheChunksBeforeIt) {
+  const size_t chunk = 512;
+  std::string bytes;
+  for (int k = 0; k < 320; ++k) bytes += "ci 1 2 " + std::to_string(1000 + k) + ".00\r\n";  // 16 bytes each
+  ASSERT_EQ(bytes.size(), 10 * chunk);
+  bytes += "ch 1 2 3 4 \"" + std::string(100 * 1024, 'x') + "\r\nci 7 7 7\r\n";
+  WriteBytes(dir_ / "f.txt", bytes);
+  for (int workers = 0; workers <= 4; ++workers)
+    for (int reads : {9, 10, 11, 12, 15}) {
+      const std::string expected = ReferenceState(dir_ / "f.txt", reads >= 10 ? 320 : 32 * reads);
+      readsBeforeCancel = reads;
+      SetReadCancel(CancelAfterSomeReads);
+      const TRead read = ReadState(dir_ / "f.txt", {chunk, workers});
+      SetReadCancel(nullptr);
+      const std::string what = "cancel after " + std::to_string(reads) + " reads, " + PlanName({chunk, workers});
+      EXPECT_FALSE(read.ok) << what;
+      EXPECT_SAME_STATE(expected, read.state, what);
+    }
+}
+
 // A host may still be writing, or cutting, the file: the read ends on what
 // it finds, without a crash or a hang, and never goes past the size the
 // file had when it was opened.
 TEST_F(ReadAhead, AFileThatShrinksOrGrowsWhileItIsRead) {
-  const std::string bytes = GenerateHostMix(300 * 1024, 21);
-  const std::string appended = TEdgeFile(4).File(64 * 1024);
+  const std::string bytes = GenerateHostMix(60 * 1024, 21);
+  // Appended lines alike, so that what a read saw of them follows from the
+  // entities it added: the size at the open may fall inside the append.
+  std::string appended;
+  for (int k = 0; k < 2000; ++k) appended += "ci 1 2 3\r\n";
   WriteBytes(dir_ / "f.txt", bytes);
-  const std::string before = ReferenceState(dir_ / "f.txt");
+  ReferenceState(dir_ / "f.txt");
   const size_t entities = Jww.EntOrder.size();
-  WriteBytes(dir_ / "f.txt", bytes + appended);
-  const std::string after = ReferenceState(dir_ / "f.txt");
+  auto seenOfAppend = [&](const std::string& state, size_t added) {
+    const size_t line = 10;
+    for (size_t size = added == 0 ? 0 : (added - 1) * line; size <= std::min(appended.size(), (added + 1) * line);
+         ++size) {
+      WriteBytes(dir_ / "prefix.txt", bytes + appended.substr(0, size));
+      if (ReferenceState(dir_ / "prefix.txt") == state) return true;
+    }
+    return false;
+  };
   for (int round = 0; round < 24; ++round) {
     WriteBytes(dir_ / "f.txt", bytes);
     const bool shrink = round % 2 == 0;
@@ -390,8 +462,8 @@ TEST_F(ReadAhead, AFileThatShrinksOrGrowsWhileItIsRead) {
     EXPECT_TRUE(read.ok) << what;
     if (shrink)
       EXPECT_LE(readEntities, entities) << what;
-    else if (read.state != after)  // appended before the open
-      EXPECT_SAME_STATE(before, read.state, what);
+    else if (readEntities < entities || !seenOfAppend(read.state, readEntities - entities))
+      ADD_FAILURE() << what << ": the state is no line-by-line reading of a part of the file";
   }
 }
 
