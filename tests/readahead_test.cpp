@@ -362,6 +362,19 @@ TEST_F(ReadAhead, SameStateOverManyRoundsIdleAndWithEveryCoreBusy) {
 std::atomic<int> readsBeforeCancel{0};
 bool CancelAfterSomeReads() { return readsBeforeCancel.fetch_sub(1) <= 0; }
 
+// A read cancelled at its read after the first `reads` fails and leaves the
+// state of the file's first `lines` lines.
+void ExpectCancelKeeps(const std::filesystem::path& path, const TJwwReadPlan& plan, int reads, size_t lines) {
+  const std::string expected = ReferenceState(path, lines);
+  readsBeforeCancel = reads;
+  SetReadCancel(CancelAfterSomeReads);
+  const TRead read = ReadState(path, plan);
+  SetReadCancel(nullptr);
+  const std::string what = "cancel after " + std::to_string(reads) + " reads, " + PlanName(plan);
+  EXPECT_FALSE(read.ok) << what;
+  EXPECT_SAME_STATE(expected, read.state, what);
+}
+
 // Lines shorter than a chunk: each chunk is one read, so a cancel after N
 // reads leaves exactly the lines whose LF lies in the first N chunks' bytes.
 TEST_F(ReadAhead, ACancelAppliesTheWholeLinesOfTheChunksReadBefore) {
@@ -380,14 +393,7 @@ TEST_F(ReadAhead, ACancelAppliesTheWholeLinesOfTheChunksReadBefore) {
     for (int reads : {0, 1, 2, 5, 17}) {
       const size_t lines =
           static_cast<size_t>(std::upper_bound(lineEnds.begin(), lineEnds.end(), reads * chunk) - lineEnds.begin());
-      const std::string expected = ReferenceState(dir_ / "f.txt", lines);
-      readsBeforeCancel = reads;
-      SetReadCancel(CancelAfterSomeReads);
-      const TRead read = ReadState(dir_ / "f.txt", {chunk, workers});
-      SetReadCancel(nullptr);
-      const std::string what = "cancel after " + std::to_string(reads) + " reads, " + PlanName({chunk, workers});
-      EXPECT_FALSE(read.ok) << what;
-      EXPECT_SAME_STATE(expected, read.state, what);
+      ExpectCancelKeeps(dir_ / "f.txt", {chunk, workers}, reads, lines);
     }
 }
 
@@ -402,14 +408,7 @@ TEST_F(ReadAhead, ACancelInsideALongLineKeepsTheChunksBeforeIt) {
   WriteBytes(dir_ / "f.txt", bytes);
   for (int workers = 0; workers <= 4; ++workers)
     for (int reads : {9, 10, 11, 12, 15}) {
-      const std::string expected = ReferenceState(dir_ / "f.txt", reads >= 10 ? 320 : 32 * reads);
-      readsBeforeCancel = reads;
-      SetReadCancel(CancelAfterSomeReads);
-      const TRead read = ReadState(dir_ / "f.txt", {chunk, workers});
-      SetReadCancel(nullptr);
-      const std::string what = "cancel after " + std::to_string(reads) + " reads, " + PlanName({chunk, workers});
-      EXPECT_FALSE(read.ok) << what;
-      EXPECT_SAME_STATE(expected, read.state, what);
+      ExpectCancelKeeps(dir_ / "f.txt", {chunk, workers}, reads, reads >= 10 ? 320 : 32 * static_cast<size_t>(reads));
     }
 }
 
