@@ -466,4 +466,55 @@ TEST_F(ReadAhead, AFileThatShrinksOrGrowsWhileItIsRead) {
   }
 }
 
+// A sanitizer maps far more address space than it uses: no limit on it
+// then means out of memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RV52_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RV52_SANITIZER 1
+#endif
+#endif
+
+#if !defined(_WIN32) && !defined(RV52_SANITIZER)
+// The bytes of address space the process has mapped now.
+size_t MappedBytes() {
+  const std::string statm = ReadBytes("/proc/self/statm");
+  return static_cast<size_t>(TextToInt(statm.substr(0, statm.find(' ')))) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Out of memory on a worker (the words of a long text) or on the calling
+// thread (the chunk, the text's record): the read fails or throws
+// bad_alloc, and never crashes or hangs. Each limit runs in a child.
+TEST_F(ReadAhead, OutOfMemoryDuringAThreadedReadFailsCleanly) {
+  WriteBytes(dir_ / "f.txt", GenerateHostMix(64 * 1024) + "ch 1 2 3 4 \"" + std::string(24 << 20, '\x82') + "\r\n" +
+                                 GenerateHostMix(64 * 1024, 2));
+  for (size_t extra : {8u, 40u, 72u, 104u, 136u, 200u}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const rlim_t limit = MappedBytes() + (extra << 20);
+      rlimit rl{limit, limit};
+      setrlimit(RLIMIT_AS, &rl);
+      try {
+        JwwInit();
+        _exit(JwwReadFile(dir_ / "f.txt", {4096, 3}) ? 0 : 1);
+      } catch (const std::bad_alloc&) {
+        _exit(2);
+      }
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+      if (waited == 6000) {  // 60 s
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the read hung with " << extra << " MB to spare";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(WIFEXITED(status)) << "the read crashed with " << extra << " MB to spare";
+  }
+}
+#endif
+
 }  // namespace
