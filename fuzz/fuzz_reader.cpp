@@ -1,15 +1,34 @@
 // The exchange-file reader on whole files: any bytes are read to the end,
 // the same way each time after a reset, and a second read without a reset
-// (which goes on in the first read's context) keeps every table in shape.
+// (which goes on in the first read's context) keeps every table in shape;
+// worker threads taking small chunks apart ahead leave the same state.
 #include <array>
 #include <cstdint>
 
+#include "../tests/JwwStateText.h"
 #include "FuzzSupport.h"
 #include "JwwGaibu.h"
+
+namespace {
+
+// Chunks of a few bytes put line ends, lone CRs and the Ctrl-Z line at a
+// chunk's border; the first bytes pick the chunk size and the workers.
+bool ThreadedReadAgrees(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+  JwwInit();
+  if (!JwwReadFile(path, {64 * 1024, 0})) return false;
+  const std::string alone = rv52test::StateText();
+  const size_t chunkBytes = 1 + (size > 0 ? data[0] % 97 : 0);
+  const int workers = 1 + (size > 1 ? data[1] % 3 : 0);
+  JwwInit();
+  return JwwReadFile(path, {chunkBytes, workers}) && rv52test::StateText() == alone;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto path = ScratchDir() / "JWC_TEMP.TXT";
   WriteScratch(path, data, size);
+  FUZZ_CHECK(ThreadedReadAgrees(path, data, size));
   JwwInit();
   FUZZ_CHECK(JwwReadFile(path));
   const size_t entities = Jww.EntOrder.size();

@@ -173,10 +173,12 @@ TChunkReader::~TChunkReader() { CloseReadFile(file_); }
 bool TChunkReader::Next(TChunk& chunk) {
   chunk.size = 0;
   if (failed_ || (unread_ == 0 && carry_.empty())) return false;
+  // A small file needs no large chunk. A reused buffer may be larger than
+  // the chunk (a long line grew it): reading only up to the chunk's size
+  // keeps the chunks even and a cancel looked at between them.
+  size_t capacity = carry_.size() + (unread_ < chunkBytes_ ? static_cast<size_t>(unread_) + 1 : chunkBytes_);
   try {
-    // A small file needs no large chunk.
-    const size_t want = unread_ < chunkBytes_ ? static_cast<size_t>(unread_) + 1 : chunkBytes_;
-    if (chunk.buffer.size() < carry_.size() + want + Slack) chunk.buffer.resize(carry_.size() + want + Slack);
+    if (chunk.buffer.size() < capacity + Slack) chunk.buffer.resize(capacity + Slack);
   } catch (const std::bad_alloc&) {
     failed_ = true;
     return false;
@@ -189,15 +191,16 @@ bool TChunkReader::Next(TChunk& chunk) {
       failed_ = cancelled_ = true;
       return false;
     }
-    if (size + Slack == chunk.buffer.size()) {
+    if (size == capacity) {
+      capacity *= 2;  // one line fills the chunk
       try {
-        chunk.buffer.resize(chunk.buffer.size() * 2);  // one line fills the chunk
+        if (chunk.buffer.size() < capacity + Slack) chunk.buffer.resize(capacity + Slack);
       } catch (const std::bad_alloc&) {
         failed_ = true;  // a line longer than memory
         return false;
       }
     }
-    const size_t room = chunk.buffer.size() - Slack - size;
+    const size_t room = capacity - size;
     const int64_t got = ReadFileBlock(file_, chunk.buffer.data() + size, unread_ < room ? unread_ : room);
     if (got < 0) {
       failed_ = true;
