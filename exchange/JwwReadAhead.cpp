@@ -232,7 +232,7 @@ class TReadAhead {
 // Alone, a thread applies each line as soon as it is split: keeping the
 // words for later would only cost a second pass over them.
 bool ReadOnThisThread(TChunkReader& reader) {
-  static TChunk chunk;  // its buffer is kept for the next read
+  TChunk chunk;
   TJwwWords& words = ApplyWords();
   while (reader.Next(chunk))
     if (!ApplyLineByLine(chunk, words)) return true;
