@@ -109,6 +109,7 @@ struct TSeries {
 };
 
 void ReadingFigures(const TTool& tool, const std::string& floor, const TTool* earlier, int runs) {
+  if (runs <= 0) return;  // RUNS=0: the typical start alone
   std::printf("| file | rv52 MB/s | cat MB/s | floor MB/s | rv52 / cat | rv52 / floor | peak / file |%s\n",
               earlier ? " earlier MB/s | earlier peak / file |" : "");
   std::printf("|---|---|---|---|---|---|---|%s\n", earlier ? "---|---|" : "");

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <cpuid.h>
 #include <tmmintrin.h>
 #define RV52_SSSE3_NUMBERS 1
 #else
@@ -270,9 +271,12 @@ double ReadPaddedByWords(std::string_view text) {
   return ReadPaddedByWords(text);  // seventeen bytes and more, or another shape
 }
 
+// One look at the processor's feature bits: the compiler's full feature
+// survey asks the processor a dozen times, and in a virtual machine every
+// question is a trip to the hypervisor, at every start.
 bool HasSsse3() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3");
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSSE3) != 0;
 }
 #else
 double ReadPaddedBySsse3(std::string_view text) { return ReadPaddedByWords(text); }

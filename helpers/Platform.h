@@ -28,6 +28,16 @@ bool OpenRegularFile(const std::filesystem::path& path, TReadHandle& file);
 int64_t ReadFileBlock(TReadHandle& file, char* buffer, size_t size);
 void CloseReadFile(TReadHandle& file);
 
+// What tells one file from another whatever path leads to it (links
+// followed): the device or volume and the file's number on it.
+struct TFileIdentity {
+  uint64_t Device = 0;
+  uint64_t File = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+// False when there is no file at path (or it cannot be looked at).
+bool IdentifyFile(const std::filesystem::path& path, TFileIdentity& identity);
+
 // Where the whole new content of path is written before it replaces path.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 

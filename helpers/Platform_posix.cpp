@@ -57,6 +57,13 @@ bool OpenRegularFile(const std::filesystem::path& path, TReadHandle& file) {
   return true;
 }
 
+bool IdentifyFile(const std::filesystem::path& path, TFileIdentity& identity) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  return true;
+}
+
 int64_t ReadFileBlock(TReadHandle& file, char* buffer, size_t size) {
   for (;;) {
     const ssize_t n = read(static_cast<int>(file.Handle), buffer, size);

@@ -36,6 +36,18 @@ bool OpenRegularFile(const std::filesystem::path& path, TReadHandle& file) {
   return true;
 }
 
+bool IdentifyFile(const std::filesystem::path& path, TFileIdentity& identity) {
+  // No access asked for: the file is only looked at, whoever holds it.
+  const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (known) identity = {info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  return known;
+}
+
 int64_t ReadFileBlock(TReadHandle& file, char* buffer, size_t size) {
   DWORD got = 0;
   const DWORD want = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);

@@ -40,11 +40,17 @@ TForm1::~TForm1() {
 bool TForm1::MayUse(const std::filesystem::path& path) const {
   if (ExePath.empty()) return false;
   // By identity as well as by name: a name differing only in letter case is
-  // the same file on Windows, and a link may lead to the executable.
+  // the same file on Windows, and a link may lead to the executable. The
+  // executable's own name and identity are looked up once.
+  if (!exeLookedUp_) {
+    exeLookedUp_ = true;
+    exeNormal_ = ExePath.lexically_normal();
+    exeIdentified_ = IdentifyFile(ExePath, exeIdentity_);
+  }
   const auto isExe = [this](const std::filesystem::path& candidate) {
-    std::error_code error;
-    return candidate.lexically_normal() == ExePath.lexically_normal() ||
-           std::filesystem::equivalent(candidate, ExePath, error);
+    TFileIdentity identity;
+    return candidate.lexically_normal() == exeNormal_ ||
+           (exeIdentified_ && IdentifyFile(candidate, identity) && identity == exeIdentity_);
   };
   return !isExe(path) && !isExe(TemporaryPathFor(path));
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "History.h"
+#include "Platform.h"
 
 // What the form needs from the front end that shows it.
 class TFormView {
@@ -216,6 +217,11 @@ class TForm1 {
   bool MayUse(const std::filesystem::path& path) const;
 
  private:
+  // The executable as MayUse knows it, looked up at its first call.
+  mutable bool exeLookedUp_ = false, exeIdentified_ = false;
+  mutable std::filesystem::path exeNormal_;
+  mutable TFileIdentity exeIdentity_;
+
   void FormClose();
   // FormShow's reading part: the exchange file, the run's fields, LoadState.
   void LoadRun();
