@@ -239,10 +239,11 @@ bool ReadOnThisThread(TChunkReader& reader) {
   return !reader.Failed();
 }
 
-// Up to two chunks per thread are read and digested ahead of the one being
-// applied.
+// Up to three chunks per thread are read and digested ahead of the one being
+// applied, so that a worker the system holds back a moment does not hold
+// up the applying thread.
 bool ReadAhead(TChunkReader& reader, int workers) {
-  TReadAhead ahead(reader, static_cast<size_t>(workers) * 2 + 1);
+  TReadAhead ahead(reader, static_cast<size_t>(workers) * 3 + 1);
   if (ahead.Start(workers) == 0) return ReadOnThisThread(reader);
   TJwwWords& words = ApplyWords();
   while (TSlot* slot = ahead.Next()) {
