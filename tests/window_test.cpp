@@ -380,9 +380,11 @@ TEST_F(FormTest, ShowReplacesTheHostsFileByHq) {
 }
 
 // A file whose path is the executable's own is never read, written or
-// removed; the form's other files work as usual.
+// removed; the form's other files work as usual. Names that differ only in
+// letter case are one file on Windows, which only the file's identity tells.
 TEST_F(FormTest, TheExecutablesOwnPathIsNoFile) {
-  for (const char* name : {"tool.dat", "tool.txt", "JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp", "tool.dat.tmp"}) {
+  for (const char* name :
+       {"tool.dat", "tool.txt", "JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp", "tool.dat.tmp", "tool.DAT", "jwc_temp.txt"}) {
     SCOPED_TRACE(name);
     exe = dir / name;
     WriteBytes(exe, "the executable");
