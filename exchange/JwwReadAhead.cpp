@@ -39,7 +39,7 @@ struct TDigest {
   std::vector<TSpan> spans;
   std::vector<double> numbers;  // one per span
   bool endMark = false;         // a line starting with Ctrl-Z ends the file
-  bool lineByLine = false;      // too large a chunk for the digest's numbers
+  bool lineByLine = false;      // a chunk too large for 32-bit offsets
 };
 
 // Splits each line and applies its rule at once. False at the end mark.
