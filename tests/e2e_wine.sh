@@ -432,6 +432,24 @@ expect_file '0 0 1 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 expect_file 'LINE\r\n0,0\r\n1,0\r\n' "$app/rv52.his"
 wait_no_window
 
+# 7. A drawing of 6 MB, read on worker threads while keys are typed at
+#    once: the line takes the file's first attributes, and since its last
+#    ones differ, the colour and type are written before it.
+rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+{
+  printf 'lc1\r\nlt1\r\nlw0\r\n'
+  awk 'BEGIN { for (i = 0; i < 300000; i++) printf "%d.5 -%d 12.25 %d\r\n", i, i % 977, i % 31 }'
+  printf 'lc4\r\nlt2\r\n'
+} > "$app/JWC_TEMP.TXT"
+[ "$(stat -c %s "$app/JWC_TEMP.TXT")" -gt 6000000 ] || fail "the large drawing is too small"
+start_now
+type_entry "L"
+type_entry "0,0"
+type_entry "100,0"
+wait_end "a large drawing"
+expect_file 'lc1\r\nlt1\r\n0 0 100 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+wait_no_window
+
 # The screenshot shows the window: more than a couple of colours.
 colours=$(convert "$shots/rv52-window.png" -crop 443x120+192+107 +repage -format '%k' info:)
 [ "$colours" -gt 8 ] || fail "the screenshot looks blank ($colours colours)"
