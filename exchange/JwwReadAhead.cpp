@@ -61,6 +61,10 @@ bool LooksNumeric(std::string_view word) {
 
 constexpr size_t LongestSpannedLine = UINT16_MAX;
 
+// Lines are split where they lie in their chunk, which the words' rules
+// may read past.
+static_assert(TChunkReader::Slack >= TJwwWords::Slack);
+
 // Lines whose rule fits nothing are left out: applying them does nothing.
 void Digest(TChunk& chunk, TDigest& digest, TJwwWords& words) {
   digest.lines.clear();

@@ -3,7 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "FileIO.h"
 #include "JwwEntities.h"
 #include "JwwGaibu.h"
 #include "JwwRules.h"
