@@ -42,11 +42,14 @@ struct TDigest {
   bool lineByLine = false;      // a chunk too large for 32-bit offsets
 };
 
+// A line starting with Ctrl-Z ends the file: the rest is not read.
+bool EndsTheFile(std::string_view line) { return !line.empty() && line[0] == '\x1A'; }
+
 // Splits each line and applies its rule at once. False at the end mark.
 bool ApplyLineByLine(TChunk& chunk, TJwwWords& words) {
   for (size_t at = 0; at < chunk.size;) {
     const std::string_view line = TakeLine(chunk, at);
-    if (!line.empty() && line[0] == '\x1A') return false;
+    if (EndsTheFile(line)) return false;
     words.SplitInPlace(line);
     if (const int rule = JwwRuleFor(words); rule >= 0) JwwApplyRule(rule, words);
   }
@@ -76,7 +79,7 @@ void Digest(TChunk& chunk, TDigest& digest, TJwwWords& words) {
   const char* const base = chunk.buffer.data();
   for (size_t at = 0; at < chunk.size;) {
     const std::string_view line = TakeLine(chunk, at);
-    if (!line.empty() && line[0] == '\x1A') {
+    if (EndsTheFile(line)) {
       digest.endMark = true;
       return;
     }

@@ -38,6 +38,18 @@ size_t FindLf(const char* base, size_t from, size_t end, size_t& firstCr) {
 
 bool (*readCancel)() = nullptr;
 
+bool CancelAsked() { return readCancel != nullptr && readCancel(); }
+
+// Reads up to room bytes of what is left of the file; unread goes down by
+// what came, to 0 when the file was cut short since it was opened. -1 on an
+// error.
+int64_t ReadRest(TReadHandle& file, uint64_t& unread, char* into, size_t room) {
+  const int64_t got = ReadFileBlock(file, into, unread < room ? static_cast<size_t>(unread) : room);
+  if (got == 0) unread = 0;
+  if (got > 0) unread -= static_cast<uint64_t>(got);
+  return got;
+}
+
 }  // namespace
 
 void SetReadCancel(bool (*cancel)()) { readCancel = cancel; }
@@ -64,7 +76,7 @@ bool TLineReader::Refill() {
     eof_ = true;
     return false;
   }
-  if (readCancel != nullptr && readCancel()) {
+  if (CancelAsked()) {
     failed_ = cancelled_ = true;
     return false;
   }
@@ -80,16 +92,12 @@ bool TLineReader::Refill() {
       return false;
     }
   }
-  const size_t room = Capacity() - end_;
-  const size_t want = unread_ < room ? static_cast<size_t>(unread_) : room;
-  const int64_t got = ReadFileBlock(file_, buffer_.data() + end_, want);
+  const int64_t got = ReadRest(file_, unread_, buffer_.data() + end_, Capacity() - end_);
   if (got < 0) {
     failed_ = true;
     return false;
   }
-  if (got == 0) unread_ = 0;  // the file was cut short since it was opened
   end_ += static_cast<size_t>(got);
-  unread_ -= static_cast<uint64_t>(got);
   if (unread_ == 0) eof_ = true;
   return got > 0;
 }
@@ -187,7 +195,7 @@ bool TChunkReader::Next(TChunk& chunk) {
   size_t size = carry_.size();
   carry_.clear();
   while (unread_ > 0) {
-    if (readCancel != nullptr && readCancel()) {
+    if (CancelAsked()) {
       failed_ = cancelled_ = true;
       return false;
     }
@@ -200,16 +208,13 @@ bool TChunkReader::Next(TChunk& chunk) {
         return false;
       }
     }
-    const size_t room = capacity - size;
-    const int64_t got = ReadFileBlock(file_, chunk.buffer.data() + size, unread_ < room ? unread_ : room);
+    const int64_t got = ReadRest(file_, unread_, chunk.buffer.data() + size, capacity - size);
     if (got < 0) {
       failed_ = true;
       return false;
     }
-    if (got == 0) unread_ = 0;  // the file was cut short since it was opened
     const size_t before = size;
     size += static_cast<size_t>(got);
-    unread_ -= static_cast<uint64_t>(got);
     if (unread_ == 0) break;
     // Whole lines go out now, the part of a line after the last LF with the next chunk.
     for (size_t at = size; at > before; --at) {

@@ -124,8 +124,16 @@ TEST(LineReader, ReportsAFileThatCannotBeOpened) {
 int blocksBeforeCancel = 0;
 bool CancelAfterSomeBlocks() { return blocksBeforeCancel-- <= 0; }
 
-// A close asked for stops the read at the next block; what was read stays.
-TEST(LineReader, AReadStopsAtTheBlockAfterACloseIsAskedFor) {
+struct TCancelledRead {
+  size_t lines = 0;
+  bool failed = false, cancelled = false;
+};
+
+// Reads a file of 1000 lines in blocks of 1024 bytes (read: from the path
+// to what the reader gave) with a close asked for after 0, 1 and 3 blocks:
+// the read stops there, failed and cancelled, with what was read before.
+template <typename Read>
+void ExpectACloseStopsTheReadAtTheNextBlock(Read read) {
   TempDir dir;
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
@@ -133,37 +141,39 @@ TEST(LineReader, AReadStopsAtTheBlockAfterACloseIsAskedFor) {
   for (int blocks : {0, 1, 3}) {
     blocksBeforeCancel = blocks;
     SetReadCancel(CancelAfterSomeBlocks);
-    TLineReader reader(dir / "f", TLoneCr::Dropped, 1024);
-    size_t count = 0;
-    for (std::string_view line; reader.Next(line);) ++count;
+    const TCancelledRead result = read(dir / "f");
     SetReadCancel(nullptr);
-    EXPECT_TRUE(reader.Failed()) << blocks;
-    EXPECT_TRUE(reader.Cancelled()) << blocks;
-    EXPECT_GE(count, blocks * 80u) << blocks;  // about 110 lines a block
-    EXPECT_LT(count, (blocks + 1) * 120u) << blocks;
+    EXPECT_TRUE(result.failed) << blocks;
+    EXPECT_TRUE(result.cancelled) << blocks;
+    EXPECT_GE(result.lines, blocks * 80u) << blocks;  // about 110 lines a block
+    EXPECT_LT(result.lines, (blocks + 1) * 120u) << blocks;
   }
+}
+
+// A close asked for stops the read at the next block; what was read stays.
+TEST(LineReader, AReadStopsAtTheBlockAfterACloseIsAskedFor) {
+  ExpectACloseStopsTheReadAtTheNextBlock([](const std::filesystem::path& path) {
+    TLineReader reader(path, TLoneCr::Dropped, 1024);
+    TCancelledRead result;
+    for (std::string_view line; reader.Next(line);) ++result.lines;
+    result.failed = reader.Failed();
+    result.cancelled = reader.Cancelled();
+    return result;
+  });
 }
 
 // The same for chunks: the chunks read before the close stay whole.
 TEST(ChunkReader, AReadStopsAtTheChunkAfterACloseIsAskedFor) {
-  TempDir dir;
-  std::string bytes;
-  for (int i = 0; i < 1000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
-  WriteBytes(dir / "f", bytes);
-  for (int chunks : {0, 1, 3}) {
-    blocksBeforeCancel = chunks;
-    SetReadCancel(CancelAfterSomeBlocks);
-    TChunkReader reader(dir / "f", 1024);
-    size_t count = 0;
+  ExpectACloseStopsTheReadAtTheNextBlock([](const std::filesystem::path& path) {
+    TChunkReader reader(path, 1024);
+    TCancelledRead result;
     TChunk chunk;
     while (reader.Next(chunk))
-      for (size_t at = 0; at < chunk.size; ++count) TakeLine(chunk, at);
-    SetReadCancel(nullptr);
-    EXPECT_TRUE(reader.Failed()) << chunks;
-    EXPECT_TRUE(reader.Cancelled()) << chunks;
-    EXPECT_GE(count, chunks * 80u) << chunks;
-    EXPECT_LT(count, (chunks + 1) * 120u) << chunks;
-  }
+      for (size_t at = 0; at < chunk.size; ++result.lines) TakeLine(chunk, at);
+    result.failed = reader.Failed();
+    result.cancelled = reader.Cancelled();
+    return result;
+  });
 }
 
 TEST(ChunkReader, ReadsOnlyTheSizeAtOpenAndReportsAMissingFile) {

@@ -260,6 +260,19 @@ TEST_F(ReadAhead, EdgeFilesReadAsLineByLine) {
   }
 }
 
+// A file of size bytes read in chunks of every size from 1 to size + 1, on
+// 0 to maxWorkers workers, comes out as read line by line.
+void ExpectEveryChunkSizeAgrees(const std::filesystem::path& path, size_t size, int maxWorkers,
+                                const std::string& what) {
+  const std::string expected = ReferenceState(path);
+  for (size_t chunk = 1; chunk <= size + 1; ++chunk)
+    for (int workers = 0; workers <= maxWorkers; ++workers) {
+      const TRead read = ReadState(path, {chunk, workers});
+      EXPECT_TRUE(read.ok) << what << ", " << PlanName({chunk, workers});
+      EXPECT_SAME_STATE(expected, read.state, what + ", " + PlanName({chunk, workers}));
+    }
+}
+
 // Every chunk size up to the file's own puts each line end, lone CR and the
 // Ctrl-Z line at a chunk's border once.
 TEST_F(ReadAhead, EveryChunkBorderOfASmallFile) {
@@ -268,13 +281,7 @@ TEST_F(ReadAhead, EveryChunkBorderOfASmallFile) {
       "hp3ln .5 -\r\n\r\r\n" +
       std::string(40, 'z') + "\r\nci +1 1e5 1.2.3\r\n\x1A\r\nci 9 9 9\r\nlast 1 2 3";
   WriteBytes(dir_ / "small.txt", bytes);
-  const std::string expected = ReferenceState(dir_ / "small.txt");
-  for (size_t chunk = 1; chunk <= bytes.size() + 1; ++chunk)
-    for (int workers = 0; workers <= 3; ++workers) {
-      const TRead read = ReadState(dir_ / "small.txt", {chunk, workers});
-      EXPECT_TRUE(read.ok) << PlanName({chunk, workers});
-      EXPECT_SAME_STATE(expected, read.state, PlanName({chunk, workers}));
-    }
+  ExpectEveryChunkSizeAgrees(dir_ / "small.txt", bytes.size(), 3, "small file");
 }
 
 // Files of a few bytes, read in chunks of every size up to theirs.
@@ -284,14 +291,8 @@ TEST_F(ReadAhead, TinyFilesReadAsLineByLine) {
       "ci 1 2 3", "ci 1 2 3\r", "\r\rci 1 2 3", "\n\n\n\n\n", "1 2 3 4\r\x1A", "pl\n1 2 3 4"};
   for (const std::string& bytes : files) {
     WriteBytes(dir_ / "tiny.txt", bytes);
-    const std::string expected = ReferenceState(dir_ / "tiny.txt");
-    for (size_t chunk = 1; chunk <= bytes.size() + 1; ++chunk)
-      for (int workers = 0; workers <= 4; ++workers) {
-        const TRead read = ReadState(dir_ / "tiny.txt", {chunk, workers});
-        EXPECT_TRUE(read.ok) << PlanName({chunk, workers});
-        EXPECT_SAME_STATE(expected, read.state,
-                          "tiny file of " + std::to_string(bytes.size()) + " bytes, " + PlanName({chunk, workers}));
-      }
+    ExpectEveryChunkSizeAgrees(dir_ / "tiny.txt", bytes.size(), 4,
+                               "tiny file of " + std::to_string(bytes.size()) + " bytes");
   }
 }
 
