@@ -129,7 +129,7 @@ class TScreen : public TFormView {
   void Resize() { form_->Panel1Resize(COLS); }
 
   // The reason shows on the status line until the next key.
-  void EntryRefused(const char* reason) override { refusal_ = Widen(Cp932ToUtf8(reason)); }
+  void EntryRefused(const std::string& reason) override { refusal_ = Widen(Cp932ToUtf8(reason)); }
   void KeyArrived() { refusal_.clear(); }
 
   void Draw() {

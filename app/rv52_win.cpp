@@ -98,7 +98,7 @@ class TWin32Window : public TFormView {
   }
   void LogLineAdded(const std::string&) override { logDirty = true; }
   void LogReplaced() override { logDirty = true; }
-  void EntryRefused(const char*) override { MessageBeep(MB_OK); }
+  void EntryRefused(const std::string&) override { MessageBeep(MB_OK); }
   void BoundsChanged() override {
     model->Bounds = OnScreenBounds(model->Bounds);
     const TBounds& b = model->Bounds;

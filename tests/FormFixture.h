@@ -17,7 +17,7 @@ struct RecordingView : TFormView {
   void LogReplaced() override { ++replaced; }
   void BoundsChanged() override { ++bounds; }
   void ScrollToEndAndFocusInput() override { ++focused; }
-  void EntryRefused(const char* reason) override { refused.emplace_back(reason); }
+  void EntryRefused(const std::string& reason) override { refused.emplace_back(reason); }
 };
 
 class FormTest : public ::testing::Test {

@@ -179,8 +179,10 @@ void TForm1::Submit(std::string text) {
   else
     History.Add(text);
   Edit1Text = std::move(text);
+  refused_ = false;
   char key = '\r';
   Edit1KeyPress(key);
+  if (!refused_ && !StatusText.empty()) SetStatus({});
 }
 
 void TForm1::Escape() {
@@ -188,6 +190,7 @@ void TForm1::Escape() {
   History.EndRecall();
   char key = '\x1B';
   Edit1KeyPress(key);
+  if (!StatusText.empty()) SetStatus({});
 }
 
 bool TForm1::HistoryUp() {
@@ -204,7 +207,17 @@ bool TForm1::HistoryDown() {
   return true;
 }
 
-void TForm1::Refuse(const char* reason) { view_->EntryRefused(reason); }
+void TForm1::SetStatus(std::string text) {
+  StatusText = std::move(text);
+  view_->StatusChanged();
+}
+
+void TForm1::Refuse(std::string reason) {
+  refused_ = true;
+  StatusText = std::move(reason);
+  view_->EntryRefused(StatusText);
+  view_->StatusChanged();
+}
 
 // Every typed real value may be arithmetic; text that is none is refused,
 // never taken as 0.

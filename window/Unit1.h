@@ -28,9 +28,11 @@ class TFormView {
   // The log's last line should show and the input box take the focus.
   virtual void ScrollToEndAndFocusInput() {}
   // An entry was not taken: the prompt, the step and the typed text stay.
-  // reason is a short CP932 text saying why, for a hint line; a window
-  // without one lets the user hear it instead.
-  virtual void EntryRefused(const char* /*reason*/) {}
+  // reason is a short CP932 text saying why; it is also the form's
+  // StatusText by now. A window may beep as well.
+  virtual void EntryRefused(const std::string& /*reason*/) {}
+  // StatusText, the feedback line, changed (set or cleared).
+  virtual void StatusChanged() {}
 };
 
 // The commands, as the state file stores them.
@@ -179,6 +181,11 @@ class TForm1 {
   std::deque<std::string> Memo1;  // the log lines
   std::string Label1Caption;      // the prompt
   std::string Edit1Text;          // the input box
+  // The feedback line (a status bar, a terminal's bottom line): why the last
+  // entry was refused, or what went wrong with a file. CP932; empty when
+  // there is nothing to say. The next accepted entry clears it.
+  std::string StatusText;
+  void SetStatus(std::string text);
   TBounds Bounds;
   bool Timer1Enabled = false;
   int32_t Timer1Interval = 500;
@@ -226,7 +233,7 @@ class TForm1 {
   // FormShow's reading part: the exchange file, the run's fields, LoadState.
   void LoadRun();
   void TakeHostAttributes();
-  void Refuse(const char* reason);
+  void Refuse(std::string reason);
   bool ReadReal(std::string_view entry, double& value);
   bool ReadInt(std::string_view entry, int32_t& value);
   bool ReadRadius(std::string_view entry, double& value);
@@ -269,4 +276,5 @@ class TForm1 {
   bool keepLogFile_ = false;
   bool keepHistoryFile_ = false;
   bool exchangeIsHq_ = false;  // the early "hq" was written
+  bool refused_ = false;       // the entry being run was refused
 };
