@@ -128,9 +128,8 @@ class TScreen : public TFormView {
 
   void Resize() { form_->Panel1Resize(COLS); }
 
-  // The reason shows on the status line until the next key.
-  void EntryRefused(const std::string& reason) override { refusal_ = Widen(Cp932ToUtf8(reason)); }
-  void KeyArrived() { refusal_.clear(); }
+  // The refused text stays, selected: typing replaces it.
+  void EntryRefused(const std::string&) override { editor_.SelectAll(); }
 
   void Draw() {
     erase();
@@ -151,12 +150,14 @@ class TScreen : public TFormView {
   }
 
  private:
-  // The terminal's status line: why the last entry was refused, or the
-  // keys a new user needs and the host's note.
+  // The terminal's status line: the feedback line (why the last entry was
+  // refused, until one is taken), or the keys a new user needs and the
+  // host's note.
   void DrawStatus(int row) {
     attron(A_REVERSE);
     mvhline(row, 0, ' ', COLS);
-    DrawClipped(row, 0, refusal_.empty() ? hint_ : refusal_, COLS);
+    const std::string& status = form_->StatusText;
+    DrawClipped(row, 0, status.empty() ? hint_ : Widen(Cp932ToUtf8(status)), COLS);
     attroff(A_REVERSE);
   }
 
@@ -174,13 +175,14 @@ class TScreen : public TFormView {
     const int width = std::max(1, std::min(form_->Edit1Width, COLS - left));
     const std::wstring& input = editor_.Text();
     const TLineEditor::TSpan span = editor_.Visible(width, Width);
+    if (editor_.Selected()) attron(A_REVERSE);
     DrawClipped(row, left, std::wstring_view(input).substr(span.first), left + width);
+    attroff(A_REVERSE);
     return left + span.caretColumn;
   }
 
   TForm1* form_ = nullptr;
   std::wstring hint_ = Hint();
-  std::wstring refusal_;
   TLineEditor editor_;
 };
 
@@ -214,7 +216,6 @@ int RunFullScreen(const std::filesystem::path& exePath) {
     const int kind = get_wch(&key);
     if (kind == ERR) continue;
     const bool isKeyCode = kind == KEY_CODE_YES;
-    if (!isKeyCode || key != KEY_RESIZE) screen.KeyArrived();
     if (isKeyCode && key == KEY_RESIZE) {
       screen.Resize();
     } else if (!isKeyCode && key == 3) {  // Ctrl-C

@@ -103,6 +103,9 @@ std::string_view TakeLine(TChunk& chunk, size_t& at);
 // read stops as a failed one, so that a close asked for during a long read
 // is not kept waiting. Null (the default) never stops a read.
 void SetReadCancel(bool (*cancel)());
+// True once that function says so: a read that failed then was cut short,
+// not refused by the file.
+bool ReadCancelAsked();
 
 // How reading a whole file of lines ended.
 enum class TReadEnd {

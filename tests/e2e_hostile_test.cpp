@@ -193,6 +193,10 @@ TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
       close(fd);
       const TRun run = RunTool(exe, "L\n0,0\n100,0\n", size.limit);
       EXPECT_EQ(run.status, 0) << run.err;
+      // Only the host's file is the user's concern.
+      EXPECT_EQ(run.err, std::string(name) == "JWC_TEMP.TXT"
+                             ? "rv52: JWC_TEMP.TXTを読めませんでした ― 既定の設定で続けます\n"
+                             : "");
       // Nothing of the host's could be read: the default attributes, all written.
       EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
       EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
@@ -285,6 +289,8 @@ TEST_F(Hostile, AFileSizeLimitIsAFailedWrite) {
   WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
   const TRun run = RunTool(exe, "L\n0,0\n100,0\n", RLIM_INFINITY, 10);
   EXPECT_EQ(run.status, 0);
+  // The line on standard error (a file here) is cut at the limit too.
+  EXPECT_EQ(run.err, "rv52: JWC_");
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
   EXPECT_FALSE(fs::exists(dir / "rv52.dat"));
   EXPECT_FALSE(fs::exists(dir / "JWC_TEMP.TXT.tmp"));

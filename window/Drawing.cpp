@@ -98,7 +98,7 @@ bool TForm1::GetPoint(double& x, double& y, std::string_view entry) {
 // A point step: the entry as a point, echoed and kept in two slots.
 bool TForm1::EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y) {
   if (!GetPoint(x, y, entry)) {
-    Refuse(Texts::RefusedNotANumber);
+    RefuseTyped(Texts::RefusedNotAPoint, AskedName(Label1Caption));
     return false;
   }
   EchoPoint(label, slotX, x, y);
@@ -187,7 +187,7 @@ void TForm1::MarkerCommand(std::string_view entry) {
       return Ask(Texts::PromptKind, Kind);
     case Kind: {
       int32_t kind = 0;
-      if (!ReadInt(entry, kind)) return;
+      if (!ReadInt(entry, Texts::RangeKind, kind)) return;
       if (kind < -7 || kind > 11) kind = -3;
       EchoValue(Texts::EchoKind, SlotKind, IntToText(kind));
       return Ask(Texts::PromptPlace, Place);

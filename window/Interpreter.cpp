@@ -123,11 +123,11 @@ bool LineWidthRange(int32_t v) { return v >= -1 && v <= 30000; }
 
 const TSetting& Setting(int32_t mode) {
   static const TSetting settings[] = {
-      {Texts::TitleLayerGroup, Texts::PromptLayerGroup, Texts::EchoLayerGroup, LayerRange},
-      {Texts::TitleLayer, Texts::PromptLayer, Texts::EchoLayer, LayerRange},
-      {Texts::TitleColor, Texts::PromptColor, Texts::EchoColor, ColorRange},
-      {Texts::TitleLineType, Texts::PromptLineType, Texts::EchoLineType, LineTypeRange},
-      {Texts::TitleLineWidth, Texts::PromptLineWidth, Texts::EchoLineWidth, LineWidthRange},
+      {Texts::TitleLayerGroup, Texts::PromptLayerGroup, Texts::EchoLayerGroup, LayerRange, Texts::RangeLayer},
+      {Texts::TitleLayer, Texts::PromptLayer, Texts::EchoLayer, LayerRange, Texts::RangeLayer},
+      {Texts::TitleColor, Texts::PromptColor, Texts::EchoColor, ColorRange, Texts::RangeColor},
+      {Texts::TitleLineType, Texts::PromptLineType, Texts::EchoLineType, LineTypeRange, Texts::RangeLineType},
+      {Texts::TitleLineWidth, Texts::PromptLineWidth, Texts::EchoLineWidth, LineWidthRange, Texts::RangeLineWidth},
   };
   return settings[mode - 1];
 }
@@ -151,6 +151,42 @@ bool IsIntegerText(std::string_view text) {
 }  // namespace
 
 std::string NormalisedEntry(std::string_view typed) { return StripBlanks(UpperCaseAscii(FoldFullWidth(typed))); }
+
+std::string Reason(const char* pattern, std::initializer_list<std::string_view> parts) {
+  std::string reason;
+  auto part = parts.begin();
+  for (const char* c = pattern; *c != '\0'; ++c) {
+    if (*c != Texts::ReasonMark) {
+      reason += *c;
+    } else if (part != parts.end()) {
+      reason += *part++;
+    }
+  }
+  return reason;
+}
+
+std::string QuotedEntry(std::string_view typed) {
+  // About a third of the feedback line of the default window.
+  constexpr size_t MaxBytes = 24;
+  std::string quoted;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    const auto c = static_cast<unsigned char>(typed[i]);
+    const size_t length = IsLeadByte(c) && i + 1 < typed.size() ? 2 : 1;
+    if (quoted.size() + length > MaxBytes) return quoted + Texts::Ellipsis;
+    if (length == 2) {
+      quoted += typed.substr(i++, 2);
+    } else {
+      quoted += c < 0x20 || c == 0x7F ? '?' : typed[i];
+    }
+  }
+  return quoted;
+}
+
+std::string AskedName(std::string_view prompt) {
+  for (const std::string_view suffix : {Texts::AskMark, Texts::AskUnitDegree})
+    if (prompt.ends_with(suffix)) prompt.remove_suffix(suffix.size());
+  return std::string(prompt);
+}
 
 int32_t LastStep(int32_t mode) {
   switch (mode) {
@@ -179,18 +215,21 @@ void TForm1::Submit(std::string text) {
   else
     History.Add(text);
   Edit1Text = std::move(text);
-  refused_ = false;
-  char key = '\r';
-  Edit1KeyPress(key);
-  if (!refused_ && !StatusText.empty()) SetStatus({});
+  RunEntry('\r');
 }
 
 void TForm1::Escape() {
   if (Closed) return;
   History.EndRecall();
-  char key = '\x1B';
+  RunEntry('\x1B');
+}
+
+// The feedback line is cleared by an entry taken: one that said nothing
+// itself (no refusal, no file that failed as the window closed).
+void TForm1::RunEntry(char key) {
+  statusSaid_ = false;
   Edit1KeyPress(key);
-  if (!StatusText.empty()) SetStatus({});
+  if (!statusSaid_ && !StatusText.empty()) SetStatus({});
 }
 
 bool TForm1::HistoryUp() {
@@ -208,35 +247,41 @@ bool TForm1::HistoryDown() {
 }
 
 void TForm1::SetStatus(std::string text) {
+  statusSaid_ = true;
   StatusText = std::move(text);
   view_->StatusChanged();
 }
 
 void TForm1::Refuse(std::string reason) {
-  refused_ = true;
+  if (startupEntry_) return;
+  statusSaid_ = true;
   StatusText = std::move(reason);
   view_->EntryRefused(StatusText);
   view_->StatusChanged();
+}
+
+void TForm1::RefuseTyped(const char* pattern, std::string_view second, std::string_view third) {
+  Refuse(Reason(pattern, {QuotedEntry(Edit1Text), second, third}));
 }
 
 // Every typed real value may be arithmetic; text that is none is refused,
 // never taken as 0.
 bool TForm1::ReadReal(std::string_view entry, double& value) {
   if (EvalExpression(entry, value)) return true;
-  Refuse(Texts::RefusedNotANumber);
+  RefuseTyped(Texts::RefusedNotANumber, AskedName(Label1Caption));
   return false;
 }
 
-bool TForm1::ReadInt(std::string_view entry, int32_t& value) {
+bool TForm1::ReadInt(std::string_view entry, const char* range, int32_t& value) {
   if (!IsIntegerText(entry)) {
-    Refuse(Texts::RefusedNotANumber);
+    RefuseTyped(Texts::RefusedNotAnInteger, AskedName(Label1Caption));
     return false;
   }
   value = TextToInt(entry);
   // TextToInt gives 0 for a value beyond 32 bits; only zero digits give it
   // otherwise.
   if (value != 0 || entry.find_first_not_of("+-$X0") == std::string_view::npos) return true;
-  Refuse(Texts::RefusedOutOfRange);
+  RefuseTyped(Texts::RefusedOutOfRange, AskedName(Label1Caption), range);
   return false;
 }
 
@@ -244,7 +289,7 @@ bool TForm1::ReadInt(std::string_view entry, int32_t& value) {
 bool TForm1::ReadRadius(std::string_view entry, double& value) {
   if (!ReadReal(entry, value)) return false;
   if (!BelowTolerance(value)) return true;
-  Refuse(Texts::RefusedTooSmall);
+  RefuseTyped(Texts::RefusedTooSmall, AskedName(Label1Caption));
   return false;
 }
 
@@ -260,6 +305,7 @@ void TForm1::ExecCommand() {
     // a keyword. While a command runs every entry is its value.
     FMode = entry.empty() ? FLastMode : FindKeyword(entry);
     FStep = 0;
+    if (FMode == ModeIdle && !entry.empty()) return RefuseTyped(Texts::RefusedUnknownCommand);
   }
   RunArm(entry);
 }
@@ -309,9 +355,9 @@ void TForm1::Ask(const char* prompt, int32_t nextStep) {
 }
 
 bool TForm1::ReadSetting(const TSetting& setting, std::string_view entry, int32_t& value) {
-  if (!ReadInt(entry, value)) return false;
+  if (!ReadInt(entry, setting.range, value)) return false;
   if (setting.accepts(value)) return true;
-  Refuse(Texts::RefusedOutOfRange);
+  RefuseTyped(Texts::RefusedOutOfRange, AskedName(setting.prompt), setting.range);
   return false;
 }
 
