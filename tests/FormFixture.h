@@ -19,6 +19,8 @@ struct RecordingView : TFormView {
   void ScrollToEndAndFocusInput() override { ++focused; }
   void EntryRefused(const std::string& reason) override { refused.emplace_back(reason); }
   void StatusChanged() override { ++statusChanges; }
+  void HelpShown(size_t lines) override { helpLines = lines; }
+  size_t helpLines = 0;
 };
 
 class FormTest : public ::testing::Test {

@@ -204,14 +204,14 @@ history_at_once() {
   expect_file "$earlier_history" "$app/rv52.his"
 }
 
-# A typo typed at once is refused with its text kept, corrected, and both
-# entries are kept as typed.
+# A typo typed at once is refused with its text kept (selected: the Right
+# key keeps it), corrected, and both entries are kept as typed.
 typo_at_once() {
   lay_out_run
   printf 'L\r\n' > "$app/rv52.his"
   start_now
   xdotool type --delay 5 "@5O,0"
-  xdotool key Return BackSpace BackSpace BackSpace
+  xdotool key Return Right BackSpace BackSpace BackSpace
   xdotool type --delay 5 "0,0"
   xdotool key Return
   wait_end "typo at once, $1"
@@ -393,7 +393,7 @@ wait_no_window
 
 # 5. Entries as typed: the history outlives the run and Up recalls from it;
 #    a typo is refused (the window beeps, nothing changes, the text stays to
-#    be corrected) and the corrected entry draws.
+#    be corrected after the Right key) and the corrected entry draws.
 rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 start
@@ -411,7 +411,7 @@ expect_file '100 0 200 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 start
 type_entry "@5O,0"
-xdotool key BackSpace BackSpace BackSpace
+xdotool key Right BackSpace BackSpace BackSpace
 type_entry "0,0"
 wait_end
 expect_file '200 0 250 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
@@ -432,7 +432,48 @@ expect_file '0 0 1 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 expect_file 'LINE\r\n0,0\r\n1,0\r\n' "$app/rv52.his"
 wait_no_window
 
-# 7. A drawing of 6 MB, read on worker threads while keys are typed at
+# 7. The feedback line: the status bar says why an entry was refused,
+#    quoting it as typed, until an entry is taken (read with WM_GETTEXT, as
+#    a screen reader does). The refused text stays selected: typing
+#    replaces it, an arrow key keeps it. The log and the files never see the
+#    refused entries.
+# wait_probe COMMAND NAME VALUE: polls until the probe's line NAME reads VALUE.
+wait_probe() {
+  local got=""
+  for _ in $(seq 1 50); do got=$(probe "$1" | grep "^$2 " || true); [ "$got" = "$2 $3" ] && return 0; sleep 0.1; done
+  fail "the probe's line is '$got', not '$2 $3'"
+}
+rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+start
+wait_probe status status ""
+wait_probe status status-parts "1 simple 0"
+type_entry "lnie"
+wait_probe status status "「lnie」はコマンドではありません ― ? で一覧"
+wait_probe input selection "0 4"
+xdotool type --delay 20 "L"
+wait_probe input input "L"
+wait_probe status status "「lnie」はコマンドではありません ― ? で一覧"
+xdotool key Return
+wait_probe status status ""
+type_entry "0,O"
+wait_probe status status "数値ではありません: 0,O ― 始点を x,y で"
+wait_probe input selection "0 3"
+import -window root "$shots/rv52-refused.png"
+xdotool key Right BackSpace
+xdotool type --delay 20 "0"
+wait_probe input input "0,0"
+xdotool key Return
+wait_probe status status ""
+type_entry "100,0"
+wait_end "the feedback line"
+expect_file '0 0 100 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+expect_file '\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n\x8fI\x93\x5f\x81\x46\x31\x30\x30,0\r\n' "$app/rv52.txt"
+expect_file 'lnie\r\nL\r\n0,O\r\n0,0\r\n100,0\r\n' "$app/rv52.his"
+convert "$shots/rv52-refused.png" -crop 460x140+185+95 +repage "$shots/rv52-refused-crop.png"
+wait_no_window
+
+# 8. A drawing of 6 MB, read on worker threads while keys are typed at
 #    once: the line takes the file's first attributes, and since its last
 #    ones differ, the colour and type are written before it.
 rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"

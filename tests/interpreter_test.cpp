@@ -313,6 +313,7 @@ TEST_F(FormTest, HelpLogsThreeLinesAndKeepsTheLastMode) {
   EXPECT_EQ(Added()[2], "LAYERGROUP(LG), LAYER(LY), COLOR(LC), LTYPE(LT), LWIDTH(LW) [Enter]=同一機能");
   EXPECT_EQ(Added()[3], "LINE(L), POINT(P), MARKER(M), CIRCLE(C), ELLIPSE(E), ARC(A) [ESC]=キャンセル");
   EXPECT_EQ(Added()[4], "軸角=12.5° LG=3 LY=10 LC=4 LT=1 LW=0");
+  EXPECT_EQ(view.helpLines, 3u);  // the window may make room for them
   EXPECT_EQ(f.FLastMode, 3);
   EXPECT_EQ(Prompt(), "＞");
   Type("");

@@ -1,6 +1,7 @@
 // The command interpreter's frame: the normalised entry, cancel and repeat,
 // the keyword table, the setting commands and help.
 #include <cmath>
+#include <iterator>
 
 #include "Expr.h"
 #include "JwwGaibu.h"
@@ -400,8 +401,6 @@ void TForm1::AttributeCommand(std::string_view entry) {
 }
 
 void TForm1::HelpCommand() {
-  AddLog(Texts::HelpSettings);
-  AddLog(Texts::HelpDrawing);
   std::string status = Texts::StatusAxis;
   status += FloatToText(Jww.AxisAngle);
   status += Texts::StatusLg + IntToText(Jww.FirstLg);
@@ -409,8 +408,10 @@ void TForm1::HelpCommand() {
   status += Texts::StatusLc + IntToText(FColor);
   status += Texts::StatusLt + IntToText(FLType);
   status += Texts::StatusLw + IntToText(FLWidth);
-  AddLog(status);
+  const std::string lines[] = {Texts::HelpSettings, Texts::HelpDrawing, status};
+  for (const std::string& line : lines) AddLog(line);
   ToIdle();
+  view_->HelpShown(std::size(lines));
 }
 
 void TForm1::EchoValue(const char* label, int slot, std::string text, const char* suffix) {

@@ -34,6 +34,9 @@ class TFormView {
   virtual void EntryRefused(const std::string& /*reason*/) {}
   // StatusText, the feedback line, changed (set or cleared).
   virtual void StatusChanged() {}
+  // The help was logged: its lines are the log's last `lines`. A window
+  // may make room to show them whole until the next entry.
+  virtual void HelpShown(size_t /*lines*/) {}
 };
 
 // The commands, as the state file stores them.
@@ -207,7 +210,9 @@ class TForm1 {
   int32_t Label1Width = 81;
   int32_t Edit1Left = 80;
   int32_t Edit1Width = 353;
-  // Fixed design sizes in pixels; the form is not scaled with the system font.
+  // Design sizes in pixels at 96 DPI, as are the default Bounds and the
+  // three above; a window told a higher DPI scales them.
+  static constexpr int32_t FontHeight = 13;
   static constexpr int32_t Panel1Height = 21;
   static constexpr int32_t Label1Height = 25;
   static constexpr int32_t Edit1Height = 21;
