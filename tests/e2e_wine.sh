@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the Windows window under Wine and Xvfb as a user would: keys typed
-# with xdotool, the process awaited, the files compared byte for byte, and a
-# screenshot kept (arguments: rv52.exe, the screenshot directory, the probe
-# that looks inside the window). Keys typed the moment the window appears and
+# with xdotool, the process awaited, the files compared byte for byte, and
+# screenshots kept: the window, a refused entry, the help at each DPI
+# (arguments: rv52.exe, the screenshot directory, the probe that looks
+# inside the window). Keys typed the moment the window appears and
 # closes at any moment are repeated on an idle machine and with every core
 # busy. Every wait is bounded: a run that hangs is killed and fails the test.
 set -euo pipefail
@@ -495,4 +496,61 @@ wait_no_window
 colours=$(convert "$shots/rv52-window.png" -crop 443x120+192+107 +repage -format '%k' info:)
 [ "$colours" -gt 8 ] || fail "the screenshot looks blank ($colours colours)"
 convert "$shots/rv52-window.png" -crop 460x140+185+95 +repage "$shots/rv52-window-crop.png"
-echo "wine test passed; screenshot: $shots/rv52-window-crop.png"
+# 9. The help in the default window at 96, 144 and 192 DPI (the prefix's
+#    LogPixels, read when the server starts again): the window grows until
+#    the help's lines show whole and is back at its bounds with the next
+#    entry, which are saved; the design sizes scale with the DPI, so that at
+#    least as many log lines show as at 96. The screen is 1024 wide, too
+#    narrow for the help at 192 DPI: there only the lines are counted.
+#    Screenshots: help-<DPI>dpi.png.
+# The help's lines, the log's last three, show whole: each starts and (the
+# two long ones; the last line's end has no position to ask for) ends inside
+# the log's text area, and no line is cut at the top or bottom.
+help_shows_whole() {
+  local fit count left top right bottom height n x y end
+  fit=$(probe fit)
+  read -r _ left top right bottom _ height < <(grep '^text ' <<<"$fit")
+  count=$(grep -c '^line ' <<<"$fit")
+  for n in $((count - 3)) $((count - 2)) $((count - 1)); do
+    read -r _ _ x y end < <(grep "^line $n " <<<"$fit")
+    [ "$x" -ge "$left" ] && [ "$y" -ge "$top" ] && [ $((y + height)) -le "$bottom" ] || return 1
+    [ "$n" -eq $((count - 1)) ] || { [ "$end" -gt "$x" ] && [ "$end" -le "$right" ]; } || return 1
+  done
+}
+declare -A whole_lines
+for dpi in 96 144 192; do
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  timeout 30 "$wineserver" -w || "$wineserver" -k
+  printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
+  line_state 192 107 443 120 0 0 > "$app/rv52.dat"
+  printf 'log %s\r\n' 1 2 3 4 5 6 7 8 9 10 > "$app/rv52.txt"
+  start
+  sleep 0.5
+  whole_lines[$dpi]=$(probe fit | sed -n 's/^whole-lines //p')
+  before=$(probe bounds)
+  type_entry "?"
+  if [ "$dpi" != 192 ]; then
+    for _ in $(seq 1 50); do help_shows_whole && break; sleep 0.1; done
+    help_shows_whole || { probe fit | tail -6; fail "the help is cut at $dpi DPI"; }
+  fi
+  sleep 0.3
+  import -window root "$shots/help-${dpi}dpi.png"
+  focus_sync
+  xdotool key Escape
+  got=""
+  for _ in $(seq 1 50); do got=$(probe bounds); [ "$got" = "$before" ] && break; sleep 0.1; done
+  [ "$got" = "$before" ] || fail "after the help at $dpi DPI the window is at $got, not $before"
+  probe close >/dev/null
+  wait_end "the help at $dpi DPI"
+  read -r _ l t w h <<<"$before"
+  state_lines "$app/rv52.dat" $state_left $state_height | tr -d '\r' | tr '\n' ' ' | grep -qx "$l $t $w $h " || {
+    od -c "$app/rv52.dat" | head -3; fail "at $dpi DPI the bounds saved are not $before"; }
+  wait_no_window
+done
+for dpi in 144 192; do
+  [ "${whole_lines[$dpi]}" -ge "${whole_lines[96]}" ] ||
+    fail "$dpi DPI shows ${whole_lines[$dpi]} log lines, 96 DPI ${whole_lines[96]}"
+done
+echo "log lines shown at 96, 144 and 192 DPI: ${whole_lines[96]} ${whole_lines[144]} ${whole_lines[192]}"
+
+echo "wine test passed; screenshots: $shots/rv52-window-crop.png, rv52-refused-crop.png, help-*dpi.png"
