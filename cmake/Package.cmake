@@ -38,8 +38,8 @@ set(CPACK_PACKAGE_FILE_NAME rv52-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 # everything too unless told not to; `cmake --install` never builds.
 set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/rv52-package.cmake)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-# A build folder configured before keeps the old name, and CMake would make
-# its own target for it.
+# A build folder configured before may still hold a CPackConfig.cmake, for
+# which CMake would make its own target beside the one below.
 file(REMOVE ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
 include(CPack)
 add_custom_target(package COMMAND ${CMAKE_CPACK_COMMAND} --config ${CPACK_OUTPUT_CONFIG_FILE}
