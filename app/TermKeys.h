@@ -65,6 +65,9 @@ class TTermKeys {
   void Flush(std::vector<TKeyEvent>& keys);
   // Bytes wait for the rest of their key.
   bool Pending() const { return !pending_.empty(); }
+  // More than a lone ESC waits: a sequence has begun, and its rest may be
+  // late over a slow line.
+  bool InSequence() const { return pending_.size() > 1; }
 
  private:
   // Takes one key from the front of pending_; false when it needs more bytes.

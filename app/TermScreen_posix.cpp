@@ -24,10 +24,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the rest of an escape sequence may take to follow its ESC, and
-// how long a wait for keys lasts before the close signals are looked at.
-constexpr int SequencePauseMs = 25;
+// How long a wait for keys lasts before the close signals are looked at;
+// how long after an ESC the next byte may come for both to be one key; how
+// long the rest of a begun sequence may take.
 constexpr int KeyWaitMs = 50;
+constexpr int EscapePauseMs = 25;
+constexpr int SequencePauseMs = 500;
 
 std::wstring Widen(const std::string& utf8) {
   std::wstring wide;
@@ -90,7 +92,7 @@ class TScreen : public TFormView {
   // Waits a short while for the terminal's next byte; false when none came
   // and no key is pending. A resize is taken here.
   bool ReadKeys(std::vector<TKeyEvent>& keys) {
-    timeout(decoder_.Pending() ? SequencePauseMs : KeyWaitMs);
+    timeout(decoder_.InSequence() ? SequencePauseMs : decoder_.Pending() ? EscapePauseMs : KeyWaitMs);
     const int byte = getch();
     if (byte == KEY_RESIZE) {
       Resize();

@@ -209,13 +209,16 @@ wait_exit
 # 10. The editing keys of xterm, VT220, rxvt and tmux all work, whatever the
 #     terminal description says: Home and End as ESC [1~ ESC [4~, ESC [H
 #     ESC [F, ESC OH ESC OF and ESC [7~ ESC [8~; arrows in both forms and with
-#     a modifier; Delete as ESC [3~. A lone Esc still cancels.
+#     a modifier; Delete as ESC [3~. A sequence whose rest comes late is
+#     still one key; a lone Esc still cancels.
 rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
 start "TERM=xterm-256color"
 wait_screen "＞"
 keys "IN"
-keys -l $'\e[1~'
+keys -l $'\e['
+sleep 0.2
+keys -l '1~'
 keys "L"
 keys -l $'\e[4~'
 keys "E"

@@ -114,6 +114,7 @@ TEST(TermKeys, WaitsForTheRestOfAKeyUntilThePause) {
     decoder.Feed(start, keys);
     EXPECT_TRUE(keys.empty()) << testing::PrintToString(std::string(start));
     EXPECT_TRUE(decoder.Pending());
+    EXPECT_EQ(decoder.InSequence(), start.size() > 1);
   }
   TTermKeys decoder;
   std::vector<TKeyEvent> keys;
@@ -156,13 +157,13 @@ TEST(TermText, RefusesWhatWouldReachTheFormChanged) {
       {L"1\uFFFD2", Texts::RefusedUnreadable},
       {L"é\uFFFD", Texts::RefusedUnreadable},
   };
-  for (const auto& c : cases) EXPECT_EQ(UntakableReason(c.typed), c.reason) << c.typed.size();
+  for (const auto& c : cases) EXPECT_STREQ(UntakableReason(c.typed), c.reason) << c.typed.size();
 }
 
 TEST(TermText, Cp932TextsRoundTrip) {
   for (const std::string_view cp932 : {Texts::PromptStart, Texts::TerminalHint, Texts::PromptLayerGroup, "100,0"}) {
     const std::wstring wide = WideFromCp932(cp932);
-    EXPECT_EQ(UntakableReason(wide), nullptr);
+    EXPECT_STREQ(UntakableReason(wide), nullptr);
     EXPECT_EQ(Cp932FromWide(wide), cp932);
   }
   EXPECT_EQ(WideFromCp932(Texts::PromptStart), L"始点≫");
