@@ -44,9 +44,9 @@ using TCharDecoder = int (*)(std::string_view bytes, char32_t& c);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 int DecodeUtf8(std::string_view bytes, char32_t& c);
 
-// The sequences known, in their plain form: a CSI sequence by its first
-// parameter and final byte (modifier parameters dropped), an SS3 sequence
-// by its final byte.
+// The keys known, by their bytes: control bytes, and escape sequences in
+// their plain form, a CSI sequence by its first parameter and final byte
+// (modifier parameters dropped), an SS3 sequence by its final byte.
 struct TKeySequence {
   std::string_view bytes;
   TKeyEvent key;

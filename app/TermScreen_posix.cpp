@@ -79,7 +79,6 @@ class TScreen : public TFormView {
     // The bytes as they come: the keys are decoded here, whatever the
     // terminal description says the terminal sends.
     keypad(stdscr, FALSE);
-    meta(stdscr, TRUE);
     if (has_colors()) {
       start_color();
       use_default_colors();
