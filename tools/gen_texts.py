@@ -114,6 +114,8 @@ REASONS = [
     ("RefusedNotAnInteger", "整数ではありません: {} ― {}を整数で"),
     ("RefusedOutOfRange", "範囲外です: {} ― {}は {}"),
     ("RefusedTooSmall", "小さすぎます: {} ― {}は 0.00000001 以上"),
+    ("RefusedUnreadable", "読めない文字があります"),
+    ("RefusedNoCp932Code", "使えない文字があります"),
     ("StatusReadFailed", "{}を読めませんでした ― 既定の設定で続けます"),
     ("StatusWriteFailed", "{}に書けませんでした ― 空き容量と権限を確かめてください"),
 ]
