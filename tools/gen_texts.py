@@ -106,6 +106,8 @@ TEXTS = [
     ("RefusedNotANumber", "数値ではありません"),
     ("RefusedOutOfRange", "範囲外の値です"),
     ("RefusedTooSmall", "値が小さすぎます"),
+    ("RefusedUnreadable", "読めない文字があります"),
+    ("RefusedNoCp932Code", "使えない文字があります"),
     # references to the host's selection: refusals, pieced together where
     # they name a number, a kind or keys
     ("RefusedRefForm", "参照の書き方が違います"),
