@@ -244,9 +244,9 @@ bool Crossable(const TJwwSelected& e, std::string& reason) {
 }
 
 bool Crossing(const TRefName& name, TPoint base, TPoint& at, std::string& reason) {
-  if (name.n == name.m) return Refuse(reason, Texts::RefusedRefSame);
   TJwwSelected p, q;
   if (!ReadEntity(name.n, p, reason) || !ReadEntity(name.m, q, reason)) return false;
+  if (name.n == name.m) return Refuse(reason, Texts::RefusedRefSame);
   if (!Crossable(p, reason) || !Crossable(q, reason)) return false;
   if (IsLine(p) && IsLine(q)) return CrossLines(p, q, at, reason);
   if (IsLine(p)) return CrossLineCircle(p, q, base, at, reason);
