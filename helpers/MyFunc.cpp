@@ -159,6 +159,10 @@ void RotatePoint(double x, double y, double cx, double cy, double angle, double&
   // last place for about one angle in ten thousand (none of the whole
   // degrees), and so the points of those turns.
   constexpr TDd pi = {0x1.921fb54442d18p+1, 0x1.1a8p-53};
+  // Beyond a full turn, only the exact remainder of 360 (fmod rounds
+  // nothing) goes into radians: a huge angle in radians would lose its
+  // turns, or overflow. Within a turn the angle goes in as it always has.
+  if (std::fabs(angle) > 360) angle = std::fmod(angle, 360.0);
   const double t = Rounded(Mul(Div({angle, 0}, 180), pi));
   TDd s, c;
   SinCos(t, s, c);

@@ -26,6 +26,7 @@ std::string StripBlanks(std::string_view text);
 double CosAccurate(double t);
 double SinAccurate(double t);
 
-// Turns (x, y) about (cx, cy) by angle degrees, counter-clockwise. All of it
-// in double-double arithmetic, rounded to a double once per coordinate.
+// Turns (x, y) about (cx, cy) by angle degrees, counter-clockwise; an angle
+// beyond a full turn either way by its remainder of 360. All of it in
+// double-double arithmetic, rounded to a double once per coordinate.
 void RotatePoint(double x, double y, double cx, double cy, double angle, double& outX, double& outY);
