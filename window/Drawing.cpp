@@ -34,26 +34,28 @@ bool ReadCoordinate(std::string_view text, double& value) {
 // The point at distance d and angle degrees (counter-clockwise from the x
 // axis) from (baseX, baseY). The quarter turns are exact, so "@50<90" keeps
 // x to the last bit; other angles go through radians one rounding at a time.
+// A negative angle turns by the positive one with the sine negated rather
+// than by 360 added: it mirrors the positive angle to the last bit and keeps
+// the precision of angles near zero.
 void PolarPoint(double baseX, double baseY, double d, double degrees, double& x, double& y) {
-  double r = std::fmod(degrees, 360.0);
-  if (r < 0) r += 360.0;
-  if (r == 360.0) r = 0;
+  const double r = std::fmod(std::fabs(degrees), 360.0);
+  const double mirror = std::signbit(degrees) ? -1.0 : 1.0;
   x = baseX;
   y = baseY;
   if (r == 0) {
     x = baseX + d;
   } else if (r == 90) {
-    y = baseY + d;
+    y = baseY + mirror * d;
   } else if (r == 180) {
     x = baseX - d;
   } else if (r == 270) {
-    y = baseY - d;
+    y = baseY - mirror * d;
   } else {
     const double t = (r / 180.0) * std::numbers::pi;
     double c = 0, s = 0;
     CosSin(t, c, s);
     x = baseX + d * c;
-    y = baseY + d * s;
+    y = baseY + d * (mirror * s);
   }
 }
 
