@@ -363,6 +363,25 @@ for bounds in "-5000 -5000 443 120" "2147483647 2147483647 2147483647 2147483647
   wait_no_window
 done
 
+# A saved size too small to use or no number gives the design size: the
+# client area of the first run, not a bare title bar, saved back as 443 x 120.
+for size in "0 150" "500 nan"; do
+  line_state 192 107 $size 0 0 > "$app/rv52.dat"
+  start
+  got=""
+  for _ in $(seq 1 100); do
+    got=$(client_geometry "$window")
+    [ "$got" = "$x0 $y0 $w0 $h0" ] && break
+    sleep 0.05
+  done
+  [ "$got" = "$x0 $y0 $w0 $h0" ] || fail "size $size: the client area is at $got, not $x0 $y0 $w0 $h0"
+  probe close >/dev/null
+  wait_end "size $size"
+  state_lines "$app/rv52.dat" $state_left $state_height | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n') || {
+    od -c "$app/rv52.dat" | head -3; fail "size $size: not saved as the design size"; }
+  wait_no_window
+done
+
 # One instance per folder: a second start brings the first to the front and
 # ends at once, touching no file.
 # Temporary files a killed run left go with the next run, which holds the
