@@ -179,6 +179,30 @@ TEST_F(FormTest, TheAxisAngleTurnsPointsAndAddsToAngles) {
   EXPECT_NE(ExchangeText().find("ci " + FloatToText(x) + " 10 5 0 45 1 100\r\n"), std::string::npos);
 }
 
+// The whole turns of a huge axis angle are dropped before it is added to an
+// element's own angle, so that the element keeps it: 1e20 adds as 280.
+TEST_F(FormTest, AHugeAxisAngleAddsItsRemainderToAngles) {
+  const struct {
+    const char* axis;
+    std::initializer_list<std::string_view> entries;
+    const char* record;
+  } cases[] = {
+      {"1e20", {"M", "1", "30", "1", "0,0"}, "pt 0 0 1 310 1\r\n"},
+      {"1e20", {"E", "10", "5", "15", "0,0"}, "ci 0 0 10 0 0 0.5 295\r\n"},
+      {"-1e20", {"E", "10", "5", "15", "0,0"}, "ci 0 0 10 0 0 0.5 -265\r\n"},
+      {"1e20", {"A", "0,0", "5", "1", "0", "45", "10"}, "ci 0 0 5 0 45 1 290\r\n"},
+      {"450", {"A", "0,0", "5", "1", "0", "45", "10"}, "ci 0 0 5 0 45 1 100\r\n"},
+      {"360", {"A", "0,0", "5", "1", "0", "45", "10"}, "ci 0 0 5 0 45 1 370\r\n"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(Exchange(), std::string("hk ") + c.axis + "\r\n");
+    std::filesystem::remove(State());
+    Start();
+    TypeAll(c.entries);
+    EXPECT_NE(ExchangeText().find(c.record), std::string::npos) << c.axis << ": " << ExchangeText();
+  }
+}
+
 TEST_F(FormTest, CancelAtAnyDrawingStepSetsTheLastMode) {
   TForm1& f = Start();
   TypeAll({"A", "1,1", "5", ""});

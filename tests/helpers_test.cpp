@@ -278,6 +278,20 @@ TEST(RotatePoint, GivesTheCorrectlyRoundedBitsOnEveryBuild) {
   EXPECT_EQ(y, -1e300);
 }
 
+TEST(WithinATurn, DropsTheWholeTurnsBeyondOneExactly) {
+  const std::pair<double, double> cases[] = {
+      {0, 0},        {-0.0, -0.0},     {359.9999999999, 359.9999999999},
+      {360, 360},    {-360, -360},     {360.5, 0.5},
+      {-361, -1},    {720, 0},         {1e20, 280},
+      {-1e22, -280}, {5e-324, 5e-324}, {1e300, 0},
+  };
+  for (const auto& [angle, expected] : cases) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(WithinATurn(angle)), std::bit_cast<uint64_t>(expected)) << angle;
+  }
+  EXPECT_TRUE(std::isnan(WithinATurn(INFINITY)));
+  EXPECT_TRUE(std::isnan(WithinATurn(NAN)));
+}
+
 // Within a turn either way the angle goes into radians as it always has:
 // the bits the rotation has always given (from the formula before angles
 // were reduced), the full turns and the signed zeros included.

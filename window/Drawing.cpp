@@ -19,6 +19,10 @@ double Slot(const std::array<std::string, TForm1::ArgSlots + 1>& args, int slot)
 // Points go to the host turned about the origin by its axis angle.
 void Rotate(double x, double y, double& outX, double& outY) { RotatePoint(x, y, 0, 0, Jww.AxisAngle, outX, outY); }
 
+// An element's own angle as the host gets it: plus the axis angle, less its
+// whole turns, so that a huge axis angle does not swallow the element's.
+double PlusAxisAngle(double degrees) { return degrees + WithinATurn(Jww.AxisAngle); }
+
 // The cosine and sine of an angle in radians, the same bits on every build.
 void CosSin(double radians, double& c, double& s) {
   c = CosAccurate(radians);
@@ -199,7 +203,7 @@ void TForm1::MarkerCommand(std::string_view entry) {
       JwwOutPn(FColor, 0);
       double px = 0, py = 0;
       Rotate(x, y, px, py);
-      const double angle = Slot(FArgs, SlotAngle) + Jww.AxisAngle;
+      const double angle = PlusAxisAngle(Slot(FArgs, SlotAngle));
       JwwOutMarker(px, py, Slot(FArgs, SlotScale), angle, TextToInt(FArgs[SlotKind]));
       return FinishElement(Next);
     }
@@ -257,7 +261,7 @@ void TForm1::EllipseCommand(std::string_view entry) {
       const double flatness = Slot(FArgs, SlotYRadius) / radius;
       double cx = 0, cy = 0;
       Rotate(x, y, cx, cy);
-      const double tilt = Slot(FArgs, SlotTilt) + Jww.AxisAngle;
+      const double tilt = PlusAxisAngle(Slot(FArgs, SlotTilt));
       JwwOutArc(cx, cy, radius, 0, 0, flatness, tilt);
       return FinishElement(Next);
     }
@@ -297,7 +301,7 @@ void TForm1::ArcCommand(std::string_view entry) {
       OutLineAttributes();
       double cx = 0, cy = 0;
       Rotate(Slot(FArgs, SlotCentreX), Slot(FArgs, SlotCentreX + 1), cx, cy);
-      const double tilt = Slot(FArgs, SlotTilt) + Jww.AxisAngle;
+      const double tilt = PlusAxisAngle(Slot(FArgs, SlotTilt));
       JwwOutArc(cx, cy, Slot(FArgs, SlotRadius), Slot(FArgs, SlotStartAngle), Slot(FArgs, SlotEndAngle),
                 Slot(FArgs, SlotFlatness), tilt);
       return FinishElement(Title);
