@@ -288,4 +288,10 @@ class TForm1 {
   bool keepHistoryFile_ = false;
   bool exchangeIsHq_ = false;  // the early "hq" was written
   bool refused_ = false;       // the entry being run was refused
+  std::string entry_;          // the entry being run, normalised
+  // Why the value being read was refused, when more can be said than that
+  // it is no number (a reference names what is not there).
+  std::string refusal_;
+
+  void ListSelection();
 };
