@@ -69,11 +69,6 @@ TBounds OnScreenBounds(const TBounds& saved) {
   return TBounds{saved.Left, saved.Top, static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
-bool IsDesignBounds(const TBounds& b) {
-  const TBounds design;
-  return b.Left == design.Left && b.Top == design.Top && b.Width == design.Width && b.Height == design.Height;
-}
-
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -123,9 +118,18 @@ class TWin32Window : public TFormView {
   }
   int Scale(int designPixels) const { return MulDiv(designPixels, dpi, 96); }
   // The design bounds at this DPI, on the screen.
-  TBounds DesignBounds() const {
+  TBounds DesignBounds() const { return ScaledDesign(TBounds{}); }
+  // The design position and the design size, where the bounds have them,
+  // at this DPI and on the screen; bounds a user set, measured at their
+  // DPI, as they are.
+  TBounds ScaledDesign(TBounds b) const {
     const TBounds design;
-    return InsideWorkArea(Scale(design.Left), Scale(design.Top), Scale(design.Width), Scale(design.Height));
+    const bool position = b.Left == design.Left && b.Top == design.Top;
+    const bool size = b.Width == design.Width && b.Height == design.Height;
+    if (dpi == 96 || (!position && !size)) return b;
+    if (position) b = TBounds{Scale(b.Left), Scale(b.Top), b.Width, b.Height};
+    if (size) b = TBounds{b.Left, b.Top, Scale(b.Width), Scale(b.Height)};
+    return InsideWorkArea(b.Left, b.Top, b.Width, b.Height);
   }
 
   void LogLineAdded(const std::string&) override { logDirty = true; }
@@ -141,8 +145,7 @@ class TWin32Window : public TFormView {
     if (status) SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Cp932ToWide(model->StatusText).c_str()));
   }
   void BoundsChanged() override {
-    // Bounds a user set were measured at their DPI; the design ones scale.
-    model->Bounds = IsDesignBounds(model->Bounds) ? DesignBounds() : OnScreenBounds(model->Bounds);
+    model->Bounds = OnScreenBounds(ScaledDesign(model->Bounds));
     const TBounds& b = model->Bounds;
     SetWindowPos(form, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
   }

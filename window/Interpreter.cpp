@@ -6,6 +6,7 @@
 #include "Expr.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "References.h"
 #include "Texts.h"
 #include "Unit1.h"
 
@@ -269,15 +270,30 @@ void TForm1::RefuseTyped(const char* pattern, std::string_view second, std::stri
   Refuse(Reason(pattern, {QuotedEntry(Edit1Text), second, third}));
 }
 
-// Every typed real value may be arithmetic; text that is none is refused,
-// never taken as 0.
+// A value that could not be read: what was wrong with a reference in it,
+// or else the pattern's reason with what the prompt asks.
+void TForm1::RefuseValue(const char* pattern) {
+  if (refusal_.empty())
+    RefuseTyped(pattern, AskedName(Label1Caption));
+  else
+    RefuseTyped(Texts::RefusedReference, refusal_);
+}
+
+// Every typed real value may be arithmetic, with numbers of the selection
+// among its operands ("#2R*2"); text that is none is refused, never taken
+// as 0.
 bool TForm1::ReadReal(std::string_view entry, double& value) {
-  if (EvalExpression(entry, value)) return true;
-  RefuseTyped(Texts::RefusedNotANumber, AskedName(Label1Caption));
+  refusal_.clear();
+  if (EvalWithReferences(entry, value, refusal_)) return true;
+  RefuseValue(Texts::RefusedNotANumber);
   return false;
 }
 
 bool TForm1::ReadInt(std::string_view entry, const char* range, int32_t& value) {
+  if (!entry.empty() && entry[0] == '#') {
+    RefuseTyped(Texts::RefusedReference, Texts::RefusedRefNotHere);
+    return false;
+  }
   if (!IsIntegerText(entry)) {
     RefuseTyped(Texts::RefusedNotAnInteger, AskedName(Label1Caption));
     return false;
@@ -300,11 +316,15 @@ bool TForm1::ReadRadius(std::string_view entry, double& value) {
 
 void TForm1::ExecCommand() {
   if (Closed) return;
-  const std::string entry = NormalisedEntry(Edit1Text);
+  entry_ = NormalisedEntry(Edit1Text);
+  const std::string& entry = entry_;
   if (entry == Texts::EscEntry || (entry.empty() && FMode != ModeIdle)) {
     Cancel();
     return;
   }
+  if (entry == "#") return ListSelection();
+  if (FMode == ModeIdle && !entry.empty() && entry[0] == '#')
+    return RefuseTyped(Texts::RefusedReference, Texts::RefusedRefAtIdle);
   if (FMode == ModeIdle) {
     // At idle an empty entry repeats the last command; anything else must be
     // a keyword. While a command runs every entry is its value.
@@ -420,5 +440,12 @@ void TForm1::HelpCommand() {
 
 void TForm1::EchoValue(const char* label, int slot, std::string text, const char* suffix) {
   FArgs[static_cast<size_t>(slot)] = std::move(text);
-  AddLog(label + FArgs[static_cast<size_t>(slot)] + suffix);
+  AddLog(label + FArgs[static_cast<size_t>(slot)] + suffix + ReferenceNote(entry_));
+}
+
+// "#" lists the selection at idle or at any prompt, and the command goes
+// on where it was.
+void TForm1::ListSelection() {
+  for (const std::string& line : SelectionLines()) AddLog(line);
+  ClearInput();
 }

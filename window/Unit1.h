@@ -138,11 +138,19 @@ enum TStateLine : int {
   StateLineCount = StateFirstArg + 39,
 };
 
+// The window's bounds, the design bounds by default.
 struct TBounds {
+  // The smallest saved size that still shows the log and the input box.
+  static constexpr int32_t MinWidth = 300, MinHeight = 100;
+
   int32_t Left = 192;
   int32_t Top = 107;
   int32_t Width = 443;
   int32_t Height = 120;
+
+  // Both width and height of the design when either is below the smallest
+  // usable size; the saved size otherwise.
+  void KeepUsableSize();
 };
 
 // How a front end drives the form:
@@ -259,6 +267,7 @@ class TForm1 {
   void Refuse(std::string reason);
   // Refuses the entry with a reason quoting Edit1Text, then the parts.
   void RefuseTyped(const char* pattern, std::string_view second = {}, std::string_view third = {});
+  void RefuseValue(const char* pattern);
   bool ReadReal(std::string_view entry, double& value);
   bool ReadInt(std::string_view entry, const char* range, int32_t& value);
   bool ReadRadius(std::string_view entry, double& value);
@@ -303,4 +312,10 @@ class TForm1 {
   bool exchangeIsHq_ = false;  // the early "hq" was written
   bool statusSaid_ = false;    // the entry being run set the feedback line
   bool startupEntry_ = false;  // the start-up "-" runs: nobody typed it, so nothing is said
+  std::string entry_;          // the entry being run, normalised
+  // Why the value being read was refused, when more can be said than that
+  // it is no number (a reference names what is not there).
+  std::string refusal_;
+
+  void ListSelection();
 };
