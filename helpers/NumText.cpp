@@ -1,9 +1,11 @@
 #include "NumText.h"
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -62,36 +64,112 @@ struct TRealText {
   size_t wholeDigits = 0;
   const char* fraction = nullptr;  // the digits after the point
   size_t fractionDigits = 0;
+  uint64_t digits = 0;   // all of them as one number, exact up to 19 digits
   int64_t exponent = 0;  // saturated at +-ExponentLimit
 };
 
-// Digits from p; p moves past them.
-size_t SkipDigits(const char*& p, const char* end) {
+// Eight bytes at p, the first in the lowest byte.
+uint64_t LoadEight(const char* p) {
+  uint64_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A nonzero byte for each byte of v that is no ASCII digit, and zero for each
+// digit: every byte on its own, nothing carries from one to the next.
+uint64_t NonDigitBytes(uint64_t v) {
+  const uint64_t t = v ^ 0x3030303030303030u;  // digits become 0 to 9
+  const uint64_t low = t & 0x0F0F0F0F0F0F0F0Fu;
+  return (t & 0xF0F0F0F0F0F0F0F0u) | ((low + 0x0606060606060606u) & 0x1010101010101010u);
+}
+
+// The value of eight digit values (0 to 9, one per byte), the first byte
+// being the most significant digit, in three multiplications: the SWAR
+// ("SIMD within a register") digit parse of the fast number-parsing work of
+// Daniel Lemire and Wojciech Mula, as used in simdjson.
+// - v * 10 + (v >> 8) gives each byte 10 times its digit plus the next one,
+//   so bytes 0, 2, 4 and 6 hold the two-digit pairs p0 to p3 (at most 99:
+//   nothing carries into the next byte).
+// - Masking with 0x000000FF000000FF keeps p0 (byte 0) and p2 (byte 4); the
+//   factor 100 + 10^6 * 2^32 puts p0 * 10^6 + p2 * 100 in the high half
+//   (p2 * 100 moves up from byte 4, p0 * 10^6 is shifted there directly;
+//   the rest falls in the low half or beyond 64 bits).
+// - After >> 16 the same mask keeps p1 and p3, and 1 + 10^4 * 2^32 puts
+//   p1 * 10^4 + p3 in the high half.
+// The high half of the sum is p0 p1 p2 p3 as one number below 10^8.
+uint64_t EightDigitsValue(uint64_t v) {
+  v = v * 10 + (v >> 8);
+  const uint64_t pairs = 0x000000FF000000FFu;
+  return ((v & pairs) * (100 + (uint64_t{1000000} << 32)) + ((v >> 16) & pairs) * (1 + (uint64_t{10000} << 32))) >> 32;
+}
+
+// The value of the first `count` digits (1 to 8) of eight bytes: the bytes
+// above them are shifted out, with any borrow their subtraction caused.
+uint64_t LeadingDigitsValue(uint64_t eight, size_t count) {
+  return EightDigitsValue((eight - 0x3030303030303030u) << (8 * (8 - count)));
+}
+
+constexpr uint64_t IntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The shape drawings hold most, digits, a point and digits in 8 to 16
+// bytes, eight bytes at a time without reading past the text: the first
+// eight give the whole digits, the last eight the fraction's. False, with
+// nothing taken, for any other shape.
+bool TakePointedDigits(const char*& p, const char* end, TRealText& real) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const auto size = static_cast<size_t>(end - p);
+  if (size < 8 || size > 16) return false;
+  const uint64_t head = LoadEight(p);
+  const uint64_t headNonDigits = NonDigitBytes(head);
+  if (headNonDigits == 0) return false;  // eight whole digits or more
+  const auto whole = static_cast<size_t>(std::countr_zero(headNonDigits)) / 8;
+  const size_t after = size - whole - 1;
+  if (whole == 0 || p[whole] != '.' || after > 8) return false;
+  const uint64_t tail = LoadEight(end - 8);
+  const uint64_t tailNonDigits = NonDigitBytes(tail);
+  if (after > 0 && tailNonDigits != 0 && static_cast<size_t>(std::countl_zero(tailNonDigits)) / 8 < after) return false;
+  real.digits = LeadingDigitsValue(head, whole);
+  if (after > 0) real.digits = real.digits * IntPowersOfTen[after] + LeadingDigitsValue(tail >> (8 * (8 - after)), after);
+  real.whole = p;
+  real.wholeDigits = whole;
+  real.fraction = p + whole + 1;
+  real.fractionDigits = after;
+  p = end;
+  return true;
+}
+
+// Digits from p, added to digits as they come; p moves past them.
+size_t TakeDigits(const char*& p, const char* end, uint64_t& digits) {
   const char* const first = p;
-  while (p != end && IsDigit(*p)) ++p;
+  for (; p != end; ++p) {
+    const auto digit = static_cast<unsigned char>(*p - '0');
+    if (digit > 9) break;
+    digits = digits * 10 + digit;  // wraps past 19 digits, which then take the general way
+  }
   return static_cast<size_t>(p - first);
 }
 
-// True when the whole text follows the real-number syntax.
+// True when the whole text follows the real-number syntax. One pass.
 bool ScanReal(std::string_view text, TRealText& real) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p != end && *p == ' ') ++p;
   if (p != end && (*p == '+' || *p == '-')) real.negative = *p++ == '-';
   real.mantissa = real.whole = p;
-  real.wholeDigits = SkipDigits(p, end);
+  if (TakePointedDigits(p, end, real)) return true;
+  real.wholeDigits = TakeDigits(p, end, real.digits);
   real.fraction = p;
-  if (p != end && *p == '.') real.fraction = ++p, real.fractionDigits = SkipDigits(p, end);
+  if (p != end && *p == '.') real.fraction = ++p, real.fractionDigits = TakeDigits(p, end, real.digits);
   if (real.wholeDigits + real.fractionDigits == 0) return false;
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    if (p == end || !IsDigit(*p)) return false;
-    for (; p != end && IsDigit(*p); ++p)
-      if (real.exponent < ExponentLimit) real.exponent = real.exponent * 10 + (*p - '0');
-    if (negative) real.exponent = -real.exponent;
-  }
+  if (p == end) return true;
+  if (*p != 'E' && *p != 'e') return false;
+  ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p == end || !IsDigit(*p)) return false;
+  for (; p != end && IsDigit(*p); ++p)
+    if (real.exponent < ExponentLimit) real.exponent = real.exponent * 10 + (*p - '0');
+  if (negative) real.exponent = -real.exponent;
   return p == end;
 }
 
@@ -100,14 +178,10 @@ bool ScanReal(std::string_view text, TRealText& real) {
 // fast path). False when the number has another shape.
 bool ExactReal(const TRealText& real, double& magnitude) {
   if (FLT_EVAL_METHOD != 0 || real.wholeDigits + real.fractionDigits > 19) return false;
-  uint64_t digits = 0;
-  for (size_t k = 0; k < real.wholeDigits; ++k) digits = digits * 10 + static_cast<uint64_t>(real.whole[k] - '0');
-  for (size_t k = 0; k < real.fractionDigits; ++k)
-    digits = digits * 10 + static_cast<uint64_t>(real.fraction[k] - '0');
+  if (real.digits == 0) return magnitude = 0, true;
   const int64_t power = real.exponent - static_cast<int64_t>(real.fractionDigits);
-  if (digits == 0) return magnitude = 0, true;
-  if (digits > (uint64_t{1} << 53) || power < -22 || power > 22) return false;
-  const double exact = static_cast<double>(digits);
+  if (real.digits > (uint64_t{1} << 53) || power < -22 || power > 22) return false;
+  const double exact = static_cast<double>(real.digits);
   magnitude = power < 0 ? exact / ExactPowersOfTen[-power] : exact * ExactPowersOfTen[power];
   return true;
 }
