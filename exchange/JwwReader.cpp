@@ -263,7 +263,10 @@ bool Fits(const TRecordRule& rule, const TWords& w) {
   const std::string_view w0 = w[0];
   const std::string_view key = rule.key;
   switch (rule.test) {
-    case TKeyTest::Contains: return ContainsAtCharBoundary(w0, key);
+    case TKeyTest::Contains:
+      // Few first words hold an equals sign: one byte's look rules most out.
+      return w0.size() >= key.size() && std::memchr(w0.data(), '=', w0.size()) != nullptr &&
+             ContainsAtCharBoundary(w0, key);
     case TKeyTest::Is: return w0.size() == key.size() && SameBytes(w0.data(), key.data(), key.size());
     case TKeyTest::StartsWith: return w0.size() >= key.size() && SameBytes(w0.data(), key.data(), key.size());
     case TKeyTest::Any: return true;
@@ -332,10 +335,8 @@ class TRuleIndex {
   std::vector<std::array<uint16_t, 257>> slots_ = {{}};  // slot 0 unused
 };
 
-const TRuleIndex& RuleIndex() {
-  static const TRuleIndex index;
-  return index;
-}
+// Built before the program runs: its lists come from the constant table.
+const TRuleIndex ruleIndex;
 
 TWords& LineWords() {
   static TWords words;
@@ -346,7 +347,7 @@ TWords& LineWords() {
 // (an empty line fits none).
 const TRecordRule* RuleFor(const TWords& words) {
   if (words.Count() == 1 && words[0].empty()) return nullptr;
-  for (const TRecordRule* rule : RuleIndex().For(words[0]))
+  for (const TRecordRule* rule : ruleIndex.For(words[0]))
     if (Fits(*rule, words)) return rule;
   return nullptr;
 }

@@ -111,13 +111,11 @@ uint64_t LeadingDigitsValue(uint64_t eight, size_t count) {
 
 constexpr uint64_t IntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
-// The shape drawings hold most, digits, a point and digits in 8 to 16
-// bytes, eight bytes at a time without reading past the text: the first
-// eight give the whole digits, the last eight the fraction's. False, with
-// nothing taken, for any other shape.
-bool TakePointedDigits(const char*& p, const char* end, TRealText& real) {
+// The digits of digits-point-digits in 8 to 16 bytes, eight bytes at a
+// time without reading past the text: the first eight give the whole
+// digits, the last eight the fraction's. False for any other shape.
+bool PointedDigits(const char* p, size_t size, uint64_t& digits, size_t& fraction) {
   if constexpr (std::endian::native != std::endian::little) return false;
-  const auto size = static_cast<size_t>(end - p);
   if (size < 8 || size > 16) return false;
   const uint64_t head = LoadEight(p);
   const uint64_t headNonDigits = NonDigitBytes(head);
@@ -125,16 +123,40 @@ bool TakePointedDigits(const char*& p, const char* end, TRealText& real) {
   const auto whole = static_cast<size_t>(std::countr_zero(headNonDigits)) / 8;
   const size_t after = size - whole - 1;
   if (whole == 0 || p[whole] != '.' || after > 8) return false;
-  const uint64_t tail = LoadEight(end - 8);
+  const uint64_t tail = LoadEight(p + size - 8);
   const uint64_t tailNonDigits = NonDigitBytes(tail);
   if (after > 0 && tailNonDigits != 0 && static_cast<size_t>(std::countl_zero(tailNonDigits)) / 8 < after) return false;
-  real.digits = LeadingDigitsValue(head, whole);
-  if (after > 0) real.digits = real.digits * IntPowersOfTen[after] + LeadingDigitsValue(tail >> (8 * (8 - after)), after);
-  real.whole = p;
-  real.wholeDigits = whole;
-  real.fraction = p + whole + 1;
-  real.fractionDigits = after;
-  p = end;
+  digits = LeadingDigitsValue(head, whole);
+  if (after > 0) digits = digits * IntPowersOfTen[after] + LeadingDigitsValue(tail >> (8 * (8 - after)), after);
+  fraction = after;
+  return true;
+}
+
+// The shape drawings hold most, an optional minus, digits and an optional
+// point and digits, 19 digits at most: Clinger's fast path at once, without
+// the general syntax. False, value untouched, for any other text.
+bool PlainDecimal(std::string_view text, double& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  p += negative ? 1 : 0;
+  uint64_t digits = 0;
+  size_t fraction = 0;
+  if (!PointedDigits(p, static_cast<size_t>(end - p), digits, fraction)) {
+    const char* const first = p;
+    for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    const size_t whole = static_cast<size_t>(p - first);
+    if (p != end && *p == '.') {
+      const char* const point = p++;
+      for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+      fraction = static_cast<size_t>(p - point - 1);
+    }
+    if (p != end || whole + fraction == 0 || whole + fraction > 19) return false;
+  }
+  if (FLT_EVAL_METHOD != 0 || digits > (uint64_t{1} << 53) || fraction > 22) return false;
+  const double magnitude = static_cast<double>(digits) / ExactPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
   return true;
 }
 
@@ -156,7 +178,6 @@ bool ScanReal(std::string_view text, TRealText& real) {
   while (p != end && *p == ' ') ++p;
   if (p != end && (*p == '+' || *p == '-')) real.negative = *p++ == '-';
   real.mantissa = real.whole = p;
-  if (TakePointedDigits(p, end, real)) return true;
   real.wholeDigits = TakeDigits(p, end, real.digits);
   real.fraction = p;
   if (p != end && *p == '.') real.fraction = ++p, real.fractionDigits = TakeDigits(p, end, real.digits);
@@ -205,6 +226,7 @@ bool AtLeastOne(const TRealText& real) {
 }  // namespace
 
 bool ParseReal(std::string_view text, double& value) {
+  if (PlainDecimal(text, value)) return true;
   TRealText real;
   if (!ScanReal(text, real)) return false;
   double magnitude = 0;
