@@ -71,7 +71,10 @@ class TEdgeFile {
   }
   std::string Numbers(int n) {
     std::string text;
-    for (int k = 0; k < n; ++k) text += (k == 0 ? "" : Pick(8) == 0 ? "\t" : Pick(9) == 0 ? "  " : " ") + Number();
+    for (int k = 0; k < n; ++k) {
+      if (k > 0) text += Pick(8) == 0 ? "\t" : Pick(9) == 0 ? "  " : " ";
+      text += Number();
+    }
     return text;
   }
   // CP932 texts, some with a lead byte cut off by the line's end.
