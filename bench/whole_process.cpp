@@ -152,6 +152,7 @@ std::string Crlf(const std::vector<std::string>& lines) {
 }
 
 void StartFigure(const TTool& tool, const std::string& floor, const TTool* earlier, int runs) {
+  if (runs <= 0) return;
   const fs::path floorDir = tool.dir.parent_path() / "floor";
   fs::create_directories(floorDir);
   std::mt19937 random(52);
