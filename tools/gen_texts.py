@@ -92,6 +92,8 @@ TEXTS = [
     ("RefusedNotANumber", "数値ではありません"),
     ("RefusedOutOfRange", "範囲外の値です"),
     ("RefusedTooSmall", "値が小さすぎます"),
+    ("RefusedUnreadable", "読めない文字があります"),
+    ("RefusedNoCp932Code", "使えない文字があります"),
     ("TerminalHint", "L P M C E A ?  Esc:取消 ↑↓:履歴 ^C:終了"),
 ]
 
