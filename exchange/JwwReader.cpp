@@ -400,9 +400,9 @@ TMasks MasksOf(const char* p) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// A text after a double quote keeps every byte as the rules would when none
-// is a control byte, 0xFE or 0xFF: the second byte of a pair may be any, but
-// the rules then take another way, which the full rules follow.
+// True when no byte of a quoted text is one the rules drop (a control byte,
+// 0xFE or 0xFF): the text is then its bytes as they stand. (The rules keep
+// such a byte after a lead byte; the full rules sort that case out.)
 bool AllTextBytes(const char* p, size_t size) {
   size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
