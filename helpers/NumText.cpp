@@ -144,7 +144,8 @@ bool PlainDecimal(std::string_view text, double& value) {
   size_t fraction = 0;
   if (!PointedDigits(p, static_cast<size_t>(end - p), digits, fraction)) {
     const char* const first = p;
-    for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
     const size_t whole = static_cast<size_t>(p - first);
     if (p != end && *p == '.') {
       const char* const point = p++;

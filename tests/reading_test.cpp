@@ -61,11 +61,33 @@ class TEdgeFile {
   explicit TEdgeFile(uint32_t seed) : random_(seed) {}
 
   std::string Number() {
-    static const char* const shapes[] = {"0",     "-0",       "1e5",  "-2.5E-3", "1E+300", "1e400",   "+1",
-                                         ".5",    "-.5",      "-",    "+",       "1.2.3",  "5.",      "1e",
-                                         "1e+",   "-1.5e-310", "007", "0x10",    "4-",     ".",       "--1",
-                                         "1e-400", "+.5e+2",  "12345678901234567890", "0.1234567890123456789",
-                                         "99999999999999999999999.5", "-9999.9999"};
+    static const char* const shapes[] = {"0",
+                                         "-0",
+                                         "1e5",
+                                         "-2.5E-3",
+                                         "1E+300",
+                                         "1e400",
+                                         "+1",
+                                         ".5",
+                                         "-.5",
+                                         "-",
+                                         "+",
+                                         "1.2.3",
+                                         "5.",
+                                         "1e",
+                                         "1e+",
+                                         "-1.5e-310",
+                                         "007",
+                                         "0x10",
+                                         "4-",
+                                         ".",
+                                         "--1",
+                                         "1e-400",
+                                         "+.5e+2",
+                                         "12345678901234567890",
+                                         "0.1234567890123456789",
+                                         "99999999999999999999999.5",
+                                         "-9999.9999"};
     if (Pick(3) == 0) return shapes[Pick(std::size(shapes))];
     return std::to_string(Pick(20001)) + "." + std::to_string(Pick(10000));
   }
@@ -79,9 +101,17 @@ class TEdgeFile {
   }
   // CP932 texts, some with a lead byte cut off by the line's end.
   std::string Text() {
-    static const char* const texts[] = {"\x95\xBD\x96\xCA\x90\x7D", "\x95\xC7 900",      "a=b",       "\x82\xA0\x81\x40x",
-                                        "\"quoted\" \"",            " lead \x81",        "\xFE\xFF bytes", "tab\there",
-                                        "\x81\x40\x82\x9F\x82",     "x\x1Ay",            "\x82\x0D\x0Ay"};
+    static const char* const texts[] = {"\x95\xBD\x96\xCA\x90\x7D",
+                                        "\x95\xC7 900",
+                                        "a=b",
+                                        "\x82\xA0\x81\x40x",
+                                        "\"quoted\" \"",
+                                        " lead \x81",
+                                        "\xFE\xFF bytes",
+                                        "tab\there",
+                                        "\x81\x40\x82\x9F\x82",
+                                        "x\x1Ay",
+                                        "\x82\x0D\x0Ay"};
     return texts[Pick(std::size(texts))];
   }
 
@@ -225,7 +255,8 @@ TEST_F(Reading, LinesAcrossTheBlockBordersReadAsPlain) {
   }
   for (size_t before : {size_t{0}, size_t{1}, size_t{2}, size_t{63}, size_t{64}, size_t{65}}) {
     const std::string longText = "ch 1 2 3 4 \"" + std::string(2 * Block - before - 13 - 1, 'x') + "\n";
-    ExpectSameAsPlain(file_, longText + tail, "a long line ending " + std::to_string(before) + " bytes before 2 blocks");
+    ExpectSameAsPlain(file_, longText + tail,
+                      "a long line ending " + std::to_string(before) + " bytes before 2 blocks");
   }
 }
 
@@ -271,7 +302,8 @@ TEST_F(Reading, ACancelKeepsTheWholeLinesOfTheBlocksReadBefore) {
   WriteBytes(file_, bytes);
   size_t readEnd = 0;  // bytes read after `reads` reads: a block less the line carried over
   for (int reads = 0; reads <= 3; ++reads) {
-    const auto lines = static_cast<size_t>(std::upper_bound(lineEnds.begin(), lineEnds.end(), readEnd) - lineEnds.begin());
+    const auto lines =
+        static_cast<size_t>(std::upper_bound(lineEnds.begin(), lineEnds.end(), readEnd) - lineEnds.begin());
     const std::string expected = PlainState(file_, lines);
     readsBeforeCancel = reads;
     SetReadCancel(CancelAfterSomeReads);
@@ -279,7 +311,8 @@ TEST_F(Reading, ACancelKeepsTheWholeLinesOfTheBlocksReadBefore) {
     EXPECT_FALSE(JwwReadFile(file_)) << reads;
     SetReadCancel(nullptr);
     const std::string actual = StateText();
-    if (expected != actual) ADD_FAILURE() << reads << " reads: the state differs at " << FirstDifference(expected, actual);
+    if (expected != actual)
+      ADD_FAILURE() << reads << " reads: the state differs at " << FirstDifference(expected, actual);
     const size_t carried = readEnd - (lines == 0 ? 0 : lineEnds[lines - 1]);
     readEnd += Block - carried;
   }
@@ -327,8 +360,8 @@ TEST_F(Reading, AFileThatShrinksOrGrowsWhileItIsRead) {
     ASSERT_GE(readEntities, entities) << round;
     bool matched = false;
     const size_t added = readEntities - entities;
-    for (size_t size = added == 0 ? 0 : (added - 1) * 10; !matched && size <= std::min(appended.size(), (added + 1) * 10);
-         ++size) {
+    for (size_t size = added == 0 ? 0 : (added - 1) * 10;
+         !matched && size <= std::min(appended.size(), (added + 1) * 10); ++size) {
       WriteBytes(dir_ / "prefix.txt", bytes + appended.substr(0, size));
       matched = PlainState(dir_ / "prefix.txt") == state;
     }
