@@ -449,9 +449,9 @@ expect_file '0 0 1 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 expect_file 'LINE\r\n0,0\r\n1,0\r\n' "$app/rv52.his"
 wait_no_window
 
-# 7. A drawing of 6 MB, read on worker threads while keys are typed at
-#    once: the line takes the file's first attributes, and since its last
-#    ones differ, the colour and type are written before it.
+# 7. A drawing of 6 MB, read while keys are typed at once: the line takes
+#    the file's first attributes, and since its last ones differ, the
+#    colour and type are written before it.
 rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
 {
   printf 'lc1\r\nlt1\r\nlw0\r\n'
