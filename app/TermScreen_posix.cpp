@@ -212,7 +212,7 @@ int RunFullScreen(const std::filesystem::path& exePath) {
     }
     wint_t key = 0;
     const int kind = get_wch(&key);
-    if (kind == ERR) continue;
+    if (kind == ERR || CloseRequested()) continue;  // a key that came with a close signal is not taken
     const bool isKeyCode = kind == KEY_CODE_YES;
     if (!isKeyCode || key != KEY_RESIZE) screen.KeyArrived();
     if (isKeyCode && key == KEY_RESIZE) {

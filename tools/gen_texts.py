@@ -92,6 +92,10 @@ TEXTS = [
     ("RefusedNotANumber", "数値ではありません"),
     ("RefusedOutOfRange", "範囲外の値です"),
     ("RefusedTooSmall", "値が小さすぎます"),
+    ("RefusedTooLarge", "値が大きすぎます"),
+    # file problems on the feedback line
+    ("StatusWrittenInPlace", "フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました"),
+    ("StatusElementLost", "要素をJWC_TEMP.TXTに書き込めませんでした"),
     ("TerminalHint", "L P M C E A ?  Esc:取消 ↑↓:履歴 ^C:終了"),
 ]
 
