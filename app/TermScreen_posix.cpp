@@ -245,5 +245,5 @@ int RunFullScreen(const std::filesystem::path& exePath) {
     form.Close();
   }
   screen.Stop();
-  return 0;
+  return ExitStatus(form);  // said on the restored screen
 }

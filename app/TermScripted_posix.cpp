@@ -74,5 +74,13 @@ int RunScripted(const std::filesystem::path& exePath) {
       scripted.Submit(Utf8ToCp932(line));
   }
   scripted.Close();  // as the user closes it; nothing when a command already did
-  return 0;
+  return ExitStatus(scripted);
+}
+
+int ExitStatus(const TForm1& form) {
+  if (!form.ElementLost) return 0;
+  const std::string reason = "rv52: " + Cp932ToUtf8(form.StatusText) + "\n";
+  while (write(STDERR_FILENO, reason.data(), reason.size()) < 0 && errno == EINTR) {
+  }
+  return 1;
 }

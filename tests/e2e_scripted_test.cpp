@@ -165,18 +165,21 @@ TEST_F(Scripted, TheHostsFileDecidesTheAttributes) {
 }
 
 // A disk that fills up at any write of the run: every file is either whole
-// or gone, the host's own input never stays as the output, exit 0. The
-// exchange file is replaced by "hq" once read, and written first at close.
+// or gone, the host's own input never stays as the output. The exchange
+// file is replaced by "hq" once read, and written first at close; when the
+// element does not fit, the run ends with 1 and writes no state or log.
 TEST_F(Scripted, AFullDiskAtEachWriteOfTheRun) {
   const std::string hostInput = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
   const std::string output = "0 0 100 0\r\nhr\r\n";
   const char* names[] = {"rv52.dat", "rv52.txt", "JWC_TEMP.TXT"};
-  auto runWithLimit = [&](rlim_t limit) {
+  auto runWithLimit = [&](rlim_t limit, int status) {
     for (const char* name : names) std::filesystem::remove(dir / name);
     WriteBytes(Exchange(), hostInput);
-    EXPECT_EQ(Run("L\n0,0\n100,0\n", nullptr, limit).status, 0) << limit;
+    const int wait = Run("L\n0,0\n100,0\n", nullptr, limit).status;
+    EXPECT_TRUE(WIFEXITED(wait)) << limit;
+    EXPECT_EQ(WEXITSTATUS(wait), status) << limit;
   };
-  runWithLimit(RLIM_INFINITY);
+  runWithLimit(RLIM_INFINITY, 0);
   const std::string state = State(), log = ReadBytes(dir / "rv52.txt");
   ASSERT_EQ(ReadBytes(Exchange()), output);
   // The three files are 133, 40 and 16 bytes long; "hq" is 4.
@@ -190,7 +193,7 @@ TEST_F(Scripted, AFullDiskAtEachWriteOfTheRun) {
   for (const Case c :
        {Case{0, false, false, nullptr}, Case{10, false, false, "hq\r\n"}, Case{20, false, false, output.c_str()},
         Case{50, false, true, output.c_str()}, Case{140, true, true, output.c_str()}}) {
-    runWithLimit(c.limit);
+    runWithLimit(c.limit, c.exchange == output.c_str() ? 0 : 1);
     EXPECT_EQ(std::filesystem::exists(dir / "rv52.dat"), c.stateWhole) << c.limit;
     EXPECT_EQ(std::filesystem::exists(dir / "rv52.txt"), c.logWhole) << c.limit;
     EXPECT_EQ(std::filesystem::exists(Exchange()), c.exchange != nullptr) << c.limit;  // never the host's input
@@ -204,7 +207,7 @@ TEST_F(Scripted, AFullDiskAtEachWriteOfTheRun) {
 TEST_F(Scripted, ExchangeStateAndLogPathsThatAreDirectories) {
   for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) std::filesystem::create_directory(dir / name);
   const RunResult r = Run("L\n0,0\n100,0\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(WEXITSTATUS(r.status), 1);  // the element could not be written
   EXPECT_EQ(r.out, "＞L\n線分(LINE)作図\n始点≫0,0\n始点：0,0\n終点≫100,0\n終点：100,0\n");
   for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"})
     EXPECT_TRUE(std::filesystem::is_directory(dir / name));
