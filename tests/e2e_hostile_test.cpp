@@ -73,6 +73,7 @@ TRun RunTool(const fs::path& exe, const std::string& entries, const TRunOptions&
     }
     if (chdir(exe.parent_path().c_str()) != 0) _exit(126);
     if (options.withoutFolderRights && !GiveUpFolderRights(exe.parent_path())) _exit(126);
+    if (!options.tracer.empty()) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak checker cannot run traced
     std::vector<const char*> argv;
     for (const auto& word : options.tracer) argv.push_back(word.c_str());
     argv.push_back(exe.c_str());
@@ -419,11 +420,12 @@ TEST_F(Hostile, AFailedExchangeWriteKeepsTheStateAndSaysWhy) {
     WriteBytes(dir / "rv52.txt", log);
     WriteBytes(dir / "rv52.his", history);
   };
-  for (const auto& [call, error] : {std::pair{"rename", "ENOSPC"},
-                                    {"rename", "EIO"},
-                                    {"rename", "EACCES"},
-                                    {"write", "ENOSPC"},
-                                    {"write", "EIO"}}) {
+  std::vector<std::pair<const char*, const char*>> failures = {
+      {"rename", "ENOSPC"}, {"rename", "EIO"}, {"rename", "EACCES"}};
+#ifndef RV52_SANITIZED  // the sanitizers write to a pipe of their own to look at memory, and stop when that fails
+  failures.insert(failures.end(), {{"write", "ENOSPC"}, {"write", "EIO"}});
+#endif
+  for (const auto& [call, error] : failures) {
     int lost = 0;
     for (int n = 1; n <= 20; ++n) {  // a run makes 5 renames and about 10 writes
       SCOPED_TRACE(std::string(call) + " fails with " + error + " at its call " + std::to_string(n));
