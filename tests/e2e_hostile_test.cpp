@@ -481,6 +481,27 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
   }
 }
 
+// The same folder with an exchange file its user may not write either: the
+// element is lost, which the run says (not that files were written in
+// place), and the state and the log stay; the history still takes the entry.
+TEST_F(Hostile, AFolderThatRefusesNewFilesAndAnExchangeFileThatRefusesWrites) {
+  const std::string host = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
+  WriteBytes(Exchange(), host);
+  WriteBytes(dir / "rv52.dat", ContinuationState());
+  WriteBytes(dir / "rv52.txt", "old\r\n");
+  WriteBytes(dir / "rv52.his", "L\r\n");
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+  fs::permissions(Exchange(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const TRun run = RunTool(exe, "100,100\n", {.withoutFolderRights = true});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "rv52: " + ElementLost + "\n");
+  EXPECT_EQ(ReadBytes(Exchange()), host);  // nothing could replace or remove it
+  EXPECT_EQ(ReadBytes(dir / "rv52.dat"), ContinuationState());
+  EXPECT_EQ(ReadBytes(dir / "rv52.txt"), "old\r\n");
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n100,100\r\n");
+}
+
 // A lock file that is a link, or none the folder lets the tool make: the
 // first instance still holds the folder's lock, and a second ends at once.
 TEST_F(Hostile, ALinkOrAFolderWithoutRightsStillLocks) {

@@ -175,9 +175,9 @@ void TForm1::RemoveStaleTemporaries() {
 }
 
 // A file written over its old content says so on the feedback line: it was
-// not replaced in one step.
+// not replaced in one step. A lost element is the weightier news.
 TWriteResult TForm1::NoteWrite(TWriteResult written) {
-  if (written && written.InPlace) SetStatus(Texts::StatusWrittenInPlace);
+  if (written && written.InPlace && !ElementLost) SetStatus(Texts::StatusWrittenInPlace);
   return written;
 }
 
