@@ -92,11 +92,13 @@ TEXTS = [
     ("RefusedNotANumber", "数値ではありません"),
     ("RefusedOutOfRange", "範囲外の値です"),
     ("RefusedTooSmall", "値が小さすぎます"),
+    ("RefusedUnreadable", "読めない文字があります"),
+    ("RefusedNoCp932Code", "使えない文字があります"),
     ("RefusedTooLarge", "値が大きすぎます"),
+    ("TerminalHint", "L P M C E A ?  Esc:取消 ↑↓:履歴 ^C:終了"),
     # file problems on the feedback line
     ("StatusWrittenInPlace", "フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました"),
     ("StatusElementLost", "要素をJWC_TEMP.TXTに書き込めませんでした"),
-    ("TerminalHint", "L P M C E A ?  Esc:取消 ↑↓:履歴 ^C:終了"),
 ]
 
 # Characters an input method types for ASCII keys, folded before an entry is

@@ -153,6 +153,9 @@ class TForm1 {
   // ---- Entry points of the front ends ----
   void Submit(std::string text);
   void Escape();
+  // An entry the front end cannot hand over as it was typed (its text would
+  // change on the way): refused with reason, as the interpreter refuses.
+  void RefuseEntry(std::string reason);
   // True when an entry was recalled; false when there was none to recall
   // and the input box, caret included, stays as it is.
   bool HistoryUp();
