@@ -74,23 +74,19 @@ bool WriteAll(HANDLE handle, std::string_view data) {
   return written;
 }
 
-// A temporary file beside path under a name no file has yet, made and
-// written whole; false with the error in GetLastError when none could be
-// made.
-bool WriteTemporary(const std::filesystem::path& path, std::filesystem::path& temporary, std::string_view data) {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
+// A temporary file beside path under a name no file has yet, open for
+// writing; INVALID_HANDLE_VALUE, with the error in GetLastError, when none
+// could be made.
+HANDLE CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+  for (int attempt = 0;; ++attempt) {
     temporary = TemporaryPathFor(path, UniqueNumber());
-    handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
-    if (handle == INVALID_HANDLE_VALUE &&
-        ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100))
-      return false;
+    if (handle != INVALID_HANDLE_VALUE || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
+        attempt == 100)
+      return handle;
   }
-  const bool written = WriteAll(handle, data);
-  const bool closed = CloseHandle(handle) != 0;
-  if (!(written && closed)) DeleteFileW(temporary.c_str());
-  return written && closed;
 }
 
 // Over the old content of the file at path.
@@ -119,9 +115,12 @@ TWriteResult ReplaceFileWith(const std::filesystem::path& path, std::string_view
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
   std::filesystem::path temporary;
-  if (!WriteTemporary(path, temporary, data))
+  const HANDLE handle = CreateTemporary(path, temporary);
+  if (handle == INVALID_HANDLE_VALUE)
     return GetLastError() == ERROR_ACCESS_DENIED ? WriteInPlace(path, data) : TWriteResult{};
-  if (MoveOver(temporary, path)) return {true, false};
+  const bool written = WriteAll(handle, data);
+  const bool closed = CloseHandle(handle) != 0;
+  if (written && closed && MoveOver(temporary, path)) return {true, false};
   DeleteFileW(temporary.c_str());
   return {};
 }
