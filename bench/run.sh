@@ -14,4 +14,5 @@ build-bench/bench/whole_process build-bench/app/rv52 build-bench/bench/number_fl
   ${EARLIER:+"$EARLIER"}
 if [[ -z ${WHOLE_ONLY:-} ]]; then
   build-bench/bench/reader_bench --benchmark_repetitions="${REPETITIONS:-3}" --benchmark_report_aggregates_only=true
+  build-bench/bench/reference_bench --benchmark_repetitions="${REPETITIONS:-3}" --benchmark_report_aggregates_only=true
 fi

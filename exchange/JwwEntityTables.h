@@ -271,8 +271,8 @@ class TJwwEntityTable {
 };
 
 // The kinds in the order of the file; an entity's index in its kind's table
-// is counted, with a checkpoint of the counts every few thousand entities so
-// that any element is found quickly.
+// is counted, with a checkpoint of the counts every 256 entities so that any
+// element is found within a few hundred steps.
 class TJwwOrderList {
  public:
   static constexpr int Kinds = 16;  // kinds 1-15; 0 unused
@@ -306,7 +306,7 @@ class TJwwOrderList {
   void Append(int32_t kind);
 
  private:
-  static constexpr size_t Checkpoint = 4096;
+  static constexpr size_t Checkpoint = 256;
   TJwwTable<uint8_t> kinds_;
   std::vector<TCounts> checkpoints_;  // the counts before entity k * Checkpoint
   TCounts counts_{};

@@ -58,7 +58,7 @@ bool Apply(char op, double left, double right, double& result) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  Parser(std::string_view text, const TExprOperand* named) : text_(text), named_(named) {}
 
   bool Whole(double& value) { return Sum(value) && at_ == text_.size(); }
 
@@ -96,6 +96,7 @@ class Parser {
       --depth_;
       return true;
     }
+    if (named_ != nullptr && at_ < text_.size() && text_[at_] == '#') return Named(value);
     const size_t length = RealNumberLength(text_.substr(at_));
     if (length == 0) return false;
     const std::string_view number = text_.substr(at_, length);
@@ -103,16 +104,34 @@ class Parser {
     return ReadNumber(number, value);
   }
 
+  bool Named(double& value) {
+    size_t length = 0;
+    if (!(*named_)(text_.substr(at_), length, value) || length == 0 || length > text_.size() - at_) return false;
+    at_ += length;
+    return std::isfinite(value);
+  }
+
   std::string_view text_;
+  const TExprOperand* named_;
   size_t at_ = 0;
   int depth_ = 0;
 };
 
 }  // namespace
 
-bool EvalExpression(std::string_view text, double& value) {
+namespace {
+
+bool Evaluate(std::string_view text, double& value, const TExprOperand* named) {
   double result = 0;
-  if (!Parser(text).Whole(result)) return false;
+  if (!Parser(text, named).Whole(result)) return false;
   value = result;
   return true;
+}
+
+}  // namespace
+
+bool EvalExpression(std::string_view text, double& value) { return Evaluate(text, value, nullptr); }
+
+bool EvalExpression(std::string_view text, double& value, const TExprOperand& operand) {
+  return Evaluate(text, value, &operand);
 }

@@ -37,6 +37,17 @@ printf 'hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 client_geometry() {
   xdotool getwindowgeometry "$1" | tr -s ' :,x' ' ' | awk '/Position/ {x=$2; y=$3} /Geometry/ {w=$2; h=$3} END {print x, y, w, h}'
 }
+# Waits until the form's client area is at "x y width height" ($1), else fails
+# (the failure named by $2).
+expect_client_area() {
+  local got=""
+  for _ in $(seq 1 100); do
+    got=$(client_geometry "$window")
+    [ "$got" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "${2:+$2: }the client area is at $got, not $1"
+}
 
 # 1. A line from 0,0 to 100,0: the window closes itself.
 # Keys queue in order; an entry typed before the start-up timer waits for it.
@@ -90,14 +101,7 @@ printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
 start
 # The client area moves and grows by what the bounds moved and grew from
 # the design bounds 192, 107, 443, 120 of the first run.
-want="$((x0 + 108)) $((y0 + 93)) $((w0 + 57)) $((h0 + 30))"
-got=""
-for _ in $(seq 1 100); do
-  got=$(client_geometry "$window")
-  [ "$got" = "$want" ] && break
-  sleep 0.05
-done
-[ "$got" = "$want" ] || fail "the client area is at $got, not $want"
+expect_client_area "$((x0 + 108)) $((y0 + 93)) $((w0 + 57)) $((h0 + 30))"
 focus_sync
 xdotool key alt+F4
 wait_end
@@ -363,6 +367,19 @@ for bounds in "-5000 -5000 443 120" "2147483647 2147483647 2147483647 2147483647
   wait_no_window
 done
 
+# A saved size too small to use or no number gives the design size: the
+# client area of the first run, not a bare title bar, saved back as 443 x 120.
+for size in "0 150" "500 nan"; do
+  line_state 192 107 $size 0 0 > "$app/rv52.dat"
+  start
+  expect_client_area "$x0 $y0 $w0 $h0" "size $size"
+  probe close >/dev/null
+  wait_end "size $size"
+  state_lines "$app/rv52.dat" $state_left $state_height | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n') || {
+    od -c "$app/rv52.dat" | head -3; fail "size $size: not saved as the design size"; }
+  wait_no_window
+done
+
 # One instance per folder: a second start brings the first to the front and
 # ends at once, touching no file.
 # Temporary files a killed run left go with the next run, which holds the
@@ -448,6 +465,20 @@ type_entry "0,0"
 type_entry "100,0"
 wait_end "a large drawing"
 expect_file 'lc1\r\nlt1\r\n0 0 100 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+wait_no_window
+
+# 8. A reference to the host's selection: the selected line's end starts
+#    the new line, and the log names the reference after the numbers.
+rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\n' > "$app/JWC_TEMP.TXT"
+start
+type_entry "L"
+type_entry "#1E"
+type_entry "@0,50"
+wait_end "a reference"
+expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+iconv -f CP932 -t UTF-8 "$app/rv52.txt" | tr -d '\r' |
+  cmp -s - <(printf '%s\n' '線分(LINE)作図' '始点：100,0 (#1E)' '終点：100,50') || fail "the log lacks the reference"
 wait_no_window
 
 # The screenshot shows the window: more than a couple of colours.

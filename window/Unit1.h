@@ -121,11 +121,19 @@ enum TStateLine : int {
   StateLineCount = StateFirstArg + 39,
 };
 
+// The window's bounds, the design bounds by default.
 struct TBounds {
+  // The smallest saved size that still shows the log and the input box.
+  static constexpr int32_t MinWidth = 300, MinHeight = 100;
+
   int32_t Left = 192;
   int32_t Top = 107;
   int32_t Width = 443;
   int32_t Height = 120;
+
+  // Both width and height of the design when either is below the smallest
+  // usable size; the saved size otherwise.
+  void KeepUsableSize();
 };
 
 // How a front end drives the form:
@@ -286,4 +294,10 @@ class TForm1 {
   bool keepHistoryFile_ = false;
   bool exchangeIsHq_ = false;  // the early "hq" was written
   bool refused_ = false;       // the entry being run was refused
+  std::string entry_;          // the entry being run, normalised
+  // Why the value being read was refused, when more can be said than that
+  // it is no number (a reference names what is not there).
+  std::string refusal_;
+
+  void ListSelection();
 };
