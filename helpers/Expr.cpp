@@ -1,6 +1,5 @@
 #include "Expr.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -11,38 +10,6 @@ namespace {
 // Deep enough for any typed entry; shallow enough that a hostile text of
 // opening parentheses cannot exhaust the stack.
 constexpr int MaxNesting = 100;
-
-// The value of an exponent's digits (after "E"), saturating far beyond
-// any text's length: only whether it outweighs the mantissa's places matters.
-int64_t SaturatedExponent(std::string_view exponent) {
-  const bool negative = !exponent.empty() && exponent[0] == '-';
-  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.remove_prefix(1);
-  int64_t value = 0;
-  for (char c : exponent)
-    if (value < (int64_t{1} << 40)) value = value * 10 + (c - '0');
-  return negative ? -value : value;
-}
-
-// Whether a number text of valid syntax stands for a value of 1 or more.
-bool AtLeastOne(std::string_view number) {
-  const size_t exponentAt = std::min(number.find_first_of("Ee"), number.size());
-  const std::string_view mantissa = number.substr(0, exponentAt);
-  const size_t first = mantissa.find_first_of("123456789");
-  if (first == std::string_view::npos) return false;
-  const auto point = static_cast<int64_t>(std::min(mantissa.find('.'), mantissa.size()));
-  // The power of ten of the first nonzero digit.
-  const int64_t place = point - static_cast<int64_t>(first) - (static_cast<int64_t>(first) < point ? 1 : 0);
-  const int64_t exponent = exponentAt < number.size() ? SaturatedExponent(number.substr(exponentAt + 1)) : 0;
-  return place + exponent >= 0;
-}
-
-// TextToFloat reads a number beyond the double range as 0; of the nonzero
-// numbers it reads as 0, those of 1 or more overflowed (the others
-// underflowed, and rightly round to 0).
-bool ReadNumber(std::string_view number, double& value) {
-  value = TextToFloat(number);
-  return value != 0 || !AtLeastOne(number);
-}
 
 bool Apply(char op, double left, double right, double& result) {
   switch (op) {
@@ -101,7 +68,7 @@ class Parser {
     if (length == 0) return false;
     const std::string_view number = text_.substr(at_, length);
     at_ += length;
-    return ReadNumber(number, value);
+    return ParseReal(number, value);  // refused only beyond the double range
   }
 
   bool Named(double& value) {

@@ -304,6 +304,7 @@ TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
     std::vector<std::string_view> before;
     const char* typo;
     const char* reason;
+    const char* host = "";  // the host's file: its axis angle turns the points
   } cases[] = {
       {{}, "lnie", "「lnie」はコマンドではありません ― ? で一覧"},
       {{}, " l i n ", "「 l i n 」はコマンドではありません ― ? で一覧"},
@@ -334,8 +335,19 @@ TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
       {{"L"}, "abcdefghijklmnopqrstuvwxyz", "数値ではありません: abcdefghijklmnopqrstuvwx… ― 始点を x,y で"},
       {{"L"}, "xxxxxxxxxxxxxxxxxxxxxxあい", "数値ではありません: xxxxxxxxxxxxxxxxxxxxxxあ… ― 始点を x,y で"},
       {{"L"}, "xxxxxxxxxxxxxxxxxxxxxxxあ", "数値ではありません: xxxxxxxxxxxxxxxxxxxxxxx… ― 始点を x,y で"},
+      // A point that only its turn by the axis angle takes beyond the doubles.
+      {{"L"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      {{"L", "0,0"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      {{"P"}, "-1.5E308,-1.5E308", "値が大きすぎます: -1.5E308,-1.5E308", "hk 45\r\n"},
+      {{"M", "1", "0", "1"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      {{"C", "5"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      {{"E", "5", "2", "0"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      {{"A"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      // An ellipse whose flatness (the Y radius over the X radius) overflows.
+      {{"E", "1E-8"}, "1E301", "値が大きすぎます: 1E301"},
   };
   for (const auto& c : cases) {
+    WriteBytes(Exchange(), c.host);
     TForm1& f = Start();
     for (auto entry : c.before) Type(entry);
     const auto log = f.Memo1;

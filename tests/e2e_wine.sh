@@ -491,9 +491,9 @@ expect_file 'lnie\r\nL\r\n0,O\r\n0,0\r\n100,0\r\n' "$app/rv52.his"
 convert "$shots/rv52-refused.png" -crop 460x140+185+95 +repage "$shots/rv52-refused-crop.png"
 wait_no_window
 
-# 8. A drawing of 6 MB, read on worker threads while keys are typed at
-#    once: the line takes the file's first attributes, and since its last
-#    ones differ, the colour and type are written before it.
+# 8. A drawing of 6 MB, read while keys are typed at once: the line takes
+#    the file's first attributes, and since its last ones differ, the
+#    colour and type are written before it.
 rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
 {
   printf 'lc1\r\nlt1\r\nlw0\r\n'

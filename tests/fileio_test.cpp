@@ -24,24 +24,6 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path, TLoneCr mo
   return lines;
 }
 
-// The lines of a file as the chunk reader gives them, every chunk checked
-// to end after a LF or at the file's end, with its slack after it.
-std::vector<std::string> ReadChunkLines(const std::filesystem::path& path, size_t chunkBytes) {
-  TChunkReader reader(path, chunkBytes);
-  std::vector<std::string> lines;
-  TChunk chunk;
-  uint64_t bytes = 0;
-  while (reader.Next(chunk)) {
-    bytes += chunk.size;
-    EXPECT_GE(chunk.buffer.size(), chunk.size + TChunkReader::Slack);
-    EXPECT_TRUE(chunk.buffer[chunk.size - 1] == '\n' || bytes == reader.FileSize()) << chunkBytes;
-    for (size_t at = 0; at < chunk.size;) lines.emplace_back(TakeLine(chunk, at));
-  }
-  EXPECT_FALSE(reader.Failed());
-  EXPECT_EQ(bytes, reader.FileSize());
-  return lines;
-}
-
 struct LinesCase {
   std::string bytes;
   std::vector<std::string> dropped;   // lone CR dropped
@@ -68,7 +50,6 @@ TEST(LineReader, SplitsAtLineEndsWhateverTheBlockSize) {
       WriteBytes(dir / "f", c.bytes);
       EXPECT_EQ(ReadLines(dir / "f", TLoneCr::Dropped, block), c.dropped) << block << " " << c.bytes;
       EXPECT_EQ(ReadLines(dir / "f", TLoneCr::EndsLine, block), c.endsLine) << block << " " << c.bytes;
-      EXPECT_EQ(ReadChunkLines(dir / "f", block), c.dropped) << block << " " << c.bytes;
     }
   }
 }
@@ -109,7 +90,6 @@ TEST(LineReader, MatchesTheModelOnRandomFiles) {
     for (size_t block : {1, 5, 16, 17, 64, 4096}) {
       ASSERT_EQ(ReadLines(dir / "f", TLoneCr::Dropped, block), ModelLines(bytes, TLoneCr::Dropped)) << block;
       ASSERT_EQ(ReadLines(dir / "f", TLoneCr::EndsLine, block), ModelLines(bytes, TLoneCr::EndsLine)) << block;
-      ASSERT_EQ(ReadChunkLines(dir / "f", block), ModelLines(bytes, TLoneCr::Dropped)) << block;
     }
   }
 }
@@ -162,37 +142,6 @@ TEST(LineReader, AReadStopsAtTheBlockAfterACloseIsAskedFor) {
   });
 }
 
-// The same for chunks: the chunks read before the close stay whole.
-TEST(ChunkReader, AReadStopsAtTheChunkAfterACloseIsAskedFor) {
-  ExpectACloseStopsTheReadAtTheNextBlock([](const std::filesystem::path& path) {
-    TChunkReader reader(path, 1024);
-    TCancelledRead result;
-    TChunk chunk;
-    while (reader.Next(chunk))
-      for (size_t at = 0; at < chunk.size; ++result.lines) TakeLine(chunk, at);
-    result.failed = reader.Failed();
-    result.cancelled = reader.Cancelled();
-    return result;
-  });
-}
-
-TEST(ChunkReader, ReadsOnlyTheSizeAtOpenAndReportsAMissingFile) {
-  TempDir dir;
-  EXPECT_FALSE(TChunkReader(dir / "missing", 16).IsOpen());
-  WriteBytes(dir / "f", "a\r\nb\r\n");
-  TChunkReader reader(dir / "f", 2);
-  {
-    std::ofstream grow(dir / "f", std::ios::binary | std::ios::app);
-    grow << "c\r\nd\r\n";
-  }
-  std::vector<std::string> lines;
-  TChunk chunk;
-  while (reader.Next(chunk))
-    for (size_t at = 0; at < chunk.size;) lines.emplace_back(TakeLine(chunk, at));
-  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
-  EXPECT_FALSE(reader.Failed());
-}
-
 // Only regular files are read, whatever a link points at; a file is read
 // up to the size it had when it was opened.
 TEST(LineReader, ReadsRegularFilesOnlyAndOnlyTheirSizeAtOpen) {
@@ -239,18 +188,37 @@ TEST(WriteLinesCrLf, LeavesNoFileInAMissingDirectory) {
 }
 
 #ifndef _WIN32
-// A link is replaced itself: its target is never written.
+// A link is replaced itself: its target is never written. A file or a
+// directory named like a temporary file is no temporary file of this write.
 TEST(WriteLinesCrLf, ReplacesALinkAndLeavesItsTarget) {
   TempDir dir;
   WriteBytes(dir / "target", "target's own");
   std::filesystem::create_symlink(dir / "target", dir / "out");
-  WriteBytes(dir / "out.tmp", "left by a killed run");
+  WriteBytes(dir / "out.tmp", "someone's");
+  std::filesystem::create_directory(dir / "out.0000000000000000.tmp");
   std::filesystem::create_symlink(dir / "target", dir / "other");
   EXPECT_TRUE(WriteLinesCrLf(dir / "out", {"new"}));
   EXPECT_EQ(ReadBytes(dir / "target"), "target's own");
   EXPECT_FALSE(std::filesystem::is_symlink(dir / "out"));
   EXPECT_EQ(ReadBytes(dir / "out"), "new\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));
+  EXPECT_EQ(ReadBytes(dir / "out.tmp"), "someone's");
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 5);  // no temporary file stayed
+}
+
+// Temporary names are told from every other name.
+TEST(TemporaryPathFor, IsToldFromOtherNames) {
+  const std::filesystem::path path = "/a/JWC_TEMP.TXT";
+  EXPECT_EQ(TemporaryPathFor(path, 0x0123456789ABCDEFu), "/a/JWC_TEMP.TXT.0123456789abcdef.tmp");
+  EXPECT_NE(TemporaryPathFor(path, UniqueNumber()), TemporaryPathFor(path, UniqueNumber()));
+  for (const char* name : {"/a/JWC_TEMP.TXT.0123456789abcdef.tmp", "/a/JWC_TEMP.TXT.tmp"})
+    EXPECT_TRUE(IsTemporaryPathFor(name, path)) << name;
+  for (const char* name : {"/a/JWC_TEMP.TXT", "/b/JWC_TEMP.TXT.tmp", "/a/JWC_TEMP.TXT.0123456789ABCDEF.tmp",
+                           "/a/JWC_TEMP.TXT.0123456789abcde.tmp", "/a/JWC_TEMP.TXT.0123456789abcdefa.tmp",
+                           "/a/JWC_TEMP.TXT.0123456789abcdeg.tmp", "/a/JWC_TEMP.TXT-0123456789abcdef.tmp",
+                           "/a/JWC_TEMP.TXT.0123456789abcdef.tm", "/a/rv52.dat.tmp", "/a/JWC_TEMP.TXT.x.tmp"})
+    EXPECT_FALSE(IsTemporaryPathFor(name, path)) << name;
 }
 #endif
 
@@ -271,7 +239,7 @@ TEST(WriteLinesCrLf, WaitsForAFileHeldOpenForAMoment) {
         Sleep(3000);
       CloseHandle(held);
     });
-    EXPECT_EQ(WriteLinesCrLf(path, {"new"}), letGo);
+    EXPECT_EQ(static_cast<bool>(WriteLinesCrLf(path, {"new"})), letGo);
     scanner.join();
     EXPECT_EQ(ReadBytes(path), letGo ? "new\r\n" : "old");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));

@@ -131,6 +131,7 @@ REASONS = [
     # the terminal's entries that cannot be handed over as typed
     ("RefusedUnreadable", "読めない文字があります"),
     ("RefusedNoCp932Code", "使えない文字があります"),
+    ("RefusedTooLarge", "値が大きすぎます: {}"),
     # a reference to the host's selection refused: what is wrong with it,
     # after the reference as typed; some are pieced together where they
     # name a number, a kind or keys
@@ -162,6 +163,8 @@ REASONS = [
     ("RefusedRefNotFinite", "参照の値を求められません"),
     ("StatusReadFailed", "{}を読めませんでした ― 既定の設定で続けます"),
     ("StatusWriteFailed", "{}に書けませんでした ― 空き容量と権限を確かめてください"),
+    ("StatusWrittenInPlace", "フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました"),
+    ("StatusElementLost", "要素をJWC_TEMP.TXTに書き込めませんでした"),
 ]
 REASON_MARK = "\x01"
 
