@@ -97,6 +97,18 @@ class References : public FormTest {
 
 using P = std::pair<double, double>;
 
+// The numbers of the first record of the exchange file written.
+std::vector<double> FirstRecordNumbers(const std::string& out) {
+  const std::string record = out.substr(0, out.find("\r\n"));
+  std::vector<double> numbers;
+  for (size_t at = 0; at <= record.size();) {
+    const size_t blank = std::min(record.find(' ', at), record.size());
+    numbers.push_back(TextToFloat(record.substr(at, blank - at)));
+    at = blank + 1;
+  }
+  return numbers;
+}
+
 TEST_F(References, PointsOfEveryKind) {
   const TPointCase cases[] = {
       {"#6", 0, 0, P{10, 20}},  {"#11", 0, 0, P{12, 34}},   {"#12", 0, 0, P{3, 4}},    {"#7", 0, 0, P{10, 70}},
@@ -233,17 +245,26 @@ TEST_F(References, AtAnAxisAngleInTheTypedFrame) {
   // is the start 1,2 turned, then about (0,100).
   AtEndPoint(turned, 0, 0);
   Type("#1E");
-  std::vector<double> numbers;
-  const std::string out = ExchangeText();
-  const std::string record = out.substr(0, out.find("\r\n"));
-  for (size_t at = 0; at <= record.size();) {
-    const size_t blank = std::min(record.find(' ', at), record.size());
-    numbers.push_back(TextToFloat(record.substr(at, blank - at)));
-    at = blank + 1;
+  const std::vector<double> numbers = FirstRecordNumbers(ExchangeText());
+  ASSERT_EQ(numbers.size(), 4u) << ExchangeText();
+  EXPECT_NEAR(numbers[2], 0, 1e-9) << ExchangeText();
+  EXPECT_NEAR(numbers[3], 100, 1e-9) << ExchangeText();
+}
+
+// A huge axis angle turns by its remainder of 360, as the output does: the
+// arc's start at 30 degrees is the host's (5√3, 5) again, whether the axis
+// angle is 280 or 1e20 (280 and some whole turns).
+TEST_F(References, AHugeAxisAngleLeavesArcEndsInTheirPlace) {
+  for (const char* axis : {"280", "1e20", "-1e20"}) {
+    const std::string file = std::string("hk ") + axis + "\r\nlc1\r\nlt1\r\nlw0\r\nci 0 0 10 30 90 1 0\r\n";
+    AtEndPoint(file.c_str(), 0, 0);
+    Type("#1S");
+    ASSERT_TRUE(view.refused.empty()) << axis;
+    const std::vector<double> numbers = FirstRecordNumbers(ExchangeText());
+    ASSERT_EQ(numbers.size(), 4u) << ExchangeText();
+    EXPECT_NEAR(numbers[2], 5 * std::sqrt(3.0), 1e-9) << axis << ": " << ExchangeText();
+    EXPECT_NEAR(numbers[3], 5, 1e-9) << axis << ": " << ExchangeText();
   }
-  ASSERT_EQ(numbers.size(), 4u) << out;
-  EXPECT_NEAR(numbers[2], 0, 1e-9) << out;
-  EXPECT_NEAR(numbers[3], 100, 1e-9) << out;
 }
 
 // Numbers of the selection wherever a value is asked, and the log line

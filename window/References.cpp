@@ -101,7 +101,9 @@ bool ReadEntity(size_t n, TJwwSelected& e, std::string& reason) {
   ToTyped(e.X1, e.Y1);
   ToTyped(e.X2, e.Y2);
   ToTyped(e.X, e.Y);
-  e.Tilt -= Jww.AxisAngle;
+  // Less its whole turns, as the points are turned: a huge axis angle
+  // would swallow the arc's own angles.
+  e.Tilt -= WithinATurn(Jww.AxisAngle);
   return true;
 }
 
