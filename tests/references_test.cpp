@@ -141,6 +141,24 @@ TEST_F(References, FeetAndCrossingsAgainstValuesWorkedByHand) {
   for (const auto& c : cases) Check(c);
 }
 
+// A small circle touching a large one, outside and inside, at (1,0): the
+// touching point whichever is named first. Their numbers are not exact in
+// binary, so the point is as near as the rounding lets a touching point be.
+TEST_F(References, CirclesThatTouchMeetInEitherOrder) {
+  const char* touching =
+      "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n"
+      "ci 0 0 1\r\n"                // 1
+      "ci 12345.6 0 12344.6\r\n"    // 2 outside 1
+      "ci -12343.6 0 12344.6\r\n";  // 3 around 1
+  for (const char* entry : {"#1#2", "#2#1", "#1#3", "#3#1"}) {
+    TForm1& f = AtEndPoint(touching, 0, 0);
+    Type(entry);
+    ASSERT_TRUE(view.refused.empty()) << entry << ": " << Cp932ToUtf8(view.refused[0]);
+    EXPECT_NEAR(f.FBaseX, 1, 1e-9) << entry;
+    EXPECT_NEAR(f.FBaseY, 0, 1e-5) << entry;
+  }
+}
+
 TEST_F(References, OffsetsFromAReference) {
   const TPointCase cases[] = {
       {"#1E@0,50", 0, 0, P{100, 50}}, {"#3C@30<90", 0, 0, P{50, 60}},   {"#H1@-5,-5", 0, 0, P{0, 0}},

@@ -223,7 +223,14 @@ bool CrossLineCircle(const TJwwSelected& line, const TJwwSelected& circle, TPoin
   return true;
 }
 
-bool CrossCircles(const TJwwSelected& c1, const TJwwSelected& c2, TPoint base, TPoint& at, std::string& reason) {
+// Measured from the smaller circle's centre, whichever was named first:
+// its half chord is then the better conditioned, and whether circles that
+// touch are taken does not hang on the order. The rounding of the chord's
+// foot grows with the distance of the centres, and so does the tolerance.
+bool CrossCircles(const TJwwSelected& p, const TJwwSelected& q, TPoint base, TPoint& at, std::string& reason) {
+  const bool smallerFirst = std::fabs(p.Radius) <= std::fabs(q.Radius);
+  const TJwwSelected& c1 = smallerFirst ? p : q;
+  const TJwwSelected& c2 = smallerFirst ? q : p;
   const double dx = c2.X - c1.X, dy = c2.Y - c1.Y;
   const double d2 = dx * dx + dy * dy;
   const double d = std::sqrt(d2);
@@ -231,7 +238,7 @@ bool CrossCircles(const TJwwSelected& c1, const TJwwSelected& c2, TPoint base, T
   const double r1 = std::fabs(c1.Radius), r2 = std::fabs(c2.Radius);
   const double a = (r1 * r1 - r2 * r2 + d2) / (2 * d);
   const double h2 = r1 * r1 - a * a;
-  if (!(h2 >= -Touching * r1 * r1)) return Refuse(reason, Texts::RefusedRefNoCrossing);
+  if (!(h2 >= -Touching * r1 * (r1 + d))) return Refuse(reason, Texts::RefusedRefNoCrossing);
   const double h = std::sqrt(std::max(0.0, h2));
   const TPoint middle{c1.X + a * dx / d, c1.Y + a * dy / d};
   const TPoint side{-h * dy / d, h * dx / d};
