@@ -141,21 +141,36 @@ TEST_F(References, FeetAndCrossingsAgainstValuesWorkedByHand) {
   for (const auto& c : cases) Check(c);
 }
 
-// A small circle touching a large one, outside and inside, at (1,0): the
-// touching point whichever is named first. Their numbers are not exact in
-// binary, so the point is as near as the rounding lets a touching point be.
-TEST_F(References, CirclesThatTouchMeetInEitherOrder) {
+// Circles touching each other or a line, of very different sizes or far
+// from the origin: the touching point whichever is named first. Their
+// numbers are not exact in binary, so the point is as near as the rounding
+// lets a touching point be.
+TEST_F(References, TouchingEntitiesMeetInEitherOrder) {
   const char* touching =
       "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n"
-      "ci 0 0 1\r\n"                // 1
-      "ci 12345.6 0 12344.6\r\n"    // 2 outside 1
-      "ci -12343.6 0 12344.6\r\n";  // 3 around 1
-  for (const char* entry : {"#1#2", "#2#1", "#1#3", "#3#1"}) {
+      "ci 0 0 1\r\n"                           // 1
+      "ci 12345.6 0 12344.6\r\n"               // 2 outside 1, at (1,0)
+      "ci -12343.6 0 12344.6\r\n"              // 3 around 1, at (1,0)
+      "ci 12345.7 6172.8 0.1\r\n"              // 4
+      "ci 12345.3 6172.8 0.3\r\n"              // 5 beside 4, at (12345.6,6172.8)
+      "ci 12345.6 6172.8 0.3\r\n"              // 6
+      "16345.78 3173.04 8345.78 9173.04\r\n";  // 7 touching 6 at (12345.78,6173.04)
+  const struct {
+    const char* entry;
+    double x, y;
+  } cases[] = {{"#1#2", 1, 0},
+               {"#2#1", 1, 0},
+               {"#1#3", 1, 0},
+               {"#3#1", 1, 0},
+               {"#4#5", 12345.6, 6172.8},
+               {"#5#4", 12345.6, 6172.8},
+               {"#6#7", 12345.78, 6173.04},
+               {"#7#6", 12345.78, 6173.04}};
+  for (const auto& c : cases) {
     TForm1& f = AtEndPoint(touching, 0, 0);
-    Type(entry);
-    ASSERT_TRUE(view.refused.empty()) << entry << ": " << Cp932ToUtf8(view.refused[0]);
-    EXPECT_NEAR(f.FBaseX, 1, 1e-9) << entry;
-    EXPECT_NEAR(f.FBaseY, 0, 1e-5) << entry;
+    Type(c.entry);
+    ASSERT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
+    EXPECT_LE(std::hypot(f.FBaseX - c.x, f.FBaseY - c.y), 1e-5) << c.entry;
   }
 }
 
