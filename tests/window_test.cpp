@@ -134,6 +134,9 @@ TEST_F(FormTest, AStepThatRefusesTheStartUpDashKeepsWhatWasTyped) {
     form->Timer1Timer();
     EXPECT_EQ(form->Edit1Text, typed);
     EXPECT_EQ(form->FStep, 1);
+    // Nobody typed the "-": nothing is said about it.
+    EXPECT_TRUE(view.refused.empty());
+    EXPECT_EQ(form->StatusText, "");
   }
 }
 
@@ -368,6 +371,26 @@ TEST_F(FormTest, StateAndLogPathsThatAreDirectories) {
   f.Close();
   EXPECT_TRUE(std::filesystem::is_directory(State()));
   EXPECT_EQ(ReadBytes(Log()), "x\r\n");
+}
+
+// The host's file that cannot be written, at the start or at the close,
+// is said on the feedback line; its absence is no fault.
+TEST_F(FormTest, AHostsFileThatCannotBeWrittenIsSaid) {
+  const std::string cannotWrite = "JWC_TEMP.TXTに書けませんでした ― 空き容量と権限を確かめてください";
+  TForm1& absent = Start();
+  EXPECT_EQ(absent.StatusText, "");
+  EXPECT_EQ(view.statusChanges, 0);
+  std::filesystem::remove(Exchange());
+  std::filesystem::create_directory(Exchange());
+  TypeAll({"C", "2", "0,0"});
+  EXPECT_TRUE(absent.Closed);
+  EXPECT_EQ(Cp932ToUtf8(absent.StatusText), "要素をJWC_TEMP.TXTに書き込めませんでした");
+
+  TForm1& directory = Start();
+  EXPECT_EQ(Cp932ToUtf8(directory.StatusText), cannotWrite);
+  EXPECT_TRUE(view.refused.empty());
+  Type("\x1B");  // the next entry taken clears it
+  EXPECT_EQ(directory.StatusText, "");
 }
 
 TEST_F(FormTest, TheLogIsWrittenWhenTheStateFileCannotBe) {

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The host's file, in the executable's folder.
+constexpr const char* ExchangeFileName = "JWC_TEMP.TXT";
+
 // The file name's extension replaced, or appended when it has none.
 std::filesystem::path WithExtension(const std::filesystem::path& path, const char* extension) {
   std::filesystem::path result = path;
@@ -57,7 +60,7 @@ bool TForm1::MayUse(const std::filesystem::path& path) const {
 
 std::filesystem::path TForm1::StateFilePath() const { return WithExtension(ExePath, ".dat"); }
 std::filesystem::path TForm1::LogFilePath() const { return WithExtension(ExePath, ".txt"); }
-std::filesystem::path TForm1::ExchangeFilePath() const { return FAppDir / "JWC_TEMP.TXT"; }
+std::filesystem::path TForm1::ExchangeFilePath() const { return FAppDir / ExchangeFileName; }
 std::filesystem::path TForm1::HistoryFilePath() const { return WithExtension(ExePath, ".his"); }
 
 void TForm1::LoadRun() {
@@ -101,7 +104,9 @@ void TForm1::Timer1Timer() {
     // also where the step takes no "-" and leaves it there.
     const std::string typed = Edit1Text;
     Edit1Text = "-";
+    startupEntry_ = true;
     ExecCommand();
+    startupEntry_ = false;
     // A hand-edited state file can leave a step that refuses "-": the
     // typed text then comes back all the same.
     if (!Closed && (Edit1Text.empty() || Edit1Text == "-")) Edit1Text = typed;
@@ -150,12 +155,17 @@ void TForm1::Close() {
 void TForm1::ReadExchangeFile() {
   const auto path = ExchangeFilePath();
   if (!MayUse(path)) return;
+  // No file is no fault: the tool may run without a host.
+  const bool present = IsFile(path);
+  bool read = false;
   try {
-    JwwReadFile(path);
+    read = JwwReadFile(path);
   } catch (const std::bad_alloc&) {
     // Too large for memory: what was read stays, as after a read error.
   }
+  if (present && !read && !ReadCancelAsked()) SetStatus(Reason(Texts::StatusReadFailed, {ExchangeFileName}));
   exchangeIsHq_ = static_cast<bool>(NoteWrite(WriteLinesCrLf(path, {"hq"})));
+  if (!exchangeIsHq_) SetStatus(Reason(Texts::StatusWriteFailed, {ExchangeFileName}));
 }
 
 // A run killed while writing leaves its temporary files; the front end
