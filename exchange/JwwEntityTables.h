@@ -105,15 +105,26 @@ class TJwwTextArena {
   }
 
  private:
-  static constexpr size_t FirstBlock = 4096, LargestBlock = 1 << 20;
+  // Blocks of the tables' pool; a text longer than one has a block of its
+  // own from the heap.
+  struct TRelease {
+    size_t size;
+    void operator()(char* block) const {
+      if (size == TableBlockBytes)
+        FreeTableBlock(block);
+      else
+        delete[] block;
+    }
+  };
   void NewBlock(size_t atLeast) {
-    const size_t grown = blocks_.empty() ? FirstBlock : std::min(blockSize_ * 2, LargestBlock);
-    blockSize_ = std::max(grown, atLeast);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 8);  // so push_back cannot throw
+    blockSize_ = std::max(TableBlockBytes, atLeast);
+    char* const block = blockSize_ == TableBlockBytes ? static_cast<char*>(AllocateTableBlock()) : new char[blockSize_];
+    blocks_.emplace_back(block, TRelease{blockSize_});
     free_ = blockSize_;
   }
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::unique_ptr<char[], TRelease>> blocks_;
   size_t blockSize_ = 0;
   size_t free_ = 0;
 };

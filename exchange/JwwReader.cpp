@@ -194,7 +194,9 @@ struct TRecordRule {
 };
 
 constexpr TRecordRule RecordRules[] = {
-    {TKeyTest::Contains, "file=", 0, 0, ReadFilePath},
+    // "file=" ends the splitting at its equals sign, so a line it fits has
+    // one word: the count rules every other line out at once.
+    {TKeyTest::Contains, "file=", 0, 1, ReadFilePath},
     {TKeyTest::Is, "hk", 2, 0, ReadAxisAngle},
     {TKeyTest::Is, "hs", 17, 0, ReadLgScales},
     {TKeyTest::Is, "hzs", 3, 0, ReadPaperSize},

@@ -1,7 +1,6 @@
 // A general growing table for large, append-only data.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -11,13 +10,26 @@
 
 #include "Platform.h"
 
-// A table that grows by appending only, in chunks that double in
-// size, so a big selection grows without copying what it holds, with few
-// allocations, and without touching memory it does not fill.
+// Blocks of TableBlockBytes for the tables, from one pool for all of them:
+// the first few from the heap, so that a small file costs no huge page, the
+// rest cut one after the other from large chunks on huge pages, where a
+// first touch maps 2 MB at once (on the development machine a 4 KB page
+// costs about as much to fault as a 2 MB one). Since the blocks of all
+// tables lie side by side, only the last huge page is partly filled, and
+// each table at most one block. A released block is kept for the next
+// table; the chunks stay until the program ends.
+inline constexpr size_t TableBlockBytes = size_t{64} << 10;
+void* AllocateTableBlock();
+void FreeTableBlock(void* block);
+
+// A table that grows by appending only, in blocks of the same size, so a
+// big selection grows without copying what it holds, with few allocations,
+// and without touching memory it does not fill.
 template <typename T>
 class TJwwTable {
  public:
-  static constexpr size_t FirstChunk = 256;
+  static_assert(sizeof(T) <= TableBlockBytes);
+  static constexpr size_t PerBlock = TableBlockBytes / sizeof(T);
 
   TJwwTable() = default;
   TJwwTable(const TJwwTable&) = delete;
@@ -31,8 +43,8 @@ class TJwwTable {
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  T& operator[](size_t i) { return chunks_[ChunkOf(i)][i - ChunkStart(ChunkOf(i))]; }
-  const T& operator[](size_t i) const { return chunks_[ChunkOf(i)][i - ChunkStart(ChunkOf(i))]; }
+  T& operator[](size_t i) { return chunks_[i / PerBlock][i % PerBlock]; }
+  const T& operator[](size_t i) const { return chunks_[i / PerBlock][i % PerBlock]; }
   T& at(size_t i) { return i < size_ ? (*this)[i] : throw std::out_of_range("TJwwTable"); }
   const T& at(size_t i) const { return i < size_ ? (*this)[i] : throw std::out_of_range("TJwwTable"); }
   T& back() { return (*this)[size_ - 1]; }
@@ -52,7 +64,7 @@ class TJwwTable {
 
   void clear() {
     for (size_t i = 0; i < size_; ++i) (*this)[i].~T();
-    for (size_t k = 0; k < chunks_.size(); ++k) Free(chunks_[k], ChunkCapacity(k) * sizeof(T));
+    for (T* chunk : chunks_) FreeTableBlock(chunk);
     chunks_.clear();
     size_ = 0;
     free_ = limit_ = nullptr;
@@ -87,27 +99,11 @@ class TJwwTable {
   auto end() const { return Iterator<const TJwwTable, const T>(this, size_); }
 
  private:
-  // Large chunks on huge pages, where a first touch maps 2 MB at once; a
-  // table's last chunk is partly filled, and on huge pages that part is
-  // rounded up to 2 MB, which only the largest chunks can afford.
-  static constexpr size_t HugeChunk = size_t{16} << 20;
-  static void* Allocate(size_t bytes) {
-    if (bytes >= HugeChunk) return AllocateChunk(bytes);
-    void* chunk = std::malloc(bytes);
-    return chunk != nullptr ? chunk : throw std::bad_alloc();
-  }
-  static void Free(void* chunk, size_t bytes) { bytes >= HugeChunk ? FreeChunk(chunk, bytes) : std::free(chunk); }
-
-  // Chunk 0 holds elements [0, 256), chunk k from 1 on [256 << (k-1), 256 << k).
-  static size_t ChunkOf(size_t i) { return i < FirstChunk ? 0 : static_cast<size_t>(std::bit_width(i / FirstChunk)); }
-  static size_t ChunkStart(size_t k) { return k == 0 ? 0 : FirstChunk << (k - 1); }
-  static size_t ChunkCapacity(size_t k) { return k == 0 ? FirstChunk : FirstChunk << (k - 1); }
-
   void AddChunk() {
-    const size_t chunk = chunks_.size();
-    chunks_.push_back(static_cast<T*>(Allocate(ChunkCapacity(chunk) * sizeof(T))));
+    if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 8);  // so push_back cannot throw
+    chunks_.push_back(static_cast<T*>(AllocateTableBlock()));
     free_ = chunks_.back();
-    limit_ = free_ + ChunkCapacity(chunk);
+    limit_ = free_ + PerBlock;
   }
 
   std::vector<T*> chunks_;

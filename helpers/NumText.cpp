@@ -68,21 +68,6 @@ struct TRealText {
   int64_t exponent = 0;  // saturated at +-ExponentLimit
 };
 
-// Eight bytes at p, the first in the lowest byte.
-uint64_t LoadEight(const char* p) {
-  uint64_t v = 0;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// A nonzero byte for each byte of v that is no ASCII digit, and zero for each
-// digit: every byte on its own, nothing carries from one to the next.
-uint64_t NonDigitBytes(uint64_t v) {
-  const uint64_t t = v ^ 0x3030303030303030u;  // digits become 0 to 9
-  const uint64_t low = t & 0x0F0F0F0F0F0F0F0Fu;
-  return (t & 0xF0F0F0F0F0F0F0F0u) | ((low + 0x0606060606060606u) & 0x1010101010101010u);
-}
-
 // The value of eight digit values (0 to 9, one per byte), the first byte
 // being the most significant digit, in three multiplications: the SWAR
 // ("SIMD within a register") digit parse of the fast number-parsing work of
@@ -103,60 +88,80 @@ uint64_t EightDigitsValue(uint64_t v) {
   return ((v & pairs) * (100 + (uint64_t{1000000} << 32)) + ((v >> 16) & pairs) * (1 + (uint64_t{10000} << 32))) >> 32;
 }
 
-// The value of the first `count` digits (1 to 8) of eight bytes: the bytes
-// above them are shifted out, with any borrow their subtraction caused.
-uint64_t LeadingDigitsValue(uint64_t eight, size_t count) {
-  return EightDigitsValue((eight - 0x3030303030303030u) << (8 * (8 - count)));
+uint64_t LoadEight(const char* p) {
+  uint64_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+uint64_t LoadFour(const char* p) {
+  uint32_t v = 0;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
-constexpr uint64_t IntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr uint64_t EveryByte(uint8_t b) { return 0x0101010101010101u * b; }
 
-// The digits of digits-point-digits in 8 to 16 bytes, eight bytes at a
-// time without reading past the text: the first eight give the whole
-// digits, the last eight the fraction's. False for any other shape.
-bool PointedDigits(const char* p, size_t size, uint64_t& digits, size_t& fraction) {
-  if constexpr (std::endian::native != std::endian::little) return false;
-  if (size < 8 || size > 16) return false;
-  const uint64_t head = LoadEight(p);
-  const uint64_t headNonDigits = NonDigitBytes(head);
-  if (headNonDigits == 0) return false;  // eight whole digits or more
-  const auto whole = static_cast<size_t>(std::countr_zero(headNonDigits)) / 8;
-  const size_t after = size - whole - 1;
-  if (whole == 0 || p[whole] != '.' || after > 8) return false;
-  const uint64_t tail = LoadEight(p + size - 8);
-  const uint64_t tailNonDigits = NonDigitBytes(tail);
-  if (after > 0 && tailNonDigits != 0 && static_cast<size_t>(std::countl_zero(tailNonDigits)) / 8 < after) return false;
-  digits = LeadingDigitsValue(head, whole);
-  if (after > 0) digits = digits * IntPowersOfTen[after] + LeadingDigitsValue(tail >> (8 * (8 - after)), after);
-  fraction = after;
-  return true;
-}
+// The top bit of every byte of t, a word of digit values, that is no digit
+// value (above 9), without a carry from byte to byte.
+uint64_t NotDigits(uint64_t t) { return (((t & EveryByte(0x7F)) + EveryByte(0x76)) | t) & EveryByte(0x80); }
 
-// The shape drawings hold most, an optional minus, digits and an optional
-// point and digits, 19 digits at most: Clinger's fast path at once, without
-// the general syntax. False, value untouched, for any other text.
-bool PlainDecimal(std::string_view text, double& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p != end && *p == '-';
-  p += negative ? 1 : 0;
-  uint64_t digits = 0;
-  size_t fraction = 0;
-  if (!PointedDigits(p, static_cast<size_t>(end - p), digits, fraction)) {
-    const char* const first = p;
-    for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
-      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-    const size_t whole = static_cast<size_t>(p - first);
-    if (p != end && *p == '.') {
-      const char* const point = p++;
-      for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
-        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-      fraction = static_cast<size_t>(p - point - 1);
-    }
-    if (p != end || whole + fraction == 0 || whole + fraction > 19) return false;
+// The n bytes at p (1 to 16) as the top n of sixteen bytes, the first of
+// them lowest, and zeros below them: the last eight bytes in high, the ones
+// before in low. Every load lies within the n bytes: two overlapping loads
+// of eight or of four, or three single bytes.
+void RightAligned(const char* p, size_t n, uint64_t& low, uint64_t& high) {
+  low = 0;
+  if (n >= 8) {
+    high = LoadEight(p + n - 8);
+    if (n > 8) low = LoadEight(p) << (8 * (16 - n));
+  } else if (n >= 4) {
+    high = (LoadFour(p + n - 4) << 32) | (LoadFour(p) << (8 * (8 - n)));
+  } else {
+    const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+    high = (byte(0) << (8 * (8 - n))) | (byte(n / 2) << (8 * (8 - n + n / 2))) | (byte(n - 1) << 56);
   }
-  if (FLT_EVAL_METHOD != 0 || digits > (uint64_t{1} << 53) || fraction > 22) return false;
-  const double magnitude = static_cast<double>(digits) / ExactPowersOfTen[fraction];
+}
+
+// The shape drawings hold most: an optional minus, then up to sixteen bytes
+// of digits with at most one point among them (at least one digit). The
+// bytes are taken at once, without a loop: moved to the top of sixteen
+// bytes, turned into digit values and checked together, the point squeezed
+// out, the digits summed as two halves of eight; then Clinger's fast path.
+// False, value untouched, for any other text.
+bool ShortDecimal(std::string_view text, double& value) {
+  if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
+  const bool negative = !text.empty() && text[0] == '-';
+  const char* const p = text.data() + (negative ? 1 : 0);
+  const size_t n = text.size() - (negative ? 1 : 0);
+  if (n == 0 || n > 16) return false;
+  uint64_t low = 0, high = 0;
+  RightAligned(p, n, low, high);
+  // Digit values; the zeros below the text stay zeros.
+  high ^= EveryByte('0') & (n >= 8 ? ~uint64_t{0} : ~uint64_t{0} << (8 * (8 - n)));
+  low ^= EveryByte('0') & (n > 8 ? ~uint64_t{0} << (8 * (16 - n)) : 0);
+  const uint64_t highOthers = NotDigits(high), lowOthers = NotDigits(low);
+  size_t fraction = 0;
+  if ((highOthers | lowOthers) != 0) {  // one point, or no number of this shape
+    const uint64_t others = highOthers | lowOthers;
+    if ((highOthers != 0 && lowOthers != 0) || (others & (others - 1)) != 0 || n == 1) return false;
+    const auto shift = static_cast<unsigned>(std::countr_zero(others)) - 7;  // to the point's byte
+    const uint64_t after = (~uint64_t{0} << shift) << 8;
+    // The digits before the point move up over it.
+    if (highOthers != 0) {
+      if (static_cast<uint8_t>(high >> shift) != ('.' ^ '0')) return false;
+      fraction = 7 - shift / 8;
+      high = (high & after) | (((high << 8) | (low >> 56)) & ~after);
+      low <<= 8;
+    } else {
+      if (static_cast<uint8_t>(low >> shift) != ('.' ^ '0')) return false;
+      fraction = 15 - shift / 8;
+      low = (low & after) | ((low << 8) & ~after);
+    }
+  }
+  uint64_t number = EightDigitsValue(high);
+  if (n > 8) number += EightDigitsValue(low) * 100000000;
+  if (number > (uint64_t{1} << 53)) return false;
+  const double magnitude = static_cast<double>(number) / ExactPowersOfTen[fraction];
   value = negative ? -magnitude : magnitude;
   return true;
 }
@@ -226,8 +231,11 @@ bool AtLeastOne(const TRealText& real) {
 
 }  // namespace
 
-bool ParseReal(std::string_view text, double& value) {
-  if (PlainDecimal(text, value)) return true;
+namespace {
+
+// Every text of the syntax, in one pass; out of line, so that the short
+// decimals of drawings take no more than their own few steps.
+[[gnu::noinline]] bool ParseAnyReal(std::string_view text, double& value) {
   TRealText real;
   if (!ScanReal(text, real)) return false;
   double magnitude = 0;
@@ -244,6 +252,10 @@ bool ParseReal(std::string_view text, double& value) {
   value = real.negative ? -magnitude : magnitude;
   return true;
 }
+
+}  // namespace
+
+bool ParseReal(std::string_view text, double& value) { return ShortDecimal(text, value) || ParseAnyReal(text, value); }
 
 int32_t TextToInt(std::string_view text) {
   size_t i = SkipBlanks(text);
