@@ -99,6 +99,15 @@ class TWin32Window : public TFormView {
   void LogLineAdded(const std::string&) override { logDirty = true; }
   void LogReplaced() override { logDirty = true; }
   void EntryRefused(const std::string&) override { MessageBeep(MB_OK); }
+  void StatusChanged() override {
+    if (status) SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Cp932ToWide(model->StatusText).c_str()));
+  }
+  // Only painting: keys and closes stay queued until the file is done with.
+  void WaitingForFile() override {
+    MSG msg;
+    for (int painted = 0; painted < 100 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++painted)
+      DispatchMessageW(&msg);
+  }
   void BoundsChanged() override {
     model->Bounds = OnScreenBounds(model->Bounds);
     const TBounds& b = model->Bounds;
@@ -445,7 +454,6 @@ void CreateControls(TWin32Window& w, HINSTANCE instance) {
   // Placed by the form at its design height, not by the control itself.
   w.status = CreateChild(w, STATUSCLASSNAMEW, 0, SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 0, 0, w.form,
                          instance);
-  SendMessageW(w.status, SB_SIMPLE, TRUE, 0);
   for (HWND control : {w.memo, w.label, w.edit, w.status})
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), TRUE);
   SetWindowLongPtrW(w.edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&w));
@@ -454,8 +462,9 @@ void CreateControls(TWin32Window& w, HINSTANCE instance) {
   w.controlsReady = true;
 }
 
+// One may carry the long-path prefix and the other not.
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return CompareStringOrdinal(a.parent_path().c_str(), -1, b.parent_path().c_str(), -1, TRUE) == CSTR_EQUAL;
+  return SameFileName(a.parent_path(), b.parent_path());
 }
 
 std::filesystem::path ProcessImagePath(DWORD processId) {
@@ -494,7 +503,10 @@ void ActivateRunningInstance(const std::filesystem::path& exePath) {
     EnumWindows(FindApplicationOfFolder, reinterpret_cast<LPARAM>(&search));
     if (!search.application) Sleep(50);
   }
-  if (search.application) SetForegroundWindow(search.application);
+  if (!search.application) return;
+  // Minimised, it comes back as from its task bar button.
+  if (IsIconic(search.application)) PostMessageW(search.application, WM_SYSCOMMAND, SC_RESTORE, 0);
+  SetForegroundWindow(search.application);
 }
 
 // The window's whole life; out of memory outside a window procedure unwinds
@@ -531,6 +543,7 @@ int RunWindow(HINSTANCE instance, int showCommand, const std::filesystem::path& 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   const std::filesystem::path exePath = ExecutablePath();
   if (!AcquireInstanceLock(exePath)) {
+    TForm1(exePath).AnswerHostForRunningInstance();
     ActivateRunningInstance(exePath);
     return 0;
   }

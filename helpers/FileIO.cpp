@@ -54,6 +54,8 @@ int64_t ReadRest(TReadHandle& file, uint64_t& unread, char* into, size_t room) {
 
 void SetReadCancel(bool (*cancel)()) { readCancel = cancel; }
 
+bool ReadCancelAsked() { return CancelAsked(); }
+
 TLineReader::TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size_t blockSize) : loneCr_(loneCr) {
   open_ = OpenRegularFile(path, file_);
   failed_ = !open_;

@@ -103,6 +103,8 @@ std::string_view TakeLine(TChunk& chunk, size_t& at);
 // read stops as a failed one, so that a close asked for during a long read
 // is not kept waiting. Null (the default) never stops a read.
 void SetReadCancel(bool (*cancel)());
+// True once the function set by SetReadCancel has asked for the stop.
+bool ReadCancelAsked();
 
 // How reading a whole file of lines ended.
 enum class TReadEnd {

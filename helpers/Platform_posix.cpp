@@ -237,3 +237,16 @@ int AvailableCores() {
   const int count = CPU_COUNT(&cores);
   return count > 0 ? count : 1;
 }
+
+bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return a.lexically_normal() == b.lexically_normal();
+}
+
+// No file is ever held against reading or replacing here: the setting is
+// only kept.
+TBusyFileWait SetBusyFileWait(const TBusyFileWait& wait) {
+  static TBusyFileWait current;
+  const TBusyFileWait previous = current;
+  current = wait;
+  return previous;
+}

@@ -1,6 +1,7 @@
 // A form model in a temporary directory, driven by entries as a user types.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,13 +12,18 @@
 struct RecordingView : TFormView {
   std::vector<std::string> added;
   std::vector<std::string> refused;  // the reasons, in CP932
-  int processed = 0, replaced = 0, bounds = 0, focused = 0;
+  int processed = 0, replaced = 0, bounds = 0, focused = 0, waits = 0;
+  std::function<void()> onWait;  // what happens while a held file is waited for
   void ProcessMessages() override { ++processed; }
   void LogLineAdded(const std::string& line) override { added.push_back(line); }
   void LogReplaced() override { ++replaced; }
   void BoundsChanged() override { ++bounds; }
   void ScrollToEndAndFocusInput() override { ++focused; }
   void EntryRefused(const std::string& reason) override { refused.emplace_back(reason); }
+  void WaitingForFile() override {
+    ++waits;
+    if (onWait) onWait();
+  }
 };
 
 class FormTest : public ::testing::Test {

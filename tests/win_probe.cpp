@@ -8,6 +8,11 @@
 //   panel-screen  the panel's client origin on the screen
 //   grow        makes the form 600 x 200
 //   close-earliest  waits for the form to be created and closes it at once
+//   status      the status bar's text (UTF-8)
+//   hold FILE none|read MS  plays a virus scanner: holds FILE (in the current
+//               folder) open without sharing or sharing only reading, for
+//               MS ms, printing "held", every status bar text seen meanwhile,
+//               then "released"
 //   minimize | maximize | activate | restore | close | endsession   act on the window
 #ifndef UNICODE
 #define UNICODE
@@ -17,8 +22,10 @@
 #include <imm.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 // From the input method control interface (immdev.h, not in every SDK).
 #ifndef IMC_GETOPENSTATUS
@@ -99,6 +106,42 @@ void Focus(const Windows& w) {
   std::printf("ime-open %d\n", static_cast<int>(open));
 }
 
+// The status bar's text as UTF-8; empty when there is none (or no window).
+std::string StatusText() {
+  const Windows w = Find();
+  if (!w.status) return {};
+  wchar_t text[512] = {};
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(w.status, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length))
+    return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+int Hold(const char* file, const char* sharing, int ms) {
+  const DWORD share = std::strcmp(sharing, "read") == 0 ? FILE_SHARE_READ : 0;
+  const HANDLE held = CreateFileA(file, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    std::printf("not-held %lu\n", GetLastError());
+    return 1;
+  }
+  std::printf("held\n");
+  std::fflush(stdout);
+  std::string last;
+  for (const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms); GetTickCount64() < end; Sleep(50)) {
+    const std::string text = StatusText();
+    if (text.empty() || text == last) continue;
+    std::printf("status %s\n", text.c_str());
+    std::fflush(stdout);
+    last = text;
+  }
+  CloseHandle(held);
+  std::printf("released\n");
+  return 0;
+}
+
 void Send(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   DWORD_PTR result = 0;
   SendMessageTimeoutW(window, msg, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
@@ -127,9 +170,14 @@ int CloseEarliest() {
 }
 
 int main(int argc, char** argv) {
+  if (argc == 5 && !std::strcmp(argv[1], "hold")) return Hold(argv[2], argv[3], std::atoi(argv[4]));
   if (argc != 2) return 2;
   const char* command = argv[1];
   if (!std::strcmp(command, "close-earliest")) return CloseEarliest();
+  if (!std::strcmp(command, "status")) {
+    std::printf("status %s\n", StatusText().c_str());
+    return 0;
+  }
   const Windows w = Find();
   if (!w.form) {
     std::printf("no-window\n");

@@ -33,6 +33,10 @@ class TFormView {
   virtual void EntryRefused(const std::string& /*reason*/) {}
   // StatusText, the feedback line, changed (set or cleared).
   virtual void StatusChanged() {}
+  // A file another program holds is being waited for, StatusText saying
+  // so: the window repaints (called about every 100 ms), but keys and
+  // closes wait until the file operation is over.
+  virtual void WaitingForFile() {}
 };
 
 // The commands, as the state file stores them.
@@ -165,8 +169,21 @@ class TForm1 {
   // becomes 0. Other keys are left to the input box.
   void Edit1KeyPress(char& key);
   void Panel1Resize(int32_t panelClientWidth);
-  // Closes the window: runs FormClose once, to its end.
+  // Closes the window: runs FormClose once, to its end. A close that comes
+  // while a file is waited for at the start ends that wait and follows it.
   void Close();
+
+  // For a second instance, which ends at once: the host that started it
+  // gets "hq" for its new file rather than reading its own input back. A
+  // file that is already the tool's answer ("hq", or records ending in
+  // "hr": the running instance's element) is left as it is, and so is a
+  // missing one. True when "hq" was written.
+  bool AnswerHostForRunningInstance();
+
+  // Another program holds path and a file operation waits for it: the
+  // feedback line says so and the view repaints. False once a close was
+  // asked for during the wait at the start, which then ends.
+  bool FileHeld(const std::filesystem::path& path);
 
   void AddLog(const std::string& line);
   void LoadState();
@@ -220,7 +237,8 @@ class TForm1 {
 
   THistory History;  // the entries submitted, oldest first
   // False for a path the form must never read, write or remove: the
-  // executable's own, or one whose temporary file would be.
+  // executable's own, or one whose temporary file would be, or a file of
+  // its own that the file system takes for the exchange file.
   bool MayUse(const std::filesystem::path& path) const;
 
  private:
@@ -230,6 +248,9 @@ class TForm1 {
   mutable TFileIdentity exeIdentity_;
 
   void FormClose();
+  bool NamesExchangeFile(const std::filesystem::path& path) const;
+  // Says on the feedback line that an existing file could not be read.
+  void ReadFailed(const std::filesystem::path& path);
   // FormShow's reading part: the exchange file, the run's fields, LoadState.
   void LoadRun();
   void TakeHostAttributes();
@@ -275,6 +296,10 @@ class TForm1 {
   bool keepStateFile_ = false;
   bool keepLogFile_ = false;
   bool keepHistoryFile_ = false;
-  bool exchangeIsHq_ = false;  // the early "hq" was written
-  bool refused_ = false;       // the entry being run was refused
+  bool exchangeIsHq_ = false;    // the early "hq" was written
+  bool refused_ = false;         // the entry being run was refused
+  bool waitingForFile_ = false;  // the view repaints while a held file is waited for
+  bool closeAsked_ = false;      // a close came meanwhile and follows the wait
+  std::string heldNotice_;       // the last notice of a file waited for
+  std::string readNotice_;       // the last notice of a file not read
 };
