@@ -181,13 +181,15 @@ void TForm1::Panel1Resize(int32_t panelClientWidth) {
 
 void TForm1::Close() {
   if (Closed) return;
-  // A close can come before the show (the window exists a moment earlier):
-  // the state and log of the last run are loaded first, so that the files
-  // written now carry them on instead of defaults.
+  // A close while a file is waited for at the start (the window repaints
+  // meanwhile) ends the wait and comes after it.
   if (waitingForFile_) {
     closeAsked_ = true;
     return;
   }
+  // A close can come before the show (the window exists a moment earlier):
+  // the state and log of the last run are loaded first, so that the files
+  // written now carry them on instead of defaults.
   if (!loaded_) LoadRun();
   closeAsked_ = false;  // the close waits for its own files
   Closed = true;
