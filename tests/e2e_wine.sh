@@ -52,7 +52,7 @@ wait_no_window() {
 }
 
 status_held='JWC_TEMP.TXT を他のプログラムが使用中です。待っています…'
-status_not_read='JWC_TEMP.TXT を読めませんでした（他のプログラムが使用中か、読めないファイルです）'
+status_not_read='JWC_TEMP.TXT を読めませんでした'
 status_log_not_kept='ログのファイル名が JWC_TEMP.TXT と重なるため、ログは保存しません'
 rotated_line='lt1\r\nlw0\r\n0 0 6.12323399573677E-15 100\r\nhr\r\n'  # axis angle 90, the host's colour 5
 
@@ -78,12 +78,34 @@ held_at_start() {
   printf 'hk 90\r\nlc5\r\n' > "$app/JWC_TEMP.TXT"
   hold_exchange "$1" "$2"
   start_now
+  sleep 0.5
+  import -window root "$shots/rv52-file-held-$1.png"  # the notice in the status bar, for the eye
   expect_seen_while_held "$status_held" "held at start, $1"
   [ "$(probe status)" = "status " ] || fail "the notice stayed after the wait: $(probe status)"
   type_entry "L"
   type_entry "0,0"
   type_entry "100,0"
   wait_end "held at start, $1"
+  expect_file "$rotated_line" "$app/JWC_TEMP.TXT"
+  wait_no_window
+}
+
+# Keys typed the moment the window appears, while the host's file is held:
+# they wait for the read and draw with the host's axis angle and colour.
+held_keys_at_once() {
+  rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+  printf 'hk 90\r\nlc5\r\n' > "$app/JWC_TEMP.TXT"
+  hold_exchange none 2500
+  start_now
+  xdotool key Shift_L
+  xdotool type --delay 5 "L"
+  xdotool key Return
+  xdotool type --delay 5 "0,0"
+  xdotool key Return
+  xdotool type --delay 5 "100,0"
+  xdotool key Return
+  expect_seen_while_held "$status_held" "keys at once while held"
+  wait_end "keys at once while held"
   expect_file "$rotated_line" "$app/JWC_TEMP.TXT"
   wait_no_window
 }
@@ -188,7 +210,7 @@ second_instance_long() {
   second_instance "$long"
 }
 file_cases() {
-  for case in held_unshared_at_start held_shared_at_start held_at_close held_too_long named_like_exchange \
+  for case in held_unshared_at_start held_shared_at_start held_keys_at_once held_at_close held_too_long named_like_exchange \
     second_instance_short second_instance_long; do
     $case
   done

@@ -94,7 +94,7 @@ TEXTS = [
     ("RefusedTooSmall", "値が小さすぎます"),
     # file notices on the feedback line; a file's name goes before the first two
     ("StatusFileHeld", " を他のプログラムが使用中です。待っています…"),
-    ("StatusFileNotRead", " を読めませんでした（他のプログラムが使用中か、読めないファイルです）"),
+    ("StatusFileNotRead", " を読めませんでした"),
     ("StatusLogNotKept", "ログのファイル名が JWC_TEMP.TXT と重なるため、ログは保存しません"),
     ("TerminalHint", "L P M C E A ?  Esc:取消 ↑↓:履歴 ^C:終了"),
 ]
