@@ -35,6 +35,11 @@ echo "Type commands such as L (line), C (circle), E (ellipse), ? (help); Ctrl-D 
 echo "The picture is demo/drawing.svg: open it in a browser and reload after each element."
 echo "The host's summary of each element shows in the window's status line and is kept in"
 echo "demo/host.log (tail -f demo/host.log in a second terminal follows it)."
+# The tool's window fills the terminal at once: give the reader time first.
+# Started from a script or a pipe, the session begins without waiting.
+if [ -t 0 ] && [ -t 1 ]; then
+  read -r -p "Press Enter to start drawing (Ctrl-C ends here) " _
+fi
 first=()
 [ -f demo/rv52.dat ] || first=(--first-exchange samples/JWC_TEMP.TXT)
 exec build-run/host/rv52-host --tool demo/rv52 --drawing demo/drawing.txt --svg demo/drawing.svg \

@@ -12,7 +12,8 @@ jobs=${RV52_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev tmux procps
           g++-mingw-w64-x86-64-posix wine64 xvfb xdotool imagemagick fonts-ipafont-gothic
-          clang libclang-rt-14-dev libbenchmark-dev libxml2-utils unzip python3 strace)
+          clang libclang-rt-14-dev libbenchmark-dev libxml2-utils unzip python3 strace
+          librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

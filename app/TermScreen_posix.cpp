@@ -11,9 +11,11 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "LineEditor.h"
 #include "Platform.h"
+#include "TermText.h"
 #include "Terminal.h"
 #include "Texts.h"
 #include "Unit1.h"
@@ -22,8 +24,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Label1's width in columns; Edit1 starts right after it.
-constexpr int LabelColumns = 12;
+// How long a wait for keys lasts before the close signals are looked at;
+// how long after an ESC the next byte may come for both to be one key; how
+// long the rest of a begun sequence may take.
+constexpr int KeyWaitMs = 50;
+constexpr int EscapePauseMs = 25;
+constexpr int SequencePauseMs = 500;
 
 std::wstring Widen(const std::string& utf8) {
   std::wstring wide;
@@ -43,17 +49,6 @@ std::wstring Widen(const std::string& utf8) {
     p += n == 0 ? 1 : n;
   }
   return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-  std::string utf8;
-  std::mbstate_t state{};
-  char buffer[MB_LEN_MAX];
-  for (wchar_t wc : wide) {
-    const size_t n = std::wcrtomb(buffer, wc, &state);
-    if (n != static_cast<size_t>(-1)) utf8.append(buffer, n);
-  }
-  return utf8;
 }
 
 int Width(wchar_t wc) {
@@ -81,9 +76,9 @@ class TScreen : public TFormView {
     initscr();
     raw();
     noecho();
-    keypad(stdscr, TRUE);
-    set_escdelay(25);
-    timeout(50);
+    // The bytes as they come: the keys are decoded here, whatever the
+    // terminal description says the terminal sends.
+    keypad(stdscr, FALSE);
     if (has_colors()) {
       start_color();
       use_default_colors();
@@ -93,44 +88,70 @@ class TScreen : public TFormView {
 
   void ScrollToEndAndFocusInput() override { editor_.Press(TEditKey::End); }
 
-  // Editing keys of the input line.
-  void EditKey(wint_t key, bool isKeyCode) {
-    if (isKeyCode) {
-      switch (key) {
-        case KEY_LEFT: return editor_.Press(TEditKey::Left);
-        case KEY_RIGHT: return editor_.Press(TEditKey::Right);
-        case KEY_HOME: return editor_.Press(TEditKey::Home);
-        case KEY_END: return editor_.Press(TEditKey::End);
-        case KEY_BACKSPACE: return editor_.Press(TEditKey::Backspace);
-        case KEY_DC: return editor_.Press(TEditKey::Delete);
-        default: return;
-      }
+  // Waits a short while for the terminal's next byte; false when none came
+  // and no key is pending. A resize is taken here.
+  bool ReadKeys(std::vector<TKeyEvent>& keys) {
+    timeout(decoder_.InSequence() ? SequencePauseMs : decoder_.Pending() ? EscapePauseMs : KeyWaitMs);
+    const int byte = getch();
+    if (byte == KEY_RESIZE) {
+      Resize();
+      Draw();
+      return false;
     }
-    if (key == 127 || key == 8)
-      editor_.Press(TEditKey::Backspace);
-    else if (key == 1)  // Ctrl-A
-      editor_.Press(TEditKey::Home);
-    else if (key == 5)  // Ctrl-E
-      editor_.Press(TEditKey::End);
-    else if (key >= 0x20)
-      editor_.Insert(static_cast<wchar_t>(key));
+    if (byte == ERR) {
+      decoder_.Flush(keys);
+    } else if (byte >= 0 && byte <= 0xFF) {
+      const char c = static_cast<char>(byte);
+      decoder_.Feed(std::string_view(&c, 1), keys);
+    }
+    return !keys.empty();
   }
 
-  bool InputEmpty() const { return editor_.Text().empty(); }
+  // One key; false when it closes the window: Ctrl-C, or Ctrl-D on an
+  // empty line.
+  bool TakeKey(const TKeyEvent& key) {
+    KeyArrived();
+    switch (key.kind) {
+      case TKeyKind::Control: return !(key.code == 3 || (key.code == 4 && editor_.Text().empty()));
+      case TKeyKind::Escape:
+        PushInput();
+        form_->Escape();
+        PullInput();
+        return true;
+      case TKeyKind::Enter: SubmitInput(); return true;
+      case TKeyKind::Up:
+        PushInput();
+        PullInput(form_->HistoryUp());
+        return true;
+      case TKeyKind::Down:
+        PushInput();
+        PullInput(form_->HistoryDown());
+        return true;
+      default: EditKey(key); return true;
+    }
+  }
 
   // The model's input text into the line editor, after the model ran; a
   // recalled entry always puts the caret at its end.
   void PullInput(bool caretToEnd = false) {
-    std::wstring text = Widen(Cp932ToUtf8(form_->Edit1Text));
+    std::wstring text = WideFromCp932(form_->Edit1Text);
     if (text != editor_.Text() || caretToEnd) editor_.SetText(std::move(text));
   }
-  void PushInput() { form_->Edit1Text = Utf8ToCp932(Narrow(editor_.Text())); }
+  void PushInput() { form_->Edit1Text = Cp932FromWide(editor_.Text()); }
 
-  void Resize() { form_->Panel1Resize(COLS); }
+  // The prompt gives way to the input box in a narrow terminal.
+  void Resize() {
+    const TPromptRow row = LayOutPromptRow(COLS);
+    form_->Label1Width = row.promptColumns;
+    form_->Edit1Left = row.promptColumns;
+    form_->Panel1Resize(COLS);
+  }
 
   // The reason shows on the status line until the next key.
-  void EntryRefused(const std::string& reason) override { refusal_ = Widen(Cp932ToUtf8(reason)); }
-  void KeyArrived() { refusal_.clear(); }
+  void EntryRefused(const std::string& reason) override {
+    refusal_ = Widen(Cp932ToUtf8(reason));
+    entryRefused_ = true;
+  }
 
   void Draw() {
     erase();
@@ -142,7 +163,7 @@ class TScreen : public TFormView {
     }
     const int promptRow = LINES - 2;
     attron(A_BOLD);
-    DrawClipped(promptRow, 0, Widen(Cp932ToUtf8(form_->Label1Caption)), COLS);
+    DrawClipped(promptRow, 0, Widen(Cp932ToUtf8(form_->Label1Caption)), form_->Label1Width);
     attroff(A_BOLD);
     const int cursorColumn = DrawInput(promptRow);
     DrawStatus(LINES - 1);
@@ -151,6 +172,34 @@ class TScreen : public TFormView {
   }
 
  private:
+  // Editing keys of the input line.
+  void EditKey(const TKeyEvent& key) {
+    switch (key.kind) {
+      case TKeyKind::Left: return editor_.Press(TEditKey::Left);
+      case TKeyKind::Right: return editor_.Press(TEditKey::Right);
+      case TKeyKind::Home: return editor_.Press(TEditKey::Home);
+      case TKeyKind::End: return editor_.Press(TEditKey::End);
+      case TKeyKind::Backspace: return editor_.Press(TEditKey::Backspace);
+      case TKeyKind::Delete: return editor_.Press(TEditKey::Delete);
+      case TKeyKind::Char: return editor_.Insert(static_cast<wchar_t>(key.code));
+      case TKeyKind::Unreadable: return editor_.Insert(UnreadableMark);
+      default: return;
+    }
+  }
+
+  // Enter. A refused entry stays in the box exactly as it was typed, even
+  // what CP932 holds differently; one the form could not be given as typed
+  // is refused here.
+  void SubmitInput() {
+    if (const char* reason = UntakableReason(editor_.Text())) return form_->RefuseEntry(reason);
+    PushInput();
+    entryRefused_ = false;
+    form_->Submit(form_->Edit1Text);
+    if (!entryRefused_) PullInput();
+  }
+
+  void KeyArrived() { refusal_.clear(); }
+
   // The terminal's status line: why the last entry was refused, or the
   // keys a new user needs and the host's note.
   void DrawStatus(int row) {
@@ -170,7 +219,7 @@ class TScreen : public TFormView {
   // Draws the input line in Edit1's width, scrolled so that the caret
   // shows; returns the caret's column.
   int DrawInput(int row) {
-    const int left = LabelColumns;
+    const int left = form_->Edit1Left;
     const int width = std::max(1, std::min(form_->Edit1Width, COLS - left));
     const std::wstring& input = editor_.Text();
     const TLineEditor::TSpan span = editor_.Visible(width, Width);
@@ -181,7 +230,9 @@ class TScreen : public TFormView {
   TForm1* form_ = nullptr;
   std::wstring hint_ = Hint();
   std::wstring refusal_;
+  bool entryRefused_ = false;
   TLineEditor editor_;
+  TTermKeys decoder_{TerminalCharDecoder()};
 };
 
 }  // namespace
@@ -190,8 +241,6 @@ int RunFullScreen(const std::filesystem::path& exePath) {
   TScreen screen;
   TForm1 form(exePath, &screen);
   screen.Attach(&form);
-  form.Label1Width = LabelColumns;
-  form.Edit1Left = LabelColumns;
 
   screen.Start();
   screen.Resize();
@@ -210,34 +259,14 @@ int RunFullScreen(const std::filesystem::path& exePath) {
       if (!form.Closed) screen.Draw();
       continue;
     }
-    wint_t key = 0;
-    const int kind = get_wch(&key);
-    if (kind == ERR) continue;
-    const bool isKeyCode = kind == KEY_CODE_YES;
-    if (!isKeyCode || key != KEY_RESIZE) screen.KeyArrived();
-    if (isKeyCode && key == KEY_RESIZE) {
-      screen.Resize();
-    } else if (!isKeyCode && key == 3) {  // Ctrl-C
-      break;
-    } else if (!isKeyCode && key == 4 && screen.InputEmpty()) {  // Ctrl-D on an empty line
-      break;
-    } else if (!isKeyCode && key == 27) {
-      screen.PushInput();
-      form.Escape();
-      screen.PullInput();
-    } else if ((!isKeyCode && (key == '\r' || key == '\n')) || (isKeyCode && key == KEY_ENTER)) {
-      screen.PushInput();
-      form.Submit(form.Edit1Text);
-      screen.PullInput();
-    } else if ((isKeyCode && key == KEY_UP) || (!isKeyCode && key == 16)) {  // Up, Ctrl-P
-      screen.PushInput();
-      screen.PullInput(form.HistoryUp());
-    } else if ((isKeyCode && key == KEY_DOWN) || (!isKeyCode && key == 14)) {  // Down, Ctrl-N
-      screen.PushInput();
-      screen.PullInput(form.HistoryDown());
-    } else {
-      screen.EditKey(key, isKeyCode);
+    std::vector<TKeyEvent> keys;
+    if (!screen.ReadKeys(keys)) continue;
+    bool closing = false;
+    for (const TKeyEvent& key : keys) {
+      closing = !screen.TakeKey(key);
+      if (closing || form.Closed) break;
     }
+    if (closing) break;
     if (!form.Closed) screen.Draw();
   }
   if (!form.Closed) {

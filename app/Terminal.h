@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "TermKeys.h"
+
 // True once SIGTERM, SIGHUP or SIGINT arrived; the front ends then close
 // the window as the user would.
 bool CloseRequested();
@@ -14,6 +16,12 @@ bool WaitReadable(int fd);
 
 // Standard input is not a terminal: prompts, entries and log lines as text.
 int RunScripted(const std::filesystem::path& exePath);
+
+// The character type from the environment; a locale that names no
+// character set of its own (C, POSIX) reads and shows UTF-8.
+void SetTerminalLocale();
+// How the terminal's bytes make characters, by the locale set.
+TCharDecoder TerminalCharDecoder();
 
 // Standard input and output are terminals: a full-screen window.
 int RunFullScreen(const std::filesystem::path& exePath);

@@ -1,7 +1,6 @@
 // The program block on POSIX: the command window in a terminal.
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <new>
 
@@ -17,9 +16,9 @@ void Complain(const char* text) { std::fputs(text, stderr); }
 
 int Run(const std::filesystem::path& exePath) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    // The terminal's character widths; loading a locale is a good part of a
-    // short scripted run, which never needs one.
-    std::setlocale(LC_CTYPE, "");
+    // The terminal's character set and widths; loading a locale is a good
+    // part of a short scripted run, which never needs one.
+    SetTerminalLocale();
     return RunFullScreen(exePath);
   }
   return RunScripted(exePath);

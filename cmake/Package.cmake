@@ -25,6 +25,27 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_SYSTEM_NAME win64)
+else()
+  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME})
 endif()
 set(CPACK_PACKAGE_FILE_NAME rv52-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+
+# The package target builds what the package holds and nothing else: not
+# the tests, which the default build makes. CPack's own target would build
+# everything first, so its configuration takes another name (CMake makes
+# that target only for a CPackConfig.cmake) and the target below stands in
+# for it. CPack installs through the preinstall step, which builds
+# everything too unless told not to; `cmake --install` never builds.
+set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/rv52-package.cmake)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+# A build folder configured before may still hold a CPackConfig.cmake, for
+# which CMake would make its own target beside the one below.
+file(REMOVE ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
 include(CPack)
+add_custom_target(package COMMAND ${CMAKE_CPACK_COMMAND} --config ${CPACK_OUTPUT_CONFIG_FILE}
+                  WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
+if(WIN32)
+  add_dependencies(package rv52)
+else()
+  add_dependencies(package rv52 rv52-host)
+endif()

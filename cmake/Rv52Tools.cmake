@@ -19,10 +19,12 @@ endif()
 find_program(RV52_PYTHON NAMES python3 python)
 find_program(RV52_UNZIP NAMES unzip)
 find_program(RV52_TMUX NAMES tmux)
+find_program(RV52_RSVG NAMES rsvg-convert)
 
 # The environment every script test gets, so that none of them looks for
 # these programs itself.
 set(RV52_TEST_ENVIRONMENT
     "RV52_WINE=${RV52_WINE}"
     "RV52_WINESERVER=${RV52_WINESERVER}"
-    "RV52_UNZIP=${RV52_UNZIP}")
+    "RV52_UNZIP=${RV52_UNZIP}"
+    "RV52_RSVG=${RV52_RSVG}")

@@ -12,7 +12,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DRV52_FUZZ=ON -DRV52_TESTS=OFF -DCM
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 status=0
-for target in reader line numbers state interpreter expr; do
+for target in reader line numbers state interpreter expr keys; do
   work=$(mktemp -d)
   mkdir -p "fuzz/regressions/$target"
   cp -r "fuzz/corpus/$target/." "$work/" 2>/dev/null || true

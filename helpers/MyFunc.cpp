@@ -152,6 +152,8 @@ double SinAccurate(double t) {
   return Rounded(s);
 }
 
+double WithinATurn(double degrees) { return std::fabs(degrees) > 360 ? std::fmod(degrees, 360.0) : degrees; }
+
 void RotatePoint(double x, double y, double cx, double cy, double angle, double& outX, double& outY) {
   // pi as the rotation has always taken it, 3.1415926535897932385: the value
   // nearest to pi with a 64-bit significand (the x86 extended type's), which
@@ -159,7 +161,8 @@ void RotatePoint(double x, double y, double cx, double cy, double angle, double&
   // last place for about one angle in ten thousand (none of the whole
   // degrees), and so the points of those turns.
   constexpr TDd pi = {0x1.921fb54442d18p+1, 0x1.1a8p-53};
-  const double t = Rounded(Mul(Div({angle, 0}, 180), pi));
+  // A huge angle in radians would lose its turns, or overflow.
+  const double t = Rounded(Mul(Div({WithinATurn(angle), 0}, 180), pi));
   TDd s, c;
   SinCos(t, s, c);
   const TDd dx = TwoSum(x, -cx);

@@ -26,6 +26,11 @@ std::string StripBlanks(std::string_view text);
 double CosAccurate(double t);
 double SinAccurate(double t);
 
-// Turns (x, y) about (cx, cy) by angle degrees, counter-clockwise. All of it
-// in double-double arithmetic, rounded to a double once per coordinate.
+// An angle in degrees beyond a full turn either way as its remainder of 360,
+// exact (fmod rounds nothing); an angle within a turn as it is, to the bit.
+double WithinATurn(double degrees);
+
+// Turns (x, y) about (cx, cy) by angle degrees, counter-clockwise; an angle
+// beyond a full turn by its remainder (WithinATurn). All of it in
+// double-double arithmetic, rounded to a double once per coordinate.
 void RotatePoint(double x, double y, double cx, double cy, double angle, double& outX, double& outY);

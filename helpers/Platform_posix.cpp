@@ -13,6 +13,7 @@
 
 #include "Cp932Table.h"
 #include "Platform.h"
+#include "Utf8.h"
 
 std::filesystem::path ExecutablePath() {
   std::error_code error;
@@ -162,19 +163,6 @@ char32_t Utf8CodePoint(std::string_view text, size_t i, size_t length) {
   for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
   const bool valid = cp >= lowest[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
   return valid ? cp : Cp932NoCharacter;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 char16_t Cp932PairToUnicode(unsigned char lead, unsigned char trail) {

@@ -34,28 +34,32 @@ std::string Colour(int32_t number) {
   return "hsl(" + std::to_string(hue) + ",70%,40%)";
 }
 
-std::string Dashes(int32_t lineType) {
+// A line type's dashes and gaps, in pixels of the picture.
+std::vector<double> Dashes(int32_t lineType) {
   switch (lineType) {
-    case 2: return "8 4";
-    case 3: return "2 3";
-    case 4: return "10 3 2 3";
-    case 5: return "10 3 2 3 2 3";
-    case 6: return "14 4";
-    case 7: return "4 4";
-    case 8: return "14 3 3 3";
-    case 9: return "14 3 3 3 3 3";
-    default: return "";
+    case 2: return {8, 4};
+    case 3: return {2, 3};
+    case 4: return {10, 3, 2, 3};
+    case 5: return {10, 3, 2, 3, 2, 3};
+    case 6: return {14, 4};
+    case 7: return {4, 4};
+    case 8: return {14, 3, 3, 3};
+    case 9: return {14, 3, 3, 3, 3, 3};
+    default: return {};
   }
 }
 
-std::string Stroke(const TAttributes& a, bool point, bool filled = false) {
+// The pen of an element. Widths and dashes are given in pixels of the
+// picture and written in the shape's own units, `pixel` long each: not
+// every renderer knows vector-effect="non-scaling-stroke".
+std::string Stroke(const TAttributes& a, bool point, double pixel, bool filled = false) {
   const std::string colour = Colour(point ? a.Pn : a.Lc);
-  std::string s =
-      " stroke=\"" + colour + "\" fill=\"" + (filled ? colour : "none") + "\" vector-effect=\"non-scaling-stroke\"";
-  const double width = std::max(1.0, a.Lw / 25.0);
-  s += " stroke-width=\"" + N(width) + "\"";
-  if (!point && !Dashes(a.Lt).empty()) s += " stroke-dasharray=\"" + Dashes(a.Lt) + "\"";
-  return s;
+  std::string s = " stroke=\"" + colour + "\" fill=\"" + (filled ? colour : "none") + "\"";
+  s += " stroke-width=\"" + N(std::max(1.0, a.Lw / 25.0) * pixel) + "\"";
+  if (point || Dashes(a.Lt).empty()) return s;
+  std::string dashes;
+  for (double dash : Dashes(a.Lt)) dashes += (dashes.empty() ? "" : " ") + N(dash * pixel);
+  return s + " stroke-dasharray=\"" + dashes + "\"";
 }
 
 // A marker kind's symbol in a square of half-side 1 about its point, in
@@ -122,34 +126,34 @@ void Extend(TBox& box, const TElement& e) {
 
 std::string ClassName(TShape shape) { return shape == TShape::Arc ? "arc" : ShapeName(shape); }
 
-std::string Shape(const TElement& e, double pointSize) {
+std::string Shape(const TElement& e, double pointSize, double pixel) {
   const auto& n = e.Numbers;
   const std::string head = "  <";
   const std::string tail = " class=\"element " + ClassName(e.Shape) + "\"/>\n";
   switch (e.Shape) {
     case TShape::Line:
       return head + "line x1=\"" + N(n[0]) + "\" y1=\"" + Y(n[1]) + "\" x2=\"" + N(n[2]) + "\" y2=\"" + Y(n[3]) + "\"" +
-             Stroke(e.Attr, false) + tail;
+             Stroke(e.Attr, false, pixel) + tail;
     case TShape::Point:
       return head + "circle cx=\"" + N(n[0]) + "\" cy=\"" + Y(n[1]) + "\" r=\"" + N(pointSize / 3) + "\"" +
-             Stroke(e.Attr, true) + tail;
+             Stroke(e.Attr, true, pixel) + tail;
     case TShape::Marker: {
       const double size = pointSize * std::max(std::fabs(n[2]), 0.2);
       const int32_t kind = static_cast<int32_t>(n[4]);
       const TMarkerShape& shape = MarkerShape(kind);
       return head + "path d=\"" + shape.Path + "\" transform=\"translate(" + N(n[0]) + " " + Y(n[1]) + ") rotate(" +
-             N(-n[3]) + ") scale(" + N(size) + ")\"" + Stroke(e.Attr, true, shape.Filled) +
+             N(-n[3]) + ") scale(" + N(size) + ")\"" + Stroke(e.Attr, true, pixel / size, shape.Filled) +
              " class=\"element marker\" data-kind=\"" + IntToText(kind) + "\"/>\n";
     }
     case TShape::Circle:
       return head + "circle cx=\"" + N(n[0]) + "\" cy=\"" + Y(n[1]) + "\" r=\"" + N(n[2]) + "\"" +
-             Stroke(e.Attr, false) + tail;
+             Stroke(e.Attr, false, pixel) + tail;
     case TShape::Arc: {
       const double start = n[3], end = n[4];
       if (start == end) {  // a whole ellipse
         return head + "ellipse cx=\"" + N(n[0]) + "\" cy=\"" + Y(n[1]) + "\" rx=\"" + N(n[2]) + "\" ry=\"" +
                N(std::fabs(n[2] * n[5])) + "\" transform=\"rotate(" + N(-n[6]) + " " + N(n[0]) + " " + Y(n[1]) + ")\"" +
-               Stroke(e.Attr, false) + tail;
+               Stroke(e.Attr, false, pixel) + tail;
       }
       double span = std::fmod(end - start, 360.0);
       if (span <= 0) span += 360;
@@ -162,24 +166,30 @@ std::string Shape(const TElement& e, double pointSize) {
       const bool counterClockwise = n[5] > 0;
       return head + "path d=\"M" + N(x1) + " " + Y(y1) + "A" + N(n[2]) + " " + N(std::fabs(n[2] * n[5])) + " " +
              N(-n[6]) + " " + (large ? "1" : "0") + " " + (counterClockwise ? "0" : "1") + " " + N(x2) + " " + Y(y2) +
-             "\"" + Stroke(e.Attr, false) + tail;
+             "\"" + Stroke(e.Attr, false, pixel) + tail;
     }
   }
   return {};
 }
 
-// What the picture shows of the drawing's plane, in drawing coordinates.
+// What the picture shows of the drawing's plane, in drawing coordinates, and
+// how long one of its pixels is there. The guides and their texts are sized
+// in pixels, so that they read alike in a wide, a tall or a flat picture.
 struct TView {
   double minX, minY, width, height;
-  double Size() const { return std::max(width, height); }
+  double pixel;
+  double maxX() const { return minX + width; }
+  double maxY() const { return minY + height; }
+  double Pixels(double n) const { return n * pixel; }
+  double OriginRadius() const { return Pixels(8); }
+  double TextSize() const { return Pixels(16); }
 };
 
 std::string Point(double x, double y) { return N(x) + " " + Y(y); }
 
 // Light, thin and not part of the drawing: the frame the elements sit in.
-std::string Guide(const char* className) {
-  return std::string(" stroke=\"#a0a0a0\" fill=\"none\" vector-effect=\"non-scaling-stroke\" stroke-width=\"1\"") +
-         " class=\"" + className + "\"";
+std::string Guide(const char* className, double pixel) {
+  return " stroke=\"#a0a0a0\" fill=\"none\" stroke-width=\"" + N(pixel) + "\" class=\"" + className + "\"";
 }
 
 std::string Text(double x, double y, double size, const char* className, const std::string& text) {
@@ -192,18 +202,17 @@ std::string Text(double x, double y, double size, const char* className, const s
 // not 0, since the elements' records are turned by it.
 std::string Axes(const TView& v, double axisAngle) {
   double reach = 0;
-  for (double x : {v.minX, v.minX + v.width})
-    for (double y : {v.minY, v.minY + v.height}) reach = std::max(reach, std::hypot(x, y));
+  for (double x : {v.minX, v.maxX()})
+    for (double y : {v.minY, v.maxY()}) reach = std::max(reach, std::hypot(x, y));
   const double a = axisAngle * Pi / 180, c = std::cos(a) * reach, s = std::sin(a) * reach;
   std::string svg = "  <path d=\"M" + Point(-c, -s) + "L" + Point(c, s) + "M" + Point(s, -c) + "L" + Point(-s, c) +
-                    "\"" + Guide("axis") + "/>\n";
-  const double r = v.Size() / 100;
+                    "\"" + Guide("axis", v.pixel) + "/>\n";
+  const double r = v.OriginRadius();
   svg += "  <path d=\"M" + Point(r, 0) + "A" + N(r) + " " + N(r) + " 0 1 0 " + Point(-r, 0) + "A" + N(r) + " " + N(r) +
-         " 0 1 0 " + Point(r, 0) + "Z\"" + Guide("origin") + "/>\n";
+         " 0 1 0 " + Point(r, 0) + "Z\"" + Guide("origin", v.pixel) + "/>\n";
   if (axisAngle != 0) {
-    const double size = v.Size() / 40;
-    svg += Text(v.minX + size / 2, v.minY + v.height - size * 1.5, size, "axis-angle",
-                "axis angle " + N(axisAngle) + "&#176;");
+    const double size = v.TextSize();
+    svg += Text(v.minX + size / 2, v.maxY() - size * 1.5, size, "axis-angle", "axis angle " + N(axisAngle) + "&#176;");
   }
   return svg;
 }
@@ -217,12 +226,53 @@ double ScaleLength(double width) {
   return decade;
 }
 
-std::string ScaleBar(const TView& v) {
-  const double length = ScaleLength(v.width), size = v.Size() / 40;
-  const double x = v.minX + size, y = v.minY + size, tick = size / 3;
+// A rectangle of the drawing's plane.
+struct TRect {
+  double left, bottom, right, top;
+  TRect Grown(double by) const { return {left - by, bottom - by, right + by, top + by}; }
+  bool Meets(const TRect& o) const { return left <= o.right && o.left <= right && bottom <= o.top && o.bottom <= top; }
+  // Whether the line through the origin at `angle` (radians) runs through it.
+  bool Crossed(double angle) const {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double sides[] = {c * bottom - s * left, c * bottom - s * right, c * top - s * left, c * top - s * right};
+    return *std::min_element(std::begin(sides), std::end(sides)) <= 0 &&
+           *std::max_element(std::begin(sides), std::end(sides)) >= 0;
+  }
+};
+
+// Where the scale bar and its label go: the first corner of the view, from
+// the bottom left round to the top left, that keeps them off the origin mark
+// and the axes; or, when every corner meets an axis, off the mark at least.
+// The top left holds the axis angle when it is written.
+TRect ScaleBarPlace(const TView& v, double axisAngle, double width, double height) {
+  const double inset = v.Pixels(10), gap = v.Pixels(5), a = axisAngle * Pi / 180;
+  const double left = v.minX + inset, right = v.maxX() - inset - width;
+  const double bottom = v.minY + inset, top = v.maxY() - inset - height;
+  std::vector<TRect> corners;
+  for (auto [x, y] : {std::pair{left, bottom}, {right, bottom}, {right, top}, {left, top}})
+    corners.push_back({x, y, x + width, y + height});
+  if (axisAngle != 0) corners.pop_back();
+  const double r = v.OriginRadius();
+  const TRect origin{-r, -r, r, r};
+  auto offMark = [&](const TRect& c) { return !c.Grown(gap).Meets(origin); };
+  for (const TRect& c : corners)
+    if (offMark(c) && !c.Grown(gap).Crossed(a) && !c.Grown(gap).Crossed(a + Pi / 2)) return c;
+  const auto off = std::find_if(corners.begin(), corners.end(), offMark);
+  return off != corners.end() ? *off : corners.front();
+}
+
+// A bar of a round length with end ticks, its length written after it: one
+// row as high as the text, which fits beside the axis of a flat drawing.
+std::string ScaleBar(const TView& v, double axisAngle) {
+  const double length = ScaleLength(v.width), size = v.TextSize(), tick = size / 3;
+  const std::string label = N(length);
+  const double labelWidth = 0.65 * size * static_cast<double>(label.size());
+  const TRect place = ScaleBarPlace(v, axisAngle, length + size / 2 + labelWidth, size);
+  const double x = place.left, y = place.bottom + size / 2;
   std::string svg = "  <path d=\"M" + Point(x, y) + "H" + N(x + length) + "M" + Point(x, y - tick) + "V" + Y(y + tick) +
-                    "M" + Point(x + length, y - tick) + "V" + Y(y + tick) + "\"" + Guide("scale-bar") + "/>\n";
-  return svg + Text(x, y + tick * 1.5, size, "scale-bar-label", N(length));
+                    "M" + Point(x + length, y - tick) + "V" + Y(y + tick) + "\"" + Guide("scale-bar", v.pixel) + "/>\n";
+  // Digits stand about 0.7 of the font size above their baseline: centred on the bar.
+  return svg + Text(x + length + size / 2, y - size * 0.35, size, "scale-bar-label", label);
 }
 
 }  // namespace
@@ -235,16 +285,18 @@ std::string DrawingSvg(const TDrawing& drawing) {
   double width = std::max(box.maxX - box.minX, 1e-6), height = std::max(box.maxY - box.minY, 1e-6);
   const double margin = std::max(width, height) * 0.05 + 1;
   const double pointSize = std::max(width, height) / 100 + 0.5;
-  const TView view{box.minX - margin, box.minY - margin, width + 2 * margin, height + 2 * margin};
+  TView view{box.minX - margin, box.minY - margin, width + 2 * margin, height + 2 * margin, 0};
+  const double pictureWidth = 800;
+  const double pictureHeight = std::round(std::clamp(pictureWidth * view.height / view.width, 100.0, 2000.0));
+  // The view is fitted into the picture whole, centred.
+  view.pixel = std::max(view.width / pictureWidth, view.height / pictureHeight);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  const double pictureHeight = std::clamp(800 * view.height / view.width, 100.0, 2000.0);
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"" + N(std::round(pictureHeight)) +
-         "\" viewBox=\"" + N(view.minX) + " " + Y(view.minY + view.height) + " " + N(view.width) + " " +
-         N(view.height) + "\">\n";
-  svg += " <rect x=\"" + N(view.minX) + "\" y=\"" + Y(view.minY + view.height) + "\" width=\"" + N(view.width) +
-         "\" height=\"" + N(view.height) + "\" fill=\"white\"/>\n";
-  svg += Axes(view, drawing.AxisAngle) + ScaleBar(view);
-  for (const auto& e : drawing.Elements) svg += Shape(e, pointSize);
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + N(pictureWidth) + "\" height=\"" + N(pictureHeight) +
+         "\" viewBox=\"" + N(view.minX) + " " + Y(view.maxY()) + " " + N(view.width) + " " + N(view.height) + "\">\n";
+  svg += " <rect x=\"" + N(view.minX) + "\" y=\"" + Y(view.maxY()) + "\" width=\"" + N(view.width) + "\" height=\"" +
+         N(view.height) + "\" fill=\"white\"/>\n";
+  svg += Axes(view, drawing.AxisAngle) + ScaleBar(view, drawing.AxisAngle);
+  for (const auto& e : drawing.Elements) svg += Shape(e, pointSize, view.pixel);
   svg += "</svg>\n";
   return svg;
 }

@@ -179,6 +179,30 @@ TEST_F(FormTest, TheAxisAngleTurnsPointsAndAddsToAngles) {
   EXPECT_NE(ExchangeText().find("ci " + FloatToText(x) + " 10 5 0 45 1 100\r\n"), std::string::npos);
 }
 
+// The whole turns of a huge axis angle are dropped before it is added to an
+// element's own angle, so that the element keeps it: 1e20 adds as 280.
+TEST_F(FormTest, AHugeAxisAngleAddsItsRemainderToAngles) {
+  const struct {
+    const char* axis;
+    std::initializer_list<std::string_view> entries;
+    const char* record;
+  } cases[] = {
+      {"1e20", {"M", "1", "30", "1", "0,0"}, "pt 0 0 1 310 1\r\n"},
+      {"1e20", {"E", "10", "5", "15", "0,0"}, "ci 0 0 10 0 0 0.5 295\r\n"},
+      {"-1e20", {"E", "10", "5", "15", "0,0"}, "ci 0 0 10 0 0 0.5 -265\r\n"},
+      {"1e20", {"A", "0,0", "5", "1", "0", "45", "10"}, "ci 0 0 5 0 45 1 290\r\n"},
+      {"450", {"A", "0,0", "5", "1", "0", "45", "10"}, "ci 0 0 5 0 45 1 100\r\n"},
+      {"360", {"A", "0,0", "5", "1", "0", "45", "10"}, "ci 0 0 5 0 45 1 370\r\n"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(Exchange(), std::string("hk ") + c.axis + "\r\n");
+    std::filesystem::remove(State());
+    Start();
+    TypeAll(c.entries);
+    EXPECT_NE(ExchangeText().find(c.record), std::string::npos) << c.axis << ": " << ExchangeText();
+  }
+}
+
 TEST_F(FormTest, CancelAtAnyDrawingStepSetsTheLastMode) {
   TForm1& f = Start();
   TypeAll({"A", "1,1", "5", ""});
@@ -354,13 +378,24 @@ TEST_F(FormTest, PolarOffsetsHaveTheSameBitsInEveryBuild) {
     const char* entry;
     uint64_t x, y;
   } cases[] = {
-      {"1<76.3", 0x3FCE50B65DE6077DU, 0x3FEF16EE2E1B1E79U},  {"1<101.5", 0xBFC984E37318B211U, 0x3FEF5B8B0DDC720FU},
-      {"1<107.3", 0xBFD308309FB43CC5U, 0x3FEE8D66852BC127U}, {"1<162.7", 0xBFEE8D66852BC125U, 0x3FD308309FB43CCBU},
-      {"1<188.2", 0xBFEFAC3F33C36D59U, 0xBFC241AA36DD4047U}, {"1<192.2", 0xBFEF46FDB291947CU, 0xBFCB0CB0E0CE0C41U},
-      {"1<223.1", 0xBFE75D7D475B7D3DU, 0xBFE5DD60F6058D9DU}, {"1<237.9", 0xBFE1013798057901U, 0xBFEB1B9F6E81F367U},
-      {"1<283.6", 0x3FCE192302D80F01U, 0xBFEF1A4DF4CF1D06U}, {"1<297", 0x3FDD0E2E2B44DDFEU, 0xBFEC83201D3D2C6DU},
-      {"1<303.7", 0x3FE1C14919C83959U, 0xBFEA9F5E404A547CU}, {"1<351", 0x3FEF9B24942FE45BU, 0xBFC4060B67A8537DU},
-      {"1<45", 0x3FE6A09E667F3BCDU, 0x3FE6A09E667F3BCCU},    {"1<120", 0xBFDFFFFFFFFFFFFCU, 0x3FEBB67AE8584CABU},
+      {"1<76.3", 0x3FCE50B65DE6077DU, 0x3FEF16EE2E1B1E79U},
+      {"1<101.5", 0xBFC984E37318B211U, 0x3FEF5B8B0DDC720FU},
+      {"1<107.3", 0xBFD308309FB43CC5U, 0x3FEE8D66852BC127U},
+      {"1<162.7", 0xBFEE8D66852BC125U, 0x3FD308309FB43CCBU},
+      {"1<188.2", 0xBFEFAC3F33C36D59U, 0xBFC241AA36DD4047U},
+      {"1<192.2", 0xBFEF46FDB291947CU, 0xBFCB0CB0E0CE0C41U},
+      {"1<223.1", 0xBFE75D7D475B7D3DU, 0xBFE5DD60F6058D9DU},
+      {"1<237.9", 0xBFE1013798057901U, 0xBFEB1B9F6E81F367U},
+      {"1<283.6", 0x3FCE192302D80F01U, 0xBFEF1A4DF4CF1D06U},
+      {"1<297", 0x3FDD0E2E2B44DDFEU, 0xBFEC83201D3D2C6DU},
+      {"1<303.7", 0x3FE1C14919C83959U, 0xBFEA9F5E404A547CU},
+      {"1<351", 0x3FEF9B24942FE45BU, 0xBFC4060B67A8537DU},
+      {"1<45", 0x3FE6A09E667F3BCDU, 0x3FE6A09E667F3BCCU},
+      {"1<120", 0xBFDFFFFFFFFFFFFCU, 0x3FEBB67AE8584CABU},
+      {"1<1E-12", 0x3FF0000000000000U, 0x3D13A691AE7295D6U},
+      {"1<0.5", 0x3FEFFFB02599C9CDU, 0x3F81DF37C4954C21U},
+      {"1<359.9999999", 0x3FF0000000000000U, 0xBE1DFC0A469898CCU},
+      {"1<1E20", 0x3FC63A1A7E0B737CU, 0xBFEF838B8C811C18U},
   };
   TForm1& f = Start();
   for (const auto& c : cases) {
@@ -368,6 +403,40 @@ TEST_F(FormTest, PolarOffsetsHaveTheSameBitsInEveryBuild) {
     ASSERT_TRUE(f.GetPoint(x, y, c.entry)) << c.entry;
     EXPECT_EQ(std::bit_cast<uint64_t>(x), c.x) << c.entry;
     EXPECT_EQ(std::bit_cast<uint64_t>(y), c.y) << c.entry;
+  }
+}
+
+// A negative angle is the mirror of the positive one across the x axis, to
+// the last bit, however close to zero or however large.
+TEST_F(FormTest, ANegativePolarAngleMirrorsThePositiveOne) {
+  TForm1& f = Start();
+  for (const char* angle : {"45", "1E-12", "1E-14", "1E-300", "0.5", "76.3", "101.5", "188.2", "223.1", "297", "351",
+                            "359.9999999", "1000.5", "1E20"}) {
+    double x = 0, y = 0, mirrorX = 0, mirrorY = 0;
+    ASSERT_TRUE(f.GetPoint(x, y, std::string("100<") + angle)) << angle;
+    ASSERT_TRUE(f.GetPoint(mirrorX, mirrorY, std::string("100<-") + angle)) << angle;
+    EXPECT_EQ(std::bit_cast<uint64_t>(mirrorX), std::bit_cast<uint64_t>(x)) << angle;
+    EXPECT_EQ(std::bit_cast<uint64_t>(mirrorY), std::bit_cast<uint64_t>(-y)) << angle;
+  }
+  const struct {
+    const char* entry;
+    const char* echo;
+  } cases[] = {
+      {"100<-1E-12", "100,-1.74532925199433E-12"},
+      {"100<-1E-14", "100,-1.74532925199433E-14"},
+      {"100<45", "70.7106781186548,70.7106781186547"},
+      {"100<-45", "70.7106781186548,-70.7106781186547"},
+      {"@100<-90", "0.1,-100.3"},
+      {"@100<-180", "-99.9,-0.3"},
+      {"@100<-270", "0.1,99.7"},
+      {"@100<-450", "0.1,-100.3"},
+  };
+  for (const auto& c : cases) {
+    f.FBaseX = 0.1;
+    f.FBaseY = -0.3;
+    double x = 0, y = 0;
+    ASSERT_TRUE(f.GetPoint(x, y, c.entry)) << c.entry;
+    EXPECT_EQ(FloatToText(x) + "," + FloatToText(y), c.echo) << c.entry;
   }
 }
 

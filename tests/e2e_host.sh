@@ -84,4 +84,57 @@ added="added element 1: line [0 0 5 5] layer group 0, layer 0, colour 1, line ty
 diff "$notes/notes.txt" <(printf '%s\n' "$first" "$added") || fail "the tool did not get the host's last summary"
 diff "$notes/host.log" <(printf '%s\n' "earlier session" "$first" "$added" \
   "the session ended with 1 elements; picture: $notes/d.svg") || fail "the host's log differs"
+# The picture as a renderer without vector-effect draws it (librsvg): every
+# stroke as thin as the pen, a line of width 0 one pixel, of width 100 four;
+# the scale bar and its label apart from the origin mark and the axes.
+rsvg=${RV52_RSVG:-rsvg-convert}
+[[ $rsvg != *NOTFOUND ]] && command -v "$rsvg" >/dev/null || fail "no rsvg-convert (package librsvg2-bin) to render the picture"
+pictures="$work/pictures"
+mkdir "$pictures"
+cp "$tool" "$pictures/rv52"
+picture() {  # the records of a drawing -> $pictures/drawing.svg
+  printf 'lg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\npn1\r\n' > "$pictures/drawing.txt"
+  printf '%s\r\nhr\r\n' "$@" >> "$pictures/drawing.txt"
+  "$host" --tool "$pictures/rv52" --drawing "$pictures/drawing.txt" --svg "$pictures/drawing.svg" \
+    </dev/null >"$pictures/out" 2>&1 || { cat "$pictures/out"; fail "the picture session failed"; }
+}
+render() {  # the picture with only the shapes whose class matches $1 -> $2 (PNG)
+  { grep -v -e 'class=' -e '</svg>' "$pictures/drawing.svg"; grep -E "class=\"($1)\"" "$pictures/drawing.svg"
+    echo '</svg>'; } | "$rsvg" -o "$2" || fail "rsvg-convert failed"
+}
+inked_runs() {  # the lengths of the runs of inked pixels down column $2 of PNG $1
+  convert "$1" -background white -alpha remove -crop "1x100000+$2+0" -depth 8 txt:- | awk -F'[(,)]' '
+    NR > 1 { ink = $3 < 250 || $4 < 250 || $5 < 250
+             if (ink) run++; else if (run) { print run; run = 0 } }
+    END { if (run) print run }' | tr '\n' ' '
+}
+# x = 50 is column 400: it crosses the x axis, a line of width 0 at y = 50,
+# one of width 100 at y = 25 and the ring of a circle marker about (50, 80);
+# a short line at the top keeps the ring in view.
+picture 'lw100' '0 25 100 25' 'lw0' '0 50 100 50' 'pt 50 80 10 0 3' '0 100 10 100'
+render 'axis|element.*' "$pictures/strokes.png"
+runs=$(inked_runs "$pictures/strokes.png" 400)
+[[ $runs =~ ^[12]\ [12]\ [12]\ [45]\ [12]\ $ ]] ||
+  fail "the strokes down the picture are $runs pixels wide, not 1 (marker), 1 (marker), 1, 4, 1 (axis)"
+
+box() { convert "$1" -background white -alpha remove -format '%@' info: | tr 'x+' '  '; }  # w h x y of what is drawn
+apart() {  # the boxes "w h x y" $1 and $2 have a gap between them
+  local a=($1) b=($2)
+  (( a[2] + a[0] < b[2] || b[2] + b[0] < a[2] || a[3] + a[1] < b[3] || b[3] + b[1] < a[3] ))
+}
+# The origin in each corner of the view, in its middle and far from the
+# elements, in wide, tall and flat drawings.
+for records in '0 0 100 50' '-100 0 0 50' '0 0 100 -50' '-100 0 0 -50' '-50 -50 50 50' '1000 1000 1010 1010' \
+               '0 0 10 300' '0 0 300 10' '0 0 100 0' '0 0 0 100'; do
+  picture "$records"
+  render 'origin' "$pictures/origin.png"
+  render 'scale-bar|scale-bar-label' "$pictures/scale.png"
+  origin=$(box "$pictures/origin.png") scale=$(box "$pictures/scale.png")
+  apart "$origin" "$scale" || fail "[$records]: the scale bar ($scale) meets the origin mark ($origin)"
+  read -r w h x y <<<"$origin"
+  centre_x=$((x + w / 2)) centre_y=$((y + h / 2))
+  apart "1 100000 $centre_x 0" "$scale" || fail "[$records]: the scale bar ($scale) meets the y axis at $centre_x"
+  apart "100000 1 0 $centre_y" "$scale" || fail "[$records]: the scale bar ($scale) meets the x axis at $centre_y"
+done
+
 echo "host session test passed"

@@ -164,6 +164,23 @@ TEST_F(Scripted, TheHostsFileDecidesTheAttributes) {
   EXPECT_EQ(ReadBytes(Exchange()), "ci 0 0 2.5\r\nhr\r\n");
 }
 
+// A huge axis angle turns the line by its remainder of 360: 1e20 as 280,
+// 1e50 as 320, 1e300 as 0; the segment keeps its length of 10.
+TEST_F(Scripted, AHugeAxisAngleTurnsByItsRemainder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1e20", "0 0 1.7364817766693 -9.84807753012208"},
+      {"-1e20", "0 0 1.7364817766693 9.84807753012208"},
+      {"1e50", "0 0 7.66044443118978 -6.4278760968654"},
+      {"1e300", "0 0 10 0"},
+  };
+  for (const auto& [angle, record] : cases) {
+    WriteBytes(Exchange(), std::string("hk ") + angle + "\r\nlc1\r\nlt1\r\nlw0\r\n");
+    std::filesystem::remove(dir / "rv52.dat");
+    EXPECT_EQ(Run("L\n0,0\n10,0\n").status, 0) << angle;
+    EXPECT_EQ(ReadBytes(Exchange()), std::string(record) + "\r\nhr\r\n") << angle;
+  }
+}
+
 // A disk that fills up at any write of the run: every file is either whole
 // or gone, the host's own input never stays as the output, exit 0. The
 // exchange file is replaced by "hq" once read, and written first at close.

@@ -163,4 +163,119 @@ grep -qx "線分(LINE)作図" <<< "$screen" || fail "a long log line ran on"
 ! grep -q "作図." <<< "$screen" || fail "a long log line left part of itself behind"
 keys C-c
 wait_exit
+# 8. Started with no locale at all (as over ssh or from a launcher), the
+#    window still reads and shows UTF-8: full-width entries count, Japanese
+#    shows. Bytes that are no character are refused with a reason and stay
+#    in the box; so is a character the exchange file cannot hold, which
+#    comes back exactly as it was typed.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start "env -i TERM=tmux-256color"
+wait_screen "＞"
+keys "L" Enter
+wait_screen "始点≫"
+keys "１００，５" Enter
+wait_screen "始点：100,5"
+keys "1"
+keys -H e9
+keys "2" Enter
+wait_screen "読めない文字があります"
+wait_screen "1�2"
+keys BSpace BSpace BSpace "1é2" Enter
+wait_screen "使えない文字があります"
+screen=$(tmux -L "$socket" capture-pane -p -t rv52)
+grep -q "1é2" <<< "$screen" || fail "the refused entry changed"
+! grep -q "1?2" <<< "$screen" || fail "the refused entry came back with a question mark"
+keys BSpace BSpace BSpace "0,0" Enter
+wait_exit
+expect_file '100 5 0 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+expect_file 'L\r\n１００，５\r\n0,0\r\n' <(iconv -f CP932 -t UTF-8 "$work/rv52.his")
+
+# 9. A refused entry keeps what was typed, also with a locale: "1é2" does
+#    not come back as "1?2".
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start
+wait_screen "＞"
+keys "L" Enter
+wait_screen "始点≫"
+keys "1é2" Enter
+wait_screen "使えない文字があります"
+keys End "3"
+wait_screen "1é23"
+keys C-c
+wait_exit
+
+# 10. The editing keys of xterm, VT220, rxvt and tmux all work, whatever the
+#     terminal description says: Home and End as ESC [1~ ESC [4~, ESC [H
+#     ESC [F, ESC OH ESC OF and ESC [7~ ESC [8~; arrows in both forms and with
+#     a modifier; Delete as ESC [3~. A sequence whose rest comes late is
+#     still one key; a lone Esc still cancels.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start "TERM=xterm-256color"
+wait_screen "＞"
+keys "IN"
+keys -l $'\e['
+sleep 0.2
+keys -l '1~'
+keys "L"
+keys -l $'\e[4~'
+keys "E"
+wait_screen "LINE"
+keys Enter
+wait_screen "始点≫"
+keys "9"
+keys Escape
+wait_screen "キャンセル"
+keys "L" Enter
+wait_screen "始点≫"
+keys ",0"
+keys -l $'\e[H'
+keys "0"
+keys -l $'\e[F'
+keys "x"
+keys -l $'\eOD'
+keys -l $'\e[3~'
+keys -l $'\eOH'
+keys -l $'\eOF'
+keys Enter
+wait_screen "終点≫"
+keys "00,05"
+keys -l $'\e[7~'
+keys "1"
+keys -l $'\e[8~'
+keys -l $'\e[1;5D'
+keys -l $'\e[D'
+keys -l $'\e[C'
+keys -l $'\e[3~'
+keys -l $'\eOC'
+keys "0"
+keys -l $'\e[1;2D'
+keys BSpace
+keys Enter
+wait_exit
+expect_file 'LINE\r\nL\r\n0,0\r\n100,0\r\n' "$work/rv52.his"
+expect_file '0 0 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+
+# 11. In a window 10 columns wide the entry shows whole; the prompt gives way.
+#     Started so, and narrowed to it.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/exit"
+tmux -L "$socket" -u new-session -d -s rv52 -x 10 -y 6 "cd '$work' && ./rv52; echo \$? > '$work/exit'; sleep 30"
+wait_screen "＞"
+keys "L" Enter
+keys "12345"
+wait_screen "12345"
+keys C-c
+wait_exit
+rm -f "$work/exit"
+tmux -L "$socket" -u new-session -d -s rv52 -x 24 -y 6 "cd '$work' && ./rv52; echo \$? > '$work/exit'; sleep 30"
+wait_screen "＞"
+tmux -L "$socket" resize-window -t rv52 -x 10 -y 6
+keys "LINE"
+wait_screen "LINE"
+keys Enter "@12,34"
+wait_screen "@12,34"
+keys C-c
+wait_exit
 echo "tmux test passed"

@@ -40,6 +40,17 @@ printf 'hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 client_geometry() {
   xdotool getwindowgeometry "$1" | tr -s ' :,x' ' ' | awk '/Position/ {x=$2; y=$3} /Geometry/ {w=$2; h=$3} END {print x, y, w, h}'
 }
+# Waits until the form's client area is at "x y width height" ($1), else fails
+# (the failure named by $2).
+expect_client_area() {
+  local got=""
+  for _ in $(seq 1 100); do
+    got=$(client_geometry "$window")
+    [ "$got" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "${2:+$2: }the client area is at $got, not $1"
+}
 
 # ---- Files that another program holds, names alike, a second instance ----
 
@@ -273,14 +284,7 @@ printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
 start
 # The client area moves and grows by what the bounds moved and grew from
 # the design bounds 192, 107, 443, 120 of the first run.
-want="$((x0 + 108)) $((y0 + 93)) $((w0 + 57)) $((h0 + 30))"
-got=""
-for _ in $(seq 1 100); do
-  got=$(client_geometry "$window")
-  [ "$got" = "$want" ] && break
-  sleep 0.05
-done
-[ "$got" = "$want" ] || fail "the client area is at $got, not $want"
+expect_client_area "$((x0 + 108)) $((y0 + 93)) $((w0 + 57)) $((h0 + 30))"
 focus_sync
 xdotool key alt+F4
 wait_end
@@ -530,6 +534,19 @@ for bounds in "-5000 -5000 443 120" "2147483647 2147483647 2147483647 2147483647
   wait_end "bounds $bounds"
   state_lines "$app/rv52.dat" $state_left $state_height | tr -d '\r' | tr '\n' ' ' | grep -qx "$l $t $w $h " || {
     od -c "$app/rv52.dat" | head -3; fail "bounds $bounds: saved other than the window's $got"; }
+  wait_no_window
+done
+
+# A saved size too small to use or no number gives the design size: the
+# client area of the first run, not a bare title bar, saved back as 443 x 120.
+for size in "0 150" "500 nan"; do
+  line_state 192 107 $size 0 0 > "$app/rv52.dat"
+  start
+  expect_client_area "$x0 $y0 $w0 $h0" "size $size"
+  probe close >/dev/null
+  wait_end "size $size"
+  state_lines "$app/rv52.dat" $state_left $state_height | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n') || {
+    od -c "$app/rv52.dat" | head -3; fail "size $size: not saved as the design size"; }
   wait_no_window
 done
 

@@ -246,18 +246,18 @@ TEST(RotatePoint, GivesTheCorrectlyRoundedBitsOnEveryBuild) {
       {100.0, 0.0, 270, -0x1.4aeb4c3dbdbd8p-46, -0x1.9000000000000p+6},
       {100.0, 0.0, 360, 0x1.9000000000000p+6, -0x1.b939bafcfcfcbp-46},
       {100.0, 0.0, -180, -0x1.9000000000000p+6, -0x1.b939bafcfcfcbp-47},
-      {100.0, 0.0, 450, 0x1.13c414de1e1dfp-45, 0x1.9000000000000p+6},
-      {100.0, 0.0, 720, 0x1.9000000000000p+6, -0x1.b939bafcfcfcbp-45},
-      {100.0, 0.0, 1000000.0, 0x1.15d64b279afe5p+4, -0x1.89ec505c4d596p+6},
-      {100.0, 0.0, -90000000.0, 0x1.9000000000000p+6, 0x1.7f70892bb65a3p-27},
+      {100.0, 0.0, 450, 0x1.b939bafcfcfcbp-48, 0x1.9000000000000p+6},        // as 90
+      {100.0, 0.0, 720, 0x1.9000000000000p+6, 0},                            // as 0
+      {100.0, 0.0, 1000000.0, 0x1.15d64b278f239p+4, -0x1.89ec505c4ddf3p+6},  // as 280
+      {100.0, 0.0, -90000000.0, 0x1.9000000000000p+6, 0},                    // as 0
       {100.0, 50.0, 45, 0x1.1ad7bc01366b8p+5, 0x1.a8439a01d1a14p+6},
       {1.0, 0.0, 30, 0x1.bb67ae8584caap-1, 0x1.0000000000000p-1},
       {1.0, 0.0, 60, 0x1.ffffffffffffep-2, 0x1.bb67ae8584cabp-1},
       {100.0, 0.0, 1e-09, 0x1.9000000000000p+6, 0x1.dfc0a0acf97e3p-30},
       {100.0, 0.0, 89.99999999, 0x1.2bd860e4e6ebfp-26, 0x1.9000000000000p+6},
       {100.0, 0.0, 180.0000001, -0x1.9000000000000p+6, -0x1.76ce7b46c6450p-23},
-      {300000000.0, -70000000.0, 12345.678, -0x1.a1488e5da828ap+23, 0x1.257f74c18c0d6p+28},
-      {100.0, 0.0, 11111111010.0, 0x1.46549a7cf51c4p-20, 0x1.8ffffffffffffp+6},
+      {300000000.0, -70000000.0, 12345.678, -0x1.a1488e5da849ep+23, 0x1.257f74c18c0d5p+28},
+      {100.0, 0.0, 11111111010.0, 0x1.b939bafcfcfcbp-48, 0x1.9000000000000p+6},  // as 90
   };
   for (const auto& c : cases) {
     double x = 0, y = 0;
@@ -276,6 +276,99 @@ TEST(RotatePoint, GivesTheCorrectlyRoundedBitsOnEveryBuild) {
   RotatePoint(1e300, -1e300, 0, 0, 0, x, y);  // huge but finite stays finite
   EXPECT_EQ(x, 1e300);
   EXPECT_EQ(y, -1e300);
+}
+
+TEST(WithinATurn, DropsTheWholeTurnsBeyondOneExactly) {
+  const std::pair<double, double> cases[] = {
+      {0, 0},        {-0.0, -0.0},     {359.9999999999, 359.9999999999},
+      {360, 360},    {-360, -360},     {360.5, 0.5},
+      {-361, -1},    {720, 0},         {1e20, 280},
+      {-1e22, -280}, {5e-324, 5e-324}, {1e300, 0},
+  };
+  for (const auto& [angle, expected] : cases) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(WithinATurn(angle)), std::bit_cast<uint64_t>(expected)) << angle;
+  }
+  EXPECT_TRUE(std::isnan(WithinATurn(INFINITY)));
+  EXPECT_TRUE(std::isnan(WithinATurn(NAN)));
+}
+
+// Within a turn either way the angle goes into radians as it always has:
+// the bits the rotation has always given (from the formula before angles
+// were reduced), the full turns and the signed zeros included.
+TEST(RotatePoint, KeepsItsBitsForAnglesWithinATurn) {
+  struct Case {
+    double angle, ex, ey;
+  };
+  const Case cases[] = {
+      {0.0, 0x1.9p+6, 0x1.9p+5},
+      {-0.0, 0x1.9p+6, 0x1.9p+5},
+      {5e-324, 0x1.9p+6, 0x1.9p+5},
+      {-1e-300, 0x1.9p+6, 0x1.9p+5},
+      {1e-12, 0x1.8ffffffffffc3p+6, 0x1.90000000000f6p+5},
+      {-1e-9, 0x1.900000000efep+6, 0x1.8fffffffc407fp+5},
+      {0.1, 0x1.8fa67bb48a7d6p+6, 0x1.9165498b86cdep+5},
+      {1, 0x1.8c72d73cfe251p+6, 0x1.9de6a82582c7p+5},
+      {30, 0x1.ecd200b09f7cap+5, 0x1.7534802c27df3p+6},
+      {-45, 0x1.a8439a01d1a14p+6, -0x1.1ad7bc01366b7p+5},
+      {89.99999999, -0x1.8ffffffda84f4p+5, 0x1.9000000095ec3p+6},
+      {90, -0x1.8ffffffffffffp+5, 0x1.9p+6},
+      {-90, 0x1.9000000000001p+5, -0x1.9p+6},
+      {123.456, -0x1.8361661d0957cp+6, 0x1.beedd0e8860b4p+5},
+      {180, -0x1.9p+6, -0x1.8fffffffffffep+5},
+      {-180, -0x1.9p+6, -0x1.9000000000002p+5},
+      {270, 0x1.8fffffffffffdp+5, -0x1.9000000000001p+6},
+      {-270, -0x1.9000000000003p+5, 0x1.8ffffffffffffp+6},
+      {300.7, 0x1.783007f629e15p+6, -0x1.e3aa268282002p+5},
+      {-359.5, 0x1.8e3d4d63cfc62p+6, 0x1.96f74b9eccacp+5},
+      {359.9999999999, 0x1.90000000017fdp+6, 0x1.8ffffffffa00ap+5},
+      {360, 0x1.9000000000001p+6, 0x1.8fffffffffffdp+5},
+      {-360, 0x1.8ffffffffffffp+6, 0x1.9000000000003p+5},
+  };
+  for (const auto& c : cases) {
+    double x = 0, y = 0;
+    RotatePoint(100, 50, 0, 0, c.angle, x, y);
+    EXPECT_EQ(x, c.ex) << c.angle << ": " << FloatToText(x);
+    EXPECT_EQ(y, c.ey) << c.angle << ": " << FloatToText(y);
+  }
+}
+
+// Beyond a turn the angle is first reduced exactly: any finite angle turns
+// by its remainder of 360, so the point keeps its distance from the centre.
+// Every power of ten from 1000 on leaves 280.
+TEST(RotatePoint, TurnsByTheRemainderOfAHugeAngle) {
+  struct Case {
+    double angle, remainder;
+  };
+  const Case cases[] = {
+      {360.5, 0.5},
+      {-361, -1},
+      {450, 90},
+      {-720, 0},
+      {1000000, 280},
+      {-90000000, 0},
+      {11111111010, 90},
+      {1e15, 280},
+      {1e16, 280},
+      {1e19, 280},
+      {1e20, 280},
+      {-1e20, -280},
+      {1e22, 280},
+      {0x1p60, std::fmod(0x1p60, 360)},
+      {1e50, std::fmod(1e50, 360)},
+      {1e100, std::fmod(1e100, 360)},
+      {-1e300, std::fmod(-1e300, 360)},
+      {1.7976931348623157e308, std::fmod(1.7976931348623157e308, 360)},
+  };
+  const double length = std::hypot(30.0, 40.0);
+  for (const auto& c : cases) {
+    double x = 0, y = 0, ex = 0, ey = 0;
+    RotatePoint(7, -1, 4, 3, c.angle, x, y);
+    RotatePoint(7, -1, 4, 3, c.remainder, ex, ey);
+    EXPECT_EQ(x, ex) << c.angle << ": " << FloatToText(x);
+    EXPECT_EQ(y, ey) << c.angle << ": " << FloatToText(y);
+    RotatePoint(30, 40, 0, 0, c.angle, x, y);
+    EXPECT_NEAR(std::hypot(x, y), length, 1e-13) << c.angle;
+  }
 }
 
 TEST(CosSinAccurate, GiveTheCorrectlyRoundedBits) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The Windows package as a user gets it: made by CPack, unpacked into a
-# folder whose path holds blanks and Japanese, checked for its files, its
-# DLL imports and its debug sections, then its rv52.exe run under Wine
-# through one line segment, typed as a user would.
-# Arguments: cpack, the build's CPackConfig.cmake, the version, objdump.
+# The Windows package as a user gets it: made by its target in a new build
+# folder (which builds no test), unpacked into a folder whose path holds
+# blanks and Japanese, checked for its files, its DLL imports and its debug
+# sections, then its rv52.exe run under Wine through one line segment,
+# typed as a user would.
+# Arguments: cmake, its generator, the source tree, the toolchain file,
+# the GoogleTest sources, the version, objdump.
 set -euo pipefail
-cpack=$1 config=$2 version=$3 objdump=$4
+cmake=$1 generator=$2 source=$3 toolchain=$4 gtest=$5 version=$6 objdump=$7
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 fail() {
@@ -18,9 +20,15 @@ app=""
 source "$here/wine_lib.sh"
 trap 'wine_cleanup; rm -rf "$work"' EXIT
 
-timeout 300 "$cpack" --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
-zip="$work/out/rv52-$version-win64.zip"
-[ -f "$zip" ] || { ls "$work/out"; fail "no rv52-$version-win64.zip"; }
+tree="$work/build"
+timeout 300 "$cmake" -S "$source" -B "$tree" -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DRV52_GTEST_SOURCE="$gtest" -DRV52_WERROR=ON >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "configure failed"; }
+timeout 400 "$cmake" --build "$tree" --target package -j4 >>"$work/build.log" 2>&1 ||
+  { cat "$work/build.log"; fail "the package target failed"; }
+tests=$(cd "$tree" && find . -name '*_test.exe' -o -name 'win_probe.exe' -o -name 'libg[mt]*.a' | sort | tr '\n' ' ')
+[ -z "$tests" ] || fail "the package target built $tests"
+zip="$tree/rv52-$version-win64.zip"
+[ -f "$zip" ] || { ls "$tree"; fail "no rv52-$version-win64.zip"; }
 
 # Exactly one folder rv52/ with the exe, the guide, the licence and the changes.
 diff <(unzip -Z1 "$zip" | sort) <(printf '%s\n' rv52/ rv52/CHANGELOG.md rv52/LICENSE rv52/README.ja.md rv52/rv52.exe) ||

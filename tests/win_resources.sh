@@ -15,7 +15,18 @@ has "PRODUCTVERSION $major, $minor, $patch, 0" "product version number"
 has "VALUE \"FileVersion\", \"$version\"" "file version text"
 has "VALUE \"ProductVersion\", \"$version\"" "product version text"
 has 'VALUE "LegalCopyright", "Copyright (c) 2026 the rv52 authors"' "copyright"
-grep -q 'VALUE "FileDescription", "[^"]\{4,\}"' <<<"$rc" || fail "no description"
+# The description Explorer and the task manager show, in Japanese like every
+# text the user reads; windres prints it as UTF-16 escapes.
+description=$(sed -n 's/^ *VALUE "FileDescription", L"\(.*\)"$/\1/p' <<<"$rc" |
+  perl -CS -pe 's/\\x([0-9a-f]{4})/chr(hex $1)/ge')
+[ "$description" = "rv52 キーボード作図ツール" ] || fail "the description is \"$description\""
+
+# The icon at the four sizes the taskbar, Explorer and the title bar take:
+# 16 in 16 colours, 32, 48 and 256 (written as 0) in 32-bit colour.
+icons=$(awk '/RT_GROUP_ICON/ {on = 1} on && /Element no/' <<<"$rc" |
+  sed -E 's/^ *"\\([0-7]{3})\\([0-7]{3})[^"]*", *[0-9]+, *([0-9]+),.*/\1 \2 \3/' |
+  while read -r width height bits; do echo "$((8#$width))x$((8#$height)):$bits"; done | tr '\n' ' ')
+[ "$icons" = "16x16:4 32x32:32 48x48:32 0x0:32 " ] || fail "the icon's sizes are $icons"
 
 # The manifest: windres prints it as quoted rc strings with doubled quotes.
 manifest=$(awk '/RT_MANIFEST/ {on = 1; next} on && /^END/ {exit} on' <<<"$rc" |
@@ -34,4 +45,4 @@ want '<dpiAware[^>]*>false</dpiAware>' "DPI unawareness"
 want '<gdiScaling[^>]*>true</gdiScaling>' "GDI scaling"
 want "version=\"$version\.0\"" "the project version"
 ! grep -q activeCodePage <<<"$manifest" || fail "the manifest changes the process code page"
-echo "manifest and version resource of $version found"
+echo "manifest, icon and version resource of $version found"

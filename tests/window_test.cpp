@@ -294,12 +294,12 @@ TEST_F(FormTest, GarbledStateFiles) {
     int left, width, mode;
   };
   const Case cases[] = {
-      {"x\r\ny\r\n", 0, 0, 0},
-      {"", 0, 0, 0},
-      {"99999999999999\r\n1\r\n2\r\n3\r\n11\r\n", 0, 2, 11},
-      {"1\n2\n3\n4\n5\n", 1, 3, 5},
-      {"1\r2\r\n3\r\n", 12, 0, 0},  // a lone CR is dropped, not a line end
-      {std::string("\xFF\x00\x1A", 3) + "\r\n", 0, 0, 0},
+      {"x\r\ny\r\n", 0, 443, 0},
+      {"", 0, 443, 0},
+      {"99999999999999\r\n1\r\n2000\r\n3000\r\n11\r\n", 0, 2000, 11},
+      {"1\n2\n300\n400\n5\n", 1, 300, 5},
+      {"1\r2\r\n3\r\n", 12, 443, 0},  // a lone CR is dropped, not a line end
+      {std::string("\xFF\x00\x1A", 3) + "\r\n", 0, 443, 0},
   };
   for (const auto& c : cases) {
     WriteBytes(State(), c.bytes);
@@ -307,6 +307,39 @@ TEST_F(FormTest, GarbledStateFiles) {
     EXPECT_EQ(f.Bounds.Left, c.left) << c.bytes;
     EXPECT_EQ(f.Bounds.Width, c.width) << c.bytes;
     EXPECT_EQ(f.FMode, c.mode) << c.bytes;
+    f.Close();
+  }
+}
+
+// A saved size too small to use, or one that is missing or no integer, gives
+// the design size (both width and height); any other is kept as it is. The
+// left and top edge stay as saved.
+TEST_F(FormTest, AnUnusableSavedSizeGivesTheDesignSize) {
+  struct Case {
+    const char *width, *height;
+    int32_t expectedWidth, expectedHeight;
+  };
+  const Case cases[] = {
+      {"500", "150", 500, 150},     {"300", "100", 300, 100},         {"5000", "3000", 5000, 3000},
+      {"$1F4", "$64", 500, 100},    {" 500", "150", 500, 150},        {"0", "150", 443, 120},
+      {"500", "0", 443, 120},       {"299", "400", 443, 120},         {"400", "99", 443, 120},
+      {"-500", "150", 443, 120},    {"500", "-150", 443, 120},        {"NaN", "150", 443, 120},
+      {"500", "1e999", 443, 120},   {"inf", "150", 443, 120},         {"500.5", "150", 443, 120},
+      {"garbage", "150", 443, 120}, {"99999999999", "150", 443, 120}, {"", "", 443, 120},
+      {"500", nullptr, 443, 120},   {nullptr, nullptr, 443, 120},
+  };
+  for (const auto& c : cases) {
+    std::string state = "-10\r\n20\r\n";
+    if (c.width) state += std::string(c.width) + "\r\n";
+    if (c.height) state += std::string(c.height) + "\r\n";
+    WriteBytes(State(), state);
+    TForm1& f = Start();
+    const std::string trace = std::string(c.width ? c.width : "(none)") + " x " + (c.height ? c.height : "(none)");
+    EXPECT_EQ(f.Bounds.Left, -10) << trace;
+    EXPECT_EQ(f.Bounds.Top, 20) << trace;
+    EXPECT_EQ(f.Bounds.Width, c.expectedWidth) << trace;
+    EXPECT_EQ(f.Bounds.Height, c.expectedHeight) << trace;
+    EXPECT_EQ(view.bounds, 1) << trace;
     f.Close();
   }
 }
@@ -350,6 +383,8 @@ TEST_F(FormTest, EveryStateLineReadsAndWritesBackUnchanged) {
   for (int line = StateLeft; line <= StateLineCount; ++line) {
     if (line == StateMode)
       state += "0\r\n";  // idle, so that the timer runs nothing
+    else if (line == StateWidth || line == StateHeight)
+      state += std::to_string(line * 111) + "\r\n";  // a usable size, kept as read
     else if (line == StateBaseX || line == StateBaseY)
       state += "-" + std::to_string(line) + ".5\r\n";
     else if (line >= StateFirstArg)
@@ -359,7 +394,7 @@ TEST_F(FormTest, EveryStateLineReadsAndWritesBackUnchanged) {
   }
   WriteBytes(State(), state);
   TForm1& f = Start();
-  EXPECT_EQ(f.Bounds.Height, StateHeight * 11);
+  EXPECT_EQ(f.Bounds.Height, StateHeight * 111);
   EXPECT_EQ(f.FLastMode, StateLastMode * 11);
   EXPECT_EQ(f.FBaseY, -9.5);  // line 9
   EXPECT_EQ(f.FLWidth, StateLineWidth * 11);

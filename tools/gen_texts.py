@@ -92,6 +92,8 @@ TEXTS = [
     ("RefusedNotANumber", "数値ではありません"),
     ("RefusedOutOfRange", "範囲外の値です"),
     ("RefusedTooSmall", "値が小さすぎます"),
+    ("RefusedUnreadable", "読めない文字があります"),
+    ("RefusedNoCp932Code", "使えない文字があります"),
     # file notices on the feedback line; a file's name goes before the first two
     ("StatusFileHeld", " を他のプログラムが使用中です。待っています…"),
     ("StatusFileNotRead", " を読めませんでした"),

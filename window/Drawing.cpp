@@ -19,6 +19,10 @@ double Slot(const std::array<std::string, TForm1::ArgSlots + 1>& args, int slot)
 // Points go to the host turned about the origin by its axis angle.
 void Rotate(double x, double y, double& outX, double& outY) { RotatePoint(x, y, 0, 0, Jww.AxisAngle, outX, outY); }
 
+// An element's own angle as the host gets it: plus the axis angle, less its
+// whole turns, so that a huge axis angle does not swallow the element's.
+double PlusAxisAngle(double degrees) { return degrees + WithinATurn(Jww.AxisAngle); }
+
 // The cosine and sine of an angle in radians, the same bits on every build.
 void CosSin(double radians, double& c, double& s) {
   c = CosAccurate(radians);
@@ -34,26 +38,28 @@ bool ReadCoordinate(std::string_view text, double& value) {
 // The point at distance d and angle degrees (counter-clockwise from the x
 // axis) from (baseX, baseY). The quarter turns are exact, so "@50<90" keeps
 // x to the last bit; other angles go through radians one rounding at a time.
+// A negative angle turns by the positive one with the sine negated rather
+// than by 360 added: it mirrors the positive angle to the last bit and keeps
+// the precision of angles near zero.
 void PolarPoint(double baseX, double baseY, double d, double degrees, double& x, double& y) {
-  double r = std::fmod(degrees, 360.0);
-  if (r < 0) r += 360.0;
-  if (r == 360.0) r = 0;
+  const double r = std::fmod(std::fabs(degrees), 360.0);
+  const double mirror = std::signbit(degrees) ? -1.0 : 1.0;
   x = baseX;
   y = baseY;
   if (r == 0) {
     x = baseX + d;
   } else if (r == 90) {
-    y = baseY + d;
+    y = baseY + mirror * d;
   } else if (r == 180) {
     x = baseX - d;
   } else if (r == 270) {
-    y = baseY - d;
+    y = baseY - mirror * d;
   } else {
     const double t = (r / 180.0) * std::numbers::pi;
     double c = 0, s = 0;
     CosSin(t, c, s);
     x = baseX + d * c;
-    y = baseY + d * s;
+    y = baseY + d * (mirror * s);
   }
 }
 
@@ -197,7 +203,7 @@ void TForm1::MarkerCommand(std::string_view entry) {
       JwwOutPn(FColor, 0);
       double px = 0, py = 0;
       Rotate(x, y, px, py);
-      const double angle = Slot(FArgs, SlotAngle) + Jww.AxisAngle;
+      const double angle = PlusAxisAngle(Slot(FArgs, SlotAngle));
       JwwOutMarker(px, py, Slot(FArgs, SlotScale), angle, TextToInt(FArgs[SlotKind]));
       return FinishElement(Next);
     }
@@ -255,7 +261,7 @@ void TForm1::EllipseCommand(std::string_view entry) {
       const double flatness = Slot(FArgs, SlotYRadius) / radius;
       double cx = 0, cy = 0;
       Rotate(x, y, cx, cy);
-      const double tilt = Slot(FArgs, SlotTilt) + Jww.AxisAngle;
+      const double tilt = PlusAxisAngle(Slot(FArgs, SlotTilt));
       JwwOutArc(cx, cy, radius, 0, 0, flatness, tilt);
       return FinishElement(Next);
     }
@@ -295,7 +301,7 @@ void TForm1::ArcCommand(std::string_view entry) {
       OutLineAttributes();
       double cx = 0, cy = 0;
       Rotate(Slot(FArgs, SlotCentreX), Slot(FArgs, SlotCentreX + 1), cx, cy);
-      const double tilt = Slot(FArgs, SlotTilt) + Jww.AxisAngle;
+      const double tilt = PlusAxisAngle(Slot(FArgs, SlotTilt));
       JwwOutArc(cx, cy, Slot(FArgs, SlotRadius), Slot(FArgs, SlotStartAngle), Slot(FArgs, SlotEndAngle),
                 Slot(FArgs, SlotFlatness), tilt);
       return FinishElement(Title);

@@ -193,6 +193,10 @@ void TForm1::Escape() {
   if (!StatusText.empty()) SetStatus({});
 }
 
+void TForm1::RefuseEntry(std::string reason) {
+  if (!Closed) Refuse(std::move(reason));
+}
+
 bool TForm1::HistoryUp() {
   std::string text;
   if (Closed || !History.Older(Edit1Text, text)) return false;

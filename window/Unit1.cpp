@@ -302,6 +302,13 @@ std::string StateSlotText(const TStateSlot& slot) {
 
 }  // namespace
 
+void TBounds::KeepUsableSize() {
+  if (Width >= MinWidth && Height >= MinHeight) return;
+  const TBounds design;
+  Width = design.Width;
+  Height = design.Height;
+}
+
 void TForm1::LoadState() {
   // Without a state file the log is not read either.
   if (!MayUse(StateFilePath()) || !IsFile(StateFilePath())) return;
@@ -324,6 +331,9 @@ void TForm1::LoadState() {
     keepStateFile_ = keepLogFile_ = reader.Cancelled();
     if (reader.Failed() && !reader.Cancelled()) ReadFailed(StateFilePath());
   }
+  // A missing or unreadable size reads as 0 and so falls back too: a window
+  // of 0 x 0 would be a bare title bar.
+  Bounds.KeepUsableSize();
   view_->BoundsChanged();
   if (keepLogFile_) return;
 

@@ -125,11 +125,19 @@ enum TStateLine : int {
   StateLineCount = StateFirstArg + 39,
 };
 
+// The window's bounds, the design bounds by default.
 struct TBounds {
+  // The smallest saved size that still shows the log and the input box.
+  static constexpr int32_t MinWidth = 300, MinHeight = 100;
+
   int32_t Left = 192;
   int32_t Top = 107;
   int32_t Width = 443;
   int32_t Height = 120;
+
+  // Both width and height of the design when either is below the smallest
+  // usable size; the saved size otherwise.
+  void KeepUsableSize();
 };
 
 // How a front end drives the form:
@@ -157,6 +165,9 @@ class TForm1 {
   // ---- Entry points of the front ends ----
   void Submit(std::string text);
   void Escape();
+  // An entry the front end cannot hand over as it was typed (its text would
+  // change on the way): refused with reason, as the interpreter refuses.
+  void RefuseEntry(std::string reason);
   // True when an entry was recalled; false when there was none to recall
   // and the input box, caret included, stays as it is.
   bool HistoryUp();

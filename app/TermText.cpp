@@ -1,0 +1,44 @@
+#include "TermText.h"
+
+#include <algorithm>
+
+#include "Platform.h"
+#include "TermKeys.h"
+#include "Texts.h"
+#include "Utf8.h"
+
+std::wstring WideFromCp932(std::string_view cp932) {
+  const std::string utf8 = Cp932ToUtf8(cp932);
+  std::wstring wide;
+  std::string_view rest = utf8;
+  while (!rest.empty()) {
+    char32_t c = UnreadableMark;
+    const int length = DecodeUtf8(rest, c);
+    wide += length > 0 ? static_cast<wchar_t>(c) : UnreadableMark;
+    rest.remove_prefix(length > 0 ? static_cast<size_t>(length) : 1);
+  }
+  return wide;
+}
+
+std::string Cp932FromWide(std::wstring_view wide) {
+  std::string utf8;
+  for (const wchar_t c : wide) AppendUtf8(utf8, static_cast<char32_t>(c));
+  return Utf8ToCp932(utf8);
+}
+
+namespace {
+
+bool HasCp932Code(wchar_t c) { return c == L'?' || Cp932FromWide(std::wstring_view(&c, 1)) != "?"; }
+
+}  // namespace
+
+const char* UntakableReason(std::wstring_view typed) {
+  if (typed.find(UnreadableMark) != std::wstring_view::npos) return Texts::RefusedUnreadable;
+  if (!std::all_of(typed.begin(), typed.end(), HasCp932Code)) return Texts::RefusedNoCp932Code;
+  return nullptr;
+}
+
+TPromptRow LayOutPromptRow(int columns) {
+  const int prompt = std::clamp(columns - InputLeastColumns, 0, PromptColumns);
+  return {prompt, std::max(1, columns - prompt)};
+}
