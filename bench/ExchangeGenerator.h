@@ -127,3 +127,49 @@ inline std::string GenerateHostMix(size_t targetBytes, uint32_t seed = 14) {
   }
   return out;
 }
+
+// GenerateLongTexts: a drawing of notes and names: long quoted texts of
+// Japanese and ASCII (tens to thousands of bytes), Japanese layer, block
+// and font names, among ordinary lines and circles.
+inline std::string GenerateLongTexts(size_t targetBytes, uint32_t seed = 7) {
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  // CP932: "平面図", "壁", "通り芯", "寸法", "開口", "仕上げ", "ＭＳ 明朝", "注記："
+  const std::string words[] = {"\x95\xBD\x96\xCA\x90\x7D",
+                               "\x95\xC7",
+                               "\x92\xCA\x82\xE8\x90\x53",
+                               "\x90\xA1\x96\x40",
+                               "\x8A\x4A\x8C\xFB",
+                               "\x8E\x64\x8F\xE3\x82\xB0",
+                               "\x82\x6C\x82\x72 \x96\xBE\x92\xA9",
+                               "\x92\x8D\x8B\x4C\x81\x46"};
+  auto text = [&](int pieces) {
+    std::string t;
+    while (pieces-- > 0) {
+      t += words[pick(8)];
+      if (pick(3) == 0) t += " " + std::to_string(pick(10000)) + "mm ";
+    }
+    return t;
+  };
+  auto number = [&] { return std::to_string(pick(20001) - 10000) + "." + std::to_string(pick(100)); };
+  std::string out;
+  out.reserve(targetBytes + 4096);
+  out += "file=C:\\\x90\x7D\x96\xCA\\" + words[0] + ".cad\r\nhk 0\r\n";
+  while (out.size() < targetBytes) {
+    switch (pick(10)) {
+      case 0:
+        out += "lg" + std::to_string(pick(10)) + "\r\nlgn" + text(1) + "\r\nly" + std::to_string(pick(10)) + "\r\nlyn" +
+               text(2) + "\r\n";
+        break;
+      case 1: out += "cn$" + words[6] + "\r\ncn" + std::to_string(1 + pick(10)) + "\r\n"; break;
+      case 2: out += "BL " + number() + " " + number() + " \"" + text(1 + pick(3)) + "\r\n"; break;
+      case 3: out += "ci " + number() + " " + number() + " " + number() + "\r\n"; break;
+      case 4: out += number() + " " + number() + " " + number() + " " + number() + "\r\n"; break;
+      default:
+        out +=
+            "ch " + number() + " " + number() + " 1 0 \"" + text(pick(4) == 0 ? 50 + pick(400) : 2 + pick(20)) + "\r\n";
+        break;
+    }
+  }
+  return out;
+}

@@ -1,12 +1,12 @@
 // Whole-process figures as a user meets them: every run is a fresh process
-// reading its file for the first time. For files of 1, 10 and 50 MB (10^6
-// bytes) from both generators, the real rv52 is paired run by run with `cat`
-// of the same file and with the number floor (number_floor); then the
-// typical start (a 10 KB host file, a state file, a log of 100 lines, one
-// entry) against `cat` of the same three files. Medians throughout.
+// reading its file just written, as the host leaves it. For files of 1, 10
+// and 50 MB (10^6 bytes) from the three generators, the real rv52 is paired
+// run by run with `wc -l` of the same file; then the typical start (a 10 KB
+// host file, a state file, a log of 100 lines, one entry) against the start
+// floor (start_floor: the same file I/O in plain C). Medians throughout.
 // With an earlier rv52 as well, each of its runs is paired with the same
 // run of the one measured.
-// Usage: whole_process <rv52> <number_floor> [runs] [start runs] [earlier rv52]
+// Usage: whole_process <rv52> <start_floor> [runs] [start runs] [earlier rv52]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,10 +36,11 @@ struct TRun {
 // Runs argv with stdin from the file `in` (or /dev/null) and stdout to
 // /dev/null; the wall-clock time from fork to reaped exit and the peak
 // resident set of the child.
-TRun Run(const std::vector<std::string>& argv, const std::string& in = "/dev/null") {
+TRun Run(const std::vector<std::string>& argv, const std::string& in = "/dev/null", const fs::path& dir = {}) {
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
     const int input = open(in.c_str(), O_RDONLY);
     const int output = open("/dev/null", O_WRONLY);
     dup2(input, 0);
@@ -108,34 +109,36 @@ struct TSeries {
   }
 };
 
-void ReadingFigures(const TTool& tool, const std::string& floor, const TTool* earlier, int runs) {
+std::string Generate(int mix, size_t bytes) {
+  return mix == 0 ? GenerateExchange(bytes) : mix == 1 ? GenerateHostMix(bytes) : GenerateLongTexts(bytes);
+}
+const char* const MixNames[] = {"project mix", "host mix", "long texts"};
+
+void ReadingFigures(const TTool& tool, const TTool* earlier, int runs) {
   if (runs <= 0) return;  // RUNS=0: the typical start alone
-  std::printf("| file | rv52 MB/s | cat MB/s | floor MB/s | rv52 / cat | rv52 / floor | peak / file |%s\n",
-              earlier ? " earlier MB/s | earlier peak / file |" : "");
-  std::printf("|---|---|---|---|---|---|---|%s\n", earlier ? "---|---|" : "");
+  std::printf("| file | rv52 MB/s | wc -l MB/s | rv52 / wc -l | peak / file |%s\n",
+              earlier ? " earlier MB/s | earlier / wc -l | earlier peak / file |" : "");
+  std::printf("|---|---|---|---|---|%s\n", earlier ? "---|---|---|" : "");
   const std::string exchange = (tool.dir / "JWC_TEMP.TXT").string();
-  for (int mix = 0; mix < 2; ++mix) {
+  for (int mix = 0; mix < 3; ++mix) {
     for (size_t megabytes : {1, 10, 50}) {
-      const size_t target = megabytes * 1000 * 1000;
-      const std::string text = mix == 0 ? GenerateExchange(target) : GenerateHostMix(target);
+      const std::string text = Generate(mix, megabytes * 1000 * 1000);
       const double bytes = static_cast<double>(text.size());
-      TSeries rv52, toFloor, cat, floorRuns, before;
+      TSeries rv52, wc, before;
       for (int r = 0; r < runs; ++r) {
         const TRun t = ReadRun(tool, text);
         WriteFile(exchange, text);
-        const TRun c = Run({"/bin/cat", exchange});
-        const TRun f = Run({floor, exchange});
-        rv52.Add(t, bytes, c.seconds);
-        toFloor.Add(t, bytes, f.seconds);
-        cat.Add(c, bytes, c.seconds);
-        floorRuns.Add(f, bytes, f.seconds);
-        if (earlier) before.Add(ReadRun(*earlier, text), bytes, t.seconds);
+        const TRun w = Run({"/usr/bin/wc", "-l", exchange});
+        rv52.Add(t, bytes, w.seconds);
+        wc.Add(w, bytes, w.seconds);
+        if (earlier) before.Add(ReadRun(*earlier, text), bytes, w.seconds);
       }
-      std::printf("| %s %zu MB | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |", mix == 0 ? "project mix" : "host mix",
-                  megabytes, bytes / Median(rv52.seconds) / 1e6, bytes / Median(cat.seconds) / 1e6,
-                  bytes / Median(floorRuns.seconds) / 1e6, Median(rv52.ratios), Median(toFloor.ratios),
+      std::printf("| %s %zu MB | %.0f | %.0f | %.2f | %.2f |", MixNames[mix], megabytes,
+                  bytes / Median(rv52.seconds) / 1e6, bytes / Median(wc.seconds) / 1e6, Median(rv52.ratios),
                   Median(rv52.peaks));
-      if (earlier) std::printf(" %.0f | %.2f |", bytes / Median(before.seconds) / 1e6, Median(before.peaks));
+      if (earlier)
+        std::printf(" %.0f | %.2f | %.2f |", bytes / Median(before.seconds) / 1e6, Median(before.ratios),
+                    Median(before.peaks));
       std::printf("\n");
       std::fflush(stdout);
     }
@@ -148,8 +151,10 @@ std::string Crlf(const std::vector<std::string>& lines) {
   return text;
 }
 
-void StartFigure(const TTool& tool, const TTool* earlier, int runs) {
-  const fs::path& work = tool.dir;
+void StartFigure(const TTool& tool, const std::string& floor, const TTool* earlier, int runs) {
+  if (runs <= 0) return;
+  const fs::path floorDir = tool.dir.parent_path() / "floor";
+  fs::create_directories(floorDir);
   std::mt19937 random(52);
   std::vector<std::string> host = {"hk 0", "lg0", "ly0", "lc1", "lt1", "lw0"};
   for (size_t size = 0; size < 10 * 1024;) {
@@ -169,7 +174,7 @@ void StartFigure(const TTool& tool, const TTool* earlier, int runs) {
   for (int i = 0; i < 100; ++i)
     log.push_back(std::string("\x8F\x49\x93\x5F\x81\x46").append(std::to_string(i)).append(",0"));  // "終点："
   const std::string hostText = Crlf(host), stateText = Crlf(state), logText = Crlf(log);
-  const fs::path entry = work / "entry.txt";
+  const fs::path entry = tool.dir.parent_path() / "entry.txt";
   WriteFile(entry, "100,50\n");
   auto fresh = [&](const fs::path& dir) {
     WriteFile(dir / "JWC_TEMP.TXT", hostText);
@@ -185,25 +190,26 @@ void StartFigure(const TTool& tool, const TTool* earlier, int runs) {
     }
     return run;
   };
-  std::vector<double> ratios, earlierRatios;
+  std::vector<double> ratios, earlierRatios, seconds, floorSeconds;
   for (int r = 0; r < runs; ++r) {
     const TRun t = start(tool);
-    fresh(work);
-    const TRun c =
-        Run({"/bin/cat", (work / "JWC_TEMP.TXT").string(), (work / "rv52.dat").string(), (work / "rv52.txt").string()},
-            entry.string());
-    ratios.push_back(t.seconds / c.seconds);
-    if (earlier) earlierRatios.push_back(start(*earlier).seconds / c.seconds);
+    fresh(floorDir);
+    const TRun f = Run({floor}, entry.string(), floorDir);
+    ratios.push_back(t.seconds / f.seconds);
+    seconds.push_back(t.seconds);
+    floorSeconds.push_back(f.seconds);
+    if (earlier) earlierRatios.push_back(start(*earlier).seconds / f.seconds);
   }
-  std::printf("\ntypical start, rv52 / cat, median of %d paired runs: %.2f\n", runs, Median(ratios));
-  if (earlier) std::printf("typical start, earlier rv52 / cat: %.2f\n", Median(earlierRatios));
+  std::printf("\ntypical start, median of %d paired runs: rv52 %.0f us, floor %.0f us, rv52 / floor %.2f\n", runs,
+              Median(seconds) * 1e6, Median(floorSeconds) * 1e6, Median(ratios));
+  if (earlier) std::printf("typical start, earlier rv52 / floor: %.2f\n", Median(earlierRatios));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: whole_process <rv52> <number_floor> [runs] [start runs] [earlier rv52]\n");
+    std::fprintf(stderr, "usage: whole_process <rv52> <start_floor> [runs] [start runs] [earlier rv52]\n");
     return 2;
   }
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
@@ -214,8 +220,8 @@ int main(int argc, char** argv) {
   const TTool tool = Install(work / "now", argv[1]);
   std::optional<TTool> earlier;
   if (argc > 5) earlier = Install(work / "earlier", argv[5]);
-  ReadingFigures(tool, fs::absolute(argv[2]).string(), earlier ? &*earlier : nullptr, runs);
-  StartFigure(tool, earlier ? &*earlier : nullptr, startRuns);
+  ReadingFigures(tool, earlier ? &*earlier : nullptr, runs);
+  StartFigure(tool, fs::absolute(argv[2]).string(), earlier ? &*earlier : nullptr, startRuns);
   fs::remove_all(work);
   return 0;
 }

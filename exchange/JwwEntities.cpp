@@ -143,8 +143,6 @@ void JwwStoreBareLine(const TJwwWords& w) {
 
 // ---- The compact form --------------------------------------------------------
 
-const TJwwEntityStores& JwwEntityStores() { return Jww.Stores; }
-
 namespace {
 
 // FNV-1a over the bytes: attribute blocks and styles differ in few bits.

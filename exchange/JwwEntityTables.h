@@ -248,17 +248,24 @@ class TJwwRecordIterator {
   size_t i_;
 };
 
-// The one exchange state's stores, which its tables read back from.
-const TJwwEntityStores& JwwEntityStores();
-
-// One kind's table: appended to, read back as whole records.
+// One kind's table: appended to, read back as whole records through the
+// stores of the tables it belongs to.
 template <typename T>
 class TJwwEntityTable {
  public:
+  explicit TJwwEntityTable(const TJwwEntityStores& stores) : stores_(&stores) {}
+  TJwwEntityTable(const TJwwEntityTable&) = delete;
+  // Takes the other's elements; each table keeps the stores of its owner,
+  // which take the other's stores alongside.
+  TJwwEntityTable& operator=(TJwwEntityTable&& other) noexcept {
+    packed_ = std::move(other.packed_);
+    return *this;
+  }
+
   size_t size() const { return packed_.size(); }
   bool empty() const { return packed_.empty(); }
-  T operator[](size_t i) const { return TJwwPacking<T>::Unpack(packed_[i], JwwEntityStores()); }
-  T at(size_t i) const { return TJwwPacking<T>::Unpack(packed_.at(i), JwwEntityStores()); }
+  T operator[](size_t i) const { return TJwwPacking<T>::Unpack(packed_[i], *stores_); }
+  T at(size_t i) const { return TJwwPacking<T>::Unpack(packed_.at(i), *stores_); }
   T back() const { return (*this)[size() - 1]; }
   auto begin() const { return TJwwRecordIterator<TJwwEntityTable>(this, 0); }
   auto end() const { return TJwwRecordIterator<TJwwEntityTable>(this, size()); }
@@ -267,12 +274,13 @@ class TJwwEntityTable {
   void AppendPacked(const typename TJwwPacking<T>::Packed& packed) { packed_.push_back(packed); }
 
  private:
+  const TJwwEntityStores* stores_;
   TJwwTable<typename TJwwPacking<T>::Packed> packed_;
 };
 
 // The kinds in the order of the file; an entity's index in its kind's table
-// is counted, with a checkpoint of the counts every few thousand entities so
-// that any element is found quickly.
+// is counted, with a checkpoint of the counts every 256 entities so that any
+// element is found within a few hundred steps.
 class TJwwOrderList {
  public:
   static constexpr int Kinds = 16;  // kinds 1-15; 0 unused
@@ -306,30 +314,35 @@ class TJwwOrderList {
   void Append(int32_t kind);
 
  private:
-  static constexpr size_t Checkpoint = 4096;
+  static constexpr size_t Checkpoint = 256;
   TJwwTable<uint8_t> kinds_;
   std::vector<TCounts> checkpoints_;  // the counts before entity k * Checkpoint
   TCounts counts_{};
 };
 
 // Every entity table with what their elements share, so that one statement
-// releases them all.
+// releases them all. Moved as a whole: the tables read through the stores
+// beside them.
 struct TJwwEntityTables {
   TJwwEntityStores Stores;
   TJwwOrderList EntOrder;
-  TJwwEntityTable<TJwwEntLine> EntLines;
-  TJwwEntityTable<TJwwEntCircle> EntCircles;
-  TJwwEntityTable<TJwwEntArc> EntArcs;
-  TJwwEntityTable<TJwwEntText> EntTexts;
-  TJwwEntityTable<TJwwEntPoint> EntPoints;
-  TJwwEntityTable<TJwwEntMarker> EntMarkers;
-  TJwwEntityTable<TJwwEntDim> EntDims;
-  TJwwEntityTable<TJwwEntBlk> EntBlocks;
-  TJwwEntityTable<TJwwEntSl4> EntSl4;
-  TJwwEntityTable<TJwwEntSl6> EntSl6;
-  TJwwEntityTable<TJwwEntSl8> EntSl8;
-  TJwwEntityTable<TJwwEntSc> EntSc;
-  TJwwEntityTable<TJwwEntSe> EntSe;
-  TJwwEntityTable<TJwwEntSo> EntSo;
-  TJwwEntityTable<TJwwEntSg> EntSg;
+  TJwwEntityTable<TJwwEntLine> EntLines{Stores};
+  TJwwEntityTable<TJwwEntCircle> EntCircles{Stores};
+  TJwwEntityTable<TJwwEntArc> EntArcs{Stores};
+  TJwwEntityTable<TJwwEntText> EntTexts{Stores};
+  TJwwEntityTable<TJwwEntPoint> EntPoints{Stores};
+  TJwwEntityTable<TJwwEntMarker> EntMarkers{Stores};
+  TJwwEntityTable<TJwwEntDim> EntDims{Stores};
+  TJwwEntityTable<TJwwEntBlk> EntBlocks{Stores};
+  TJwwEntityTable<TJwwEntSl4> EntSl4{Stores};
+  TJwwEntityTable<TJwwEntSl6> EntSl6{Stores};
+  TJwwEntityTable<TJwwEntSl8> EntSl8{Stores};
+  TJwwEntityTable<TJwwEntSc> EntSc{Stores};
+  TJwwEntityTable<TJwwEntSe> EntSe{Stores};
+  TJwwEntityTable<TJwwEntSo> EntSo{Stores};
+  TJwwEntityTable<TJwwEntSg> EntSg{Stores};
+
+  TJwwEntityTables() = default;
+  TJwwEntityTables(TJwwEntityTables&& other) noexcept { *this = std::move(other); }
+  TJwwEntityTables& operator=(TJwwEntityTables&&) noexcept = default;
 };

@@ -80,15 +80,11 @@ void JwwDone();
 
 // ---- Reader --------------------------------------------------------------
 
-// How a whole file is read: in chunks of whole lines, taken apart ahead by
-// up to `workers` threads (-1: by the cores the process has, none for a
-// small file). The tables come out the same either way.
-struct TJwwReadPlan {
-  size_t chunkBytes = 32 * 1024;
-  int workers = -1;
-};
-
-bool JwwReadFile(const std::filesystem::path& path, const TJwwReadPlan& plan = {});
+// Reads the whole file at path into the exchange state: false when it does
+// not exist or opening or reading it failed (what was read stays applied).
+bool JwwReadFile(const std::filesystem::path& path);
+// Splits one line (without its line end) into words, byte by byte, and
+// applies the first record rule that fits.
 void JwwParseLine(std::string_view line);
 
 // ---- Output records ------------------------------------------------------

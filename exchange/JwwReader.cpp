@@ -1,12 +1,22 @@
 // Reading the host's exchange file: each line's first word and word count
 // select the first record rule that fits, tried in the order of the table.
+// A whole file is read in blocks, and each line taken apart in one pass
+// where it lies: its end, its words and the bytes that need the full rules
+// found together from byte masks.
 #include <array>
+#include <bit>
+#include <cstring>
+#include <new>
 #include <vector>
 
+#include "FileIO.h"
 #include "JwwEntities.h"
 #include "JwwGaibu.h"
-#include "JwwRules.h"
 #include "MyFunc.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -253,7 +263,10 @@ bool Fits(const TRecordRule& rule, const TWords& w) {
   const std::string_view w0 = w[0];
   const std::string_view key = rule.key;
   switch (rule.test) {
-    case TKeyTest::Contains: return w.HasEquals() && ContainsAtCharBoundary(w0, key);
+    case TKeyTest::Contains:
+      // Few first words hold an equals sign: one byte's look rules most out.
+      return w0.size() >= key.size() && std::memchr(w0.data(), '=', w0.size()) != nullptr &&
+             ContainsAtCharBoundary(w0, key);
     case TKeyTest::Is: return w0.size() == key.size() && SameBytes(w0.data(), key.data(), key.size());
     case TKeyTest::StartsWith: return w0.size() >= key.size() && SameBytes(w0.data(), key.data(), key.size());
     case TKeyTest::Any: return true;
@@ -322,29 +335,282 @@ class TRuleIndex {
   std::vector<std::array<uint16_t, 257>> slots_ = {{}};  // slot 0 unused
 };
 
-const TRuleIndex& RuleIndex() {
-  static const TRuleIndex index;
-  return index;
-}
+// Built before the program runs: its lists come from the constant table.
+const TRuleIndex ruleIndex;
 
 TWords& LineWords() {
   static TWords words;
   return words;
 }
 
-}  // namespace
-
-int JwwRuleFor(const TJwwWords& words) {
-  if (words.Count() == 1 && words[0].empty()) return -1;
-  for (const TRecordRule* rule : RuleIndex().For(words[0]))
-    if (Fits(*rule, words)) return static_cast<int>(rule - RecordRules);
-  return -1;
+// The first rule the words fit, in the table's order; null when none does
+// (an empty line fits none).
+const TRecordRule* RuleFor(const TWords& words) {
+  if (words.Count() == 1 && words[0].empty()) return nullptr;
+  for (const TRecordRule* rule : ruleIndex.For(words[0]))
+    if (Fits(*rule, words)) return rule;
+  return nullptr;
 }
 
-void JwwApplyRule(int rule, const TJwwWords& words) { RecordRules[rule].apply(words); }
+void Apply(const TWords& words) {
+  if (const TRecordRule* rule = RuleFor(words)) rule->apply(words);
+}
+
+// ---- Taking a block's lines apart ---------------------------------------------
+
+// Bit k of each mask stands for byte k of a window of 64 bytes.
+struct TMasks {
+  uint64_t blanks;  // blank or tab
+  // Where a run of plain words stops: LF, CR and every other control byte,
+  // the bytes from 0x80 up, double quote and equals sign.
+  uint64_t stops;
+};
+
+constexpr size_t WindowBytes = 64;
+
+#if defined(__SSE2__) || defined(_M_X64)
+TMasks MasksOf(const char* p) {
+  TMasks masks{0, 0};
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+    // Signed compare: bytes from 0x80 up are negative, so "below 0x21" takes
+    // them in as well.
+    const __m128i low = _mm_cmplt_epi8(x, _mm_set1_epi8(0x21));
+    const __m128i quoteOrEquals =
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('=')));
+    const __m128i stops = _mm_or_si128(_mm_andnot_si128(blanks, low), quoteOrEquals);
+    masks.blanks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(blanks))} << (16 * k);
+    masks.stops |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(stops))} << (16 * k);
+  }
+  return masks;
+}
+#else
+TMasks MasksOf(const char* p) {
+  TMasks masks{0, 0};
+  for (size_t k = 0; k < WindowBytes; ++k) {
+    const auto c = static_cast<unsigned char>(p[k]);
+    const bool blank = c == ' ' || c == '\t';
+    if (blank) masks.blanks |= uint64_t{1} << k;
+    if ((!blank && (c < 0x21 || c >= 0x80)) || c == '"' || c == '=') masks.stops |= uint64_t{1} << k;
+  }
+  return masks;
+}
+#endif
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// True when no byte of a quoted text is one the rules drop (a control byte,
+// 0xFE or 0xFF): the text is then its bytes as they stand. (The rules keep
+// such a byte after a lead byte; the full rules sort that case out.)
+bool AllTextBytes(const char* p, size_t size) {
+  size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  for (; i + 16 <= size; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x);
+    const __m128i high = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(0xFE))), x);
+    if (_mm_movemask_epi8(_mm_or_si128(control, high)) != 0) return false;
+  }
+#endif
+  for (; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c < 0x20 || c > 0xFD) return false;
+  }
+  return true;
+}
+
+// Whether the last byte of a text starting at a character's start is a lead
+// byte without its second: the run of lead-valued bytes at the end pairs up
+// from its start, since a byte of any other value ends a character.
+bool EndsInLoneLead(const char* p, size_t size) {
+  size_t run = 0;
+  while (run < size && IsLeadByte(static_cast<unsigned char>(p[size - 1 - run]))) ++run;
+  return run % 2 == 1;
+}
+
+enum class TLine {
+  Split,       // the words are in the list
+  EndMark,     // a Ctrl-Z line: the file ends
+  Incomplete,  // the line's end is not in the buffer yet
+};
+
+// The bytes read so far, with Slack readable bytes after them, and the
+// masks of the window last looked at.
+class TBlock {
+ public:
+  static constexpr size_t Slack = WindowBytes;
+
+  TBlock(char* base, size_t size, bool last) : base_(base), size_(size), last_(last) {}
+
+  // Takes the line at `at` apart; `at` moves past its line end when it is
+  // complete.
+  TLine Take(size_t& at, TWords& words);
+
+ private:
+  const TMasks& Window(size_t start) {
+    if (start != windowAt_) {
+      window_ = MasksOf(base_ + start);
+      if (start + WindowBytes > size_) window_.stops |= ~uint64_t{0} << (size_ - start);  // no bytes there yet
+      windowAt_ = start;
+    }
+    return window_;
+  }
+  TLine TakeText(size_t& at, size_t quote, TWords& words);
+  TLine TakeByRules(size_t& at, TWords& words);
+  TLine SkipRest(size_t& at, size_t from);
+  // The LF ending the line at from, or size_ when there is none yet.
+  size_t LineFeed(size_t from) const {
+    const void* lf = std::memchr(base_ + from, '\n', size_ - from);
+    return lf == nullptr ? size_ : static_cast<size_t>(static_cast<const char*>(lf) - base_);
+  }
+
+  char* base_;
+  size_t size_;
+  bool last_;  // the file ends with these bytes
+  size_t windowAt_ = SIZE_MAX;
+  TMasks window_{};
+};
+
+TLine TBlock::Take(size_t& at, TWords& words) {
+  words.Clear();
+  auto add = [&](size_t from, size_t to) { return words.Add(std::string_view(base_ + from, to - from)); };
+  bool open = false;  // a word runs on from the window before
+  size_t openAt = 0;
+  for (size_t pos = at;;) {
+    const size_t start = pos & ~(WindowBytes - 1);
+    const TMasks& masks = Window(start);
+    const size_t shift = pos - start;
+    const size_t span = WindowBytes - shift;  // bits from pos to the window's end
+    const uint64_t stops = masks.stops >> shift;
+    const size_t limit = stops != 0 ? static_cast<size_t>(std::countr_zero(stops)) : span;
+    const uint64_t before = limit == 64 ? ~uint64_t{0} : (uint64_t{1} << limit) - 1;
+    const uint64_t word = ~(masks.blanks >> shift) & before;
+    const uint64_t wordBefore = (word << 1) | (open ? 1 : 0);
+    uint64_t starts = word & ~wordBefore;
+    // The byte after each word; one at the stop counts, one past the window not.
+    uint64_t ends = ~word & wordBefore & (stops != 0 ? before | (uint64_t{1} << limit) : before);
+    if (open && ends != 0) {
+      open = false;
+      const size_t to = pos + static_cast<size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      if (!add(openAt, to) && to < pos + limit) return SkipRest(at, to);
+    }
+    while (starts != 0) {
+      const size_t from = pos + static_cast<size_t>(std::countr_zero(starts));
+      starts &= starts - 1;
+      if (ends == 0) {  // ends in a later window
+        open = true;
+        openAt = from;
+        break;
+      }
+      const size_t to = pos + static_cast<size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      if (!add(from, to) && to < pos + limit) return SkipRest(at, to);
+    }
+    if (stops == 0) {
+      pos += span;
+      continue;
+    }
+    const size_t stop = pos + limit;
+    const size_t count = static_cast<size_t>(words.Count());
+    size_t next = 0;
+    if (stop == size_) {
+      if (!last_) return TLine::Incomplete;
+      next = stop;  // the last line needs no line end
+    } else if (base_[stop] == '\n') {
+      next = stop + 1;
+    } else if (base_[stop] == '\r' && stop + 1 < size_ && base_[stop + 1] == '\n') {
+      next = stop + 2;
+    } else if (base_[stop] == '"' && (stop == at || IsBlank(base_[stop - 1])) && count < TWords::MaxWords) {
+      return TakeText(at, stop, words);
+    } else {
+      return TakeByRules(at, words);
+    }
+    // After blanks (or on an empty line) the last word is empty.
+    if (count < TWords::MaxWords && (stop == at || IsBlank(base_[stop - 1]))) add(stop, stop);
+    at = next;
+    return TLine::Split;
+  }
+}
+
+// A double quote at a word's start: the rest of the line is one word.
+TLine TBlock::TakeText(size_t& at, size_t quote, TWords& words) {
+  const size_t lf = LineFeed(quote + 1);
+  if (lf == size_ && !last_) return TLine::Incomplete;
+  size_t end = lf;
+  if (end > quote + 1 && base_[end - 1] == '\r') --end;  // the CR of CR LF
+  const char* const text = base_ + quote + 1;
+  size_t size = end - quote - 1;
+  if (!AllTextBytes(text, size)) return TakeByRules(at, words);
+  if (EndsInLoneLead(text, size)) --size;  // the rules drop it
+  words.Add(std::string_view(text, size));
+  at = lf == size_ ? lf : lf + 1;
+  return TLine::Split;
+}
+
+// Any other line by the byte-by-byte rules, once its CRs are gone.
+TLine TBlock::TakeByRules(size_t& at, TWords& words) {
+  const size_t lf = LineFeed(at);
+  if (lf == size_ && !last_) return TLine::Incomplete;
+  const std::string_view line = DropCarriageReturns(base_ + at, base_ + lf);
+  at = lf == size_ ? lf : lf + 1;
+  if (!line.empty() && line[0] == '\x1A') return TLine::EndMark;
+  words.Split(line);
+  return TLine::Split;
+}
+
+// The word list is full: the rest of the line is dropped.
+TLine TBlock::SkipRest(size_t& at, size_t from) {
+  const size_t lf = LineFeed(from);
+  if (lf == size_ && !last_) return TLine::Incomplete;
+  at = lf == size_ ? lf : lf + 1;
+  return TLine::Split;
+}
+
+// Blocks of this size stay in the processor's second-level cache while
+// their lines are taken apart.
+constexpr size_t BlockBytes = size_t{256} << 10;
+
+}  // namespace
 
 void JwwParseLine(std::string_view line) {
   TWords& words = LineWords();
   words.Split(line);
-  if (const int rule = JwwRuleFor(words); rule >= 0) JwwApplyRule(rule, words);
+  Apply(words);
+}
+
+// The buffer holds the unread part of a line and the next block after it;
+// a line longer than the buffer doubles it.
+bool JwwReadFile(const std::filesystem::path& path) {
+  if (!IsFile(path)) return false;
+  TBlockReader file(path);
+  if (!file.IsOpen()) return false;
+  std::string buffer;
+  size_t capacity = file.Unread() < BlockBytes ? static_cast<size_t>(file.Unread()) + 1 : BlockBytes;
+  size_t begin = 0, end = 0;  // the bytes read and not yet applied
+  TWords& words = LineWords();
+  for (;;) {
+    std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+    end -= begin;
+    begin = 0;
+    if (end == capacity) capacity *= 2;
+    try {
+      if (buffer.size() < capacity + TBlock::Slack) buffer.resize(capacity + TBlock::Slack);
+    } catch (const std::bad_alloc&) {
+      return false;  // a line longer than memory: what was read stays
+    }
+    const int64_t got = file.Read(buffer.data() + end, capacity - end);
+    if (got < 0) return false;
+    end += static_cast<size_t>(got);
+    const bool last = file.Unread() == 0;
+    TBlock block(buffer.data(), end, last);
+    while (begin < end) {
+      const TLine line = block.Take(begin, words);
+      if (line == TLine::Incomplete) break;
+      if (line == TLine::EndMark) return true;
+      Apply(words);
+    }
+    if (last) return true;
+  }
 }

@@ -1,6 +1,7 @@
 // Typed arithmetic: a refused text leaves the value alone, an accepted one is
 // finite, a number alone is what TextToFloat reads, and neither a trailing
-// "*1" nor the case of the exponent's letter changes a result's bits.
+// "*1" nor the case of the exponent's letter changes a result's bits. A
+// named operand "#A" of value 1 counts as "(1)" would.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,24 @@ void CheckNumberAlone(std::string_view text, bool valid, double value) {
   }
 }
 
+// "#A" as the caller's name for 1, against the text with "(1)" in its place.
+void CheckNamedOperand(std::string_view text) {
+  if (text.find('#') == std::string_view::npos || std::count(text.begin(), text.end(), '(') > 90) return;
+  const TExprOperand one = [](std::string_view rest, size_t& length, double& value) {
+    if (rest.substr(0, 2) != "#A") return false;
+    length = 2;
+    value = 1;
+    return true;
+  };
+  std::string spelled(text);
+  for (size_t at = spelled.find("#A"); at != std::string::npos; at = spelled.find("#A", at))
+    spelled.replace(at, 2, "(1)");
+  double named = Untouched, plain = Untouched;
+  const bool valid = EvalExpression(text, named, one);
+  FUZZ_CHECK(valid == EvalExpression(spelled, plain));
+  FUZZ_CHECK(SameBits(named, plain));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   double value = 0;
   const bool valid = Evaluate(text, value);
   CheckNumberAlone(text, valid, value);
+  CheckNamedOperand(text);
   if (!valid) return 0;
 
   double again = 0;

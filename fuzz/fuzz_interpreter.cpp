@@ -3,6 +3,8 @@
 // would), the rest are entries separated by LF; a lone ESC byte is the Esc
 // key, a lone Ctrl-P or Ctrl-N byte the Up or Down key. Invariants: no crash, at most 101 log lines, a closed form
 // takes no more entries, and the mode and step stay where the commands can take them.
+// The host's file selects one entity of each kind references treat apart,
+// so that "#…" entries reach every key and crossing.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::remove(dir / "rv52.dat");
   std::filesystem::remove(dir / "rv52.txt");
   std::filesystem::remove(dir / "rv52.his");
-  std::filesystem::remove(dir / "JWC_TEMP.TXT");
+  static constexpr std::string_view Selection =
+      "hk 0\r\nhp1 5 5\r\n0 0 100 0\r\n30 -10 30 50\r\nci 50 30 10\r\nci 0 0 10 0 90 1 0\r\n"
+      "ci 0 0 10 0 90 0.5 0\r\npt 10 20\r\nsl 1 2 3 4\r\n-1e308 0 1e308 0\r\nci 8 0 5\r\n";
+  WriteScratch(dir / "JWC_TEMP.TXT", reinterpret_cast<const uint8_t*>(Selection.data()), Selection.size());
   TForm1 form(dir / "rv52");
   form.FormShow();
   const int startMode = static_cast<int8_t>(data[0]) % 20;

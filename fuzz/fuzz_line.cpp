@@ -1,33 +1,30 @@
-// Single lines: the tokenizer's ways agree, and the record rules take any
-// line. The input is viewed in place, so a read past its end is caught; the
-// in-place way gets a copy followed by the bytes it may read.
+// Single lines: the byte-by-byte rules take any line into at most 32 words,
+// the record rules take any words, and the line read as a whole file (the
+// reader's own way of taking lines apart) gives the state of the rules.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "../tests/JwwStateText.h"
 #include "FuzzSupport.h"
 #include "JwwGaibu.h"
 #include "JwwWords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
-  TJwwWords fast, rules;
-  fast.Split(line);
-  rules.SplitWithRules(line);
-  FUZZ_CHECK(fast.Count() == rules.Count());
-  FUZZ_CHECK(fast.HasEquals() == rules.HasEquals() || fast.Count() == TJwwWords::MaxWords);
-  FUZZ_CHECK(fast.Count() >= 1 && fast.Count() <= TJwwWords::MaxWords);
-  for (int k = 0; k < fast.Count(); ++k) FUZZ_CHECK(fast[k] == rules[k]);
-  const std::string lying = std::string(line) + std::string(TJwwWords::Slack, 'w');
-  TJwwWords inPlace;
-  inPlace.SplitInPlace(std::string_view(lying.data(), size));
-  FUZZ_CHECK(inPlace.Count() == rules.Count());
-  for (int k = 0; k < inPlace.Count(); ++k) FUZZ_CHECK(inPlace[k] == rules[k]);
-  static bool initialised = false;
-  if (!initialised || Jww.EntOrder.size() > 100000) {
-    JwwInit();
-    initialised = true;
-  }
+  TJwwWords words;
+  words.Split(line);
+  FUZZ_CHECK(words.Count() >= 1 && words.Count() <= TJwwWords::MaxWords);
+  for (int k = 0; k < words.Count(); ++k) FUZZ_CHECK(words[k].size() <= size);
+  // One line: no LF in it, no CR (the line reader drops those) and no Ctrl-Z at its start.
+  if (line.find_first_of("\r\n") != std::string_view::npos || (size > 0 && line[0] == '\x1A')) return 0;
+  JwwInit();
   JwwParseLine(line);
+  const std::string byRules = rv52test::StateText();
+  const auto path = ScratchDir() / "line.txt";
+  WriteScratch(path, data, size);
+  JwwInit();
+  FUZZ_CHECK(JwwReadFile(path));
+  FUZZ_CHECK(rv52test::StateText() == byRules);
   return 0;
 }

@@ -1,6 +1,7 @@
-// The lenient conversions and blank stripping: no read past the text (past
-// the slack for the padded read), a finite result always, the value from_chars gives wherever from_chars
-// takes the whole text, and the general format read back unchanged.
+// The conversions and blank stripping: no read past the text, a finite
+// result always, the strict parse and the lenient one agree, the value
+// from_chars gives wherever from_chars takes the whole text, and the general
+// format read back unchanged.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)TextToInt(text);
   const double read = TextToFloat(text);
   FUZZ_CHECK(std::isfinite(read));
+  double strict = -1;
+  if (ParseReal(text, strict))
+    FUZZ_CHECK(std::memcmp(&read, &strict, sizeof read) == 0);
+  else
+    FUZZ_CHECK(read == 0 && strict == -1);
   // A text that starts with a digit or minus-digit and that from_chars takes
   // whole and in range is a number of the syntax: the same double, bit for bit.
   const size_t digitAt = size > 0 && text[0] == '-' ? 1 : 0;
@@ -22,16 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double expected = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + size, expected);
     if (error == std::errc() && end == text.data() + size) FUZZ_CHECK(std::memcmp(&read, &expected, sizeof read) == 0);
-  }
-  // Read a word at a time, with digits after the text that must not count.
-  std::string padded(text);
-  padded.append(NumberSlack, '7');
-  const double readPadded = TextToFloatPadded(std::string_view(padded.data(), size));
-  FUZZ_CHECK(std::memcmp(&read, &readPadded, sizeof read) == 0);
-  for (TNumberPath path : {TNumberPath::Words, TNumberPath::Ssse3}) {
-    if (!NumberPathAvailable(path)) continue;
-    const double readBy = TextToFloatPaddedBy(path, std::string_view(padded.data(), size));
-    FUZZ_CHECK(std::memcmp(&read, &readBy, sizeof read) == 0);
   }
   const std::string stripped = StripBlanks(text);
   FUZZ_CHECK(stripped.size() <= text.size());

@@ -1,34 +1,56 @@
 // The exchange-file reader on whole files: any bytes are read to the end,
+// into the same state as the plain way gives (the lines one by one, split
+// byte by byte), also placed across the border of the reader's first block;
 // the same way each time after a reset, and a second read without a reset
-// (which goes on in the first read's context) keeps every table in shape;
-// worker threads taking small chunks apart ahead leave the same state.
+// (which goes on in the first read's context) keeps every table in shape.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "../tests/JwwStateText.h"
+#include "FileIO.h"
 #include "FuzzSupport.h"
 #include "JwwGaibu.h"
 
 namespace {
 
-// Chunks of a few bytes put line ends, lone CRs and the Ctrl-Z line at a
-// chunk's border; the first bytes pick the chunk size and the workers.
-bool ThreadedReadAgrees(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+constexpr size_t Block = size_t{256} << 10;
+
+std::string PlainState(const std::filesystem::path& path) {
   JwwInit();
-  if (!JwwReadFile(path, {64 * 1024, 0})) return false;
-  const std::string alone = rv52test::StateText();
-  const size_t chunkBytes = 1 + (size > 0 ? data[0] % 97 : 0);
-  const int workers = 1 + (size > 1 ? data[1] % 3 : 0);
+  TLineReader reader(path, TLoneCr::Dropped);
+  std::string_view line;
+  while (reader.Next(line) && (line.empty() || line[0] != '\x1A')) JwwParseLine(line);
+  return rv52test::StateText();
+}
+
+bool ReadsAsPlain(const std::filesystem::path& path) {
+  const std::string plain = PlainState(path);
   JwwInit();
-  return JwwReadFile(path, {chunkBytes, workers}) && rv52test::StateText() == alone;
+  return JwwReadFile(path) && rv52test::StateText() == plain;
+}
+
+// Odd first bytes put the input across the first block's border, up to
+// 127 bytes into it, after one line that fills the block up to there.
+std::string Placed(const uint8_t* data, size_t size) {
+  std::string bytes;
+  if (size > 0 && data[0] % 2 == 1) {
+    const size_t into = data[0] / 2;
+    bytes.assign(Block - into - 2, 'z');
+    bytes += "\r\n";
+  }
+  bytes.append(reinterpret_cast<const char*>(data), size);
+  return bytes;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto path = ScratchDir() / "JWC_TEMP.TXT";
+  const std::string placed = Placed(data, size);
+  WriteScratch(path, reinterpret_cast<const uint8_t*>(placed.data()), placed.size());
+  FUZZ_CHECK(ReadsAsPlain(path));
   WriteScratch(path, data, size);
-  FUZZ_CHECK(ThreadedReadAgrees(path, data, size));
   JwwInit();
   FUZZ_CHECK(JwwReadFile(path));
   const size_t entities = Jww.EntOrder.size();

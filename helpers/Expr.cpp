@@ -1,6 +1,5 @@
 #include "Expr.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -11,38 +10,6 @@ namespace {
 // Deep enough for any typed entry; shallow enough that a hostile text of
 // opening parentheses cannot exhaust the stack.
 constexpr int MaxNesting = 100;
-
-// The value of an exponent's digits (after "E"), saturating far beyond
-// any text's length: only whether it outweighs the mantissa's places matters.
-int64_t SaturatedExponent(std::string_view exponent) {
-  const bool negative = !exponent.empty() && exponent[0] == '-';
-  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.remove_prefix(1);
-  int64_t value = 0;
-  for (char c : exponent)
-    if (value < (int64_t{1} << 40)) value = value * 10 + (c - '0');
-  return negative ? -value : value;
-}
-
-// Whether a number text of valid syntax stands for a value of 1 or more.
-bool AtLeastOne(std::string_view number) {
-  const size_t exponentAt = std::min(number.find_first_of("Ee"), number.size());
-  const std::string_view mantissa = number.substr(0, exponentAt);
-  const size_t first = mantissa.find_first_of("123456789");
-  if (first == std::string_view::npos) return false;
-  const auto point = static_cast<int64_t>(std::min(mantissa.find('.'), mantissa.size()));
-  // The power of ten of the first nonzero digit.
-  const int64_t place = point - static_cast<int64_t>(first) - (static_cast<int64_t>(first) < point ? 1 : 0);
-  const int64_t exponent = exponentAt < number.size() ? SaturatedExponent(number.substr(exponentAt + 1)) : 0;
-  return place + exponent >= 0;
-}
-
-// TextToFloat reads a number beyond the double range as 0; of the nonzero
-// numbers it reads as 0, those of 1 or more overflowed (the others
-// underflowed, and rightly round to 0).
-bool ReadNumber(std::string_view number, double& value) {
-  value = TextToFloat(number);
-  return value != 0 || !AtLeastOne(number);
-}
 
 bool Apply(char op, double left, double right, double& result) {
   switch (op) {
@@ -58,7 +25,7 @@ bool Apply(char op, double left, double right, double& result) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  Parser(std::string_view text, const TExprOperand* named) : text_(text), named_(named) {}
 
   bool Whole(double& value) { return Sum(value) && at_ == text_.size(); }
 
@@ -96,23 +63,42 @@ class Parser {
       --depth_;
       return true;
     }
+    if (named_ != nullptr && at_ < text_.size() && text_[at_] == '#') return Named(value);
     const size_t length = RealNumberLength(text_.substr(at_));
     if (length == 0) return false;
     const std::string_view number = text_.substr(at_, length);
     at_ += length;
-    return ReadNumber(number, value);
+    return ParseReal(number, value);  // refused only beyond the double range
+  }
+
+  bool Named(double& value) {
+    size_t length = 0;
+    if (!(*named_)(text_.substr(at_), length, value) || length == 0 || length > text_.size() - at_) return false;
+    at_ += length;
+    return std::isfinite(value);
   }
 
   std::string_view text_;
+  const TExprOperand* named_;
   size_t at_ = 0;
   int depth_ = 0;
 };
 
 }  // namespace
 
-bool EvalExpression(std::string_view text, double& value) {
+namespace {
+
+bool Evaluate(std::string_view text, double& value, const TExprOperand* named) {
   double result = 0;
-  if (!Parser(text).Whole(result)) return false;
+  if (!Parser(text, named).Whole(result)) return false;
   value = result;
   return true;
+}
+
+}  // namespace
+
+bool EvalExpression(std::string_view text, double& value) { return Evaluate(text, value, nullptr); }
+
+bool EvalExpression(std::string_view text, double& value, const TExprOperand& operand) {
+  return Evaluate(text, value, &operand);
 }

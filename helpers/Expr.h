@@ -2,6 +2,8 @@
 // entered where a number is asked for.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
 
 // True, with its value, when the whole text is an expression: numbers of
@@ -14,3 +16,11 @@
 // them), a number beyond the double range, a division by zero, a result
 // that is not finite, or parentheses nested too deep.
 bool EvalExpression(std::string_view text, double& value);
+
+// An operand the caller names, written from "#" on (such as "#2R"): given
+// the text from that "#" to the end, it gives how many characters it takes
+// and its value, or false to make the whole expression invalid.
+using TExprOperand = std::function<bool(std::string_view text, size_t& length, double& value)>;
+
+// The same, with named operands wherever a number may stand.
+bool EvalExpression(std::string_view text, double& value, const TExprOperand& operand);

@@ -40,46 +40,53 @@ bool (*readCancel)() = nullptr;
 
 bool CancelAsked() { return readCancel != nullptr && readCancel(); }
 
-// Reads up to room bytes of what is left of the file; unread goes down by
-// what came, to 0 when the file was cut short since it was opened. -1 on an
-// error.
-int64_t ReadRest(TReadHandle& file, uint64_t& unread, char* into, size_t room) {
-  const int64_t got = ReadFileBlock(file, into, unread < room ? static_cast<size_t>(unread) : room);
-  if (got == 0) unread = 0;
-  if (got > 0) unread -= static_cast<uint64_t>(got);
-  return got;
-}
-
 }  // namespace
 
 void SetReadCancel(bool (*cancel)()) { readCancel = cancel; }
 
 bool ReadCancelAsked() { return CancelAsked(); }
 
-TLineReader::TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size_t blockSize) : loneCr_(loneCr) {
+TBlockReader::TBlockReader(const std::filesystem::path& path) {
   open_ = OpenRegularFile(path, file_);
   failed_ = !open_;
   unread_ = file_.Size;
+}
+
+TBlockReader::~TBlockReader() { CloseReadFile(file_); }
+
+int64_t TBlockReader::Read(char* into, size_t size) {
+  if (failed_) return -1;
+  if (unread_ == 0) return 0;
+  if (CancelAsked()) {
+    failed_ = cancelled_ = true;
+    return -1;
+  }
+  const int64_t got = ReadFileBlock(file_, into, unread_ < size ? static_cast<size_t>(unread_) : size);
+  if (got < 0) failed_ = true;
+  if (got == 0) unread_ = 0;  // cut short since the open
+  if (got > 0) unread_ -= static_cast<uint64_t>(got);
+  return got;
+}
+
+TLineReader::~TLineReader() = default;
+
+TLineReader::TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size_t blockSize)
+    : file_(path), loneCr_(loneCr) {
   // A small file needs no large block.
+  const uint64_t size = file_.Unread();
   try {
-    buffer_.resize((unread_ < blockSize ? static_cast<size_t>(unread_) + 1 : blockSize) + Slack);
+    buffer_.resize(size < blockSize ? static_cast<size_t>(size) + 1 : blockSize);
   } catch (const std::bad_alloc&) {
     failed_ = true;
   }
 }
 
-TLineReader::~TLineReader() { CloseReadFile(file_); }
-
 // Moves the unread tail to the front, grows the buffer when a single line
 // fills it, and appends the next block. False when nothing more came.
 bool TLineReader::Refill() {
-  if (eof_ || failed_) return false;
-  if (unread_ == 0) {
+  if (eof_ || Failed()) return false;
+  if (file_.Unread() == 0) {
     eof_ = true;
-    return false;
-  }
-  if (CancelAsked()) {
-    failed_ = cancelled_ = true;
     return false;
   }
   const size_t tail = end_ - begin_;
@@ -88,25 +95,19 @@ bool TLineReader::Refill() {
   end_ = tail;
   if (end_ == Capacity()) {
     try {
-      buffer_.resize(Capacity() * 2 + Slack);
+      buffer_.resize(Capacity() * 2);
     } catch (const std::bad_alloc&) {
       failed_ = true;  // a line longer than memory: what was read stays
       return false;
     }
   }
-  const int64_t got = ReadRest(file_, unread_, buffer_.data() + end_, Capacity() - end_);
-  if (got < 0) {
-    failed_ = true;
-    return false;
-  }
+  const int64_t got = file_.Read(buffer_.data() + end_, Capacity() - end_);
+  if (got < 0) return false;
   end_ += static_cast<size_t>(got);
-  if (unread_ == 0) eof_ = true;
+  if (file_.Unread() == 0) eof_ = true;
   return got > 0;
 }
 
-namespace {
-
-// The line in [first, last) without its CRs, moved down in place.
 std::string_view DropCarriageReturns(char* first, char* last) {
   if (last != first && last[-1] == '\r') --last;  // the CR of CR LF
   char* cr = static_cast<char*>(std::memchr(first, '\r', static_cast<size_t>(last - first)));
@@ -116,8 +117,6 @@ std::string_view DropCarriageReturns(char* first, char* last) {
     if (*p != '\r') *out++ = *p;
   return {first, static_cast<size_t>(out - first)};
 }
-
-}  // namespace
 
 std::string_view TLineReader::DropCarriageReturns(size_t begin, size_t end) {
   return ::DropCarriageReturns(buffer_.data() + begin, buffer_.data() + end);
@@ -154,7 +153,7 @@ bool TLineReader::Next(std::string_view& line) {
     }
     const size_t unread = end_ - begin_;
     if (!Refill()) {
-      if (failed_ || end_ == begin_) return false;
+      if (Failed() || end_ == begin_) return false;
       // The last line of the file has no line end.
       if (loneCr_ == TLoneCr::Dropped) {
         line = DropCarriageReturns(begin_, end_);
@@ -170,80 +169,6 @@ bool TLineReader::Next(std::string_view& line) {
     scanned = loneCr_ == TLoneCr::Dropped ? begin_ : begin_ + unread;
     if (loneCr_ == TLoneCr::EndsLine && scanned > begin_) --scanned;  // re-check a trailing CR
   }
-}
-
-TChunkReader::TChunkReader(const std::filesystem::path& path, size_t chunkBytes) : chunkBytes_(chunkBytes) {
-  open_ = OpenRegularFile(path, file_);
-  failed_ = !open_;
-  unread_ = file_.Size;
-}
-
-TChunkReader::~TChunkReader() { CloseReadFile(file_); }
-
-bool TChunkReader::Next(TChunk& chunk) {
-  chunk.size = 0;
-  if (failed_ || (unread_ == 0 && carry_.empty())) return false;
-  // A small file needs no large chunk. A reused buffer may be larger than
-  // the chunk (a long line grew it): reading only up to the chunk's size
-  // keeps the chunks even and a cancel looked at between them.
-  size_t capacity = carry_.size() + (unread_ < chunkBytes_ ? static_cast<size_t>(unread_) + 1 : chunkBytes_);
-  try {
-    if (chunk.buffer.size() < capacity + Slack) chunk.buffer.resize(capacity + Slack);
-  } catch (const std::bad_alloc&) {
-    failed_ = true;
-    return false;
-  }
-  std::memcpy(chunk.buffer.data(), carry_.data(), carry_.size());
-  size_t size = carry_.size();
-  carry_.clear();
-  while (unread_ > 0) {
-    if (CancelAsked()) {
-      failed_ = cancelled_ = true;
-      return false;
-    }
-    if (size == capacity) {
-      capacity *= 2;  // one line fills the chunk
-      try {
-        if (chunk.buffer.size() < capacity + Slack) chunk.buffer.resize(capacity + Slack);
-      } catch (const std::bad_alloc&) {
-        failed_ = true;  // a line longer than memory
-        return false;
-      }
-    }
-    const int64_t got = ReadRest(file_, unread_, chunk.buffer.data() + size, capacity - size);
-    if (got < 0) {
-      failed_ = true;
-      return false;
-    }
-    const size_t before = size;
-    size += static_cast<size_t>(got);
-    if (unread_ == 0) break;
-    // Whole lines go out now, the part of a line after the last LF with the next chunk.
-    for (size_t at = size; at > before; --at) {
-      if (chunk.buffer[at - 1] != '\n') continue;
-      try {
-        carry_.assign(chunk.buffer.data() + at, size - at);
-      } catch (const std::bad_alloc&) {
-        failed_ = true;
-        return false;
-      }
-      chunk.size = at;
-      return true;
-    }
-  }
-  chunk.size = size;  // the file's end ends the last line
-  return size > 0;
-}
-
-std::string_view TakeLine(TChunk& chunk, size_t& at) {
-  char* const base = chunk.buffer.data();
-  size_t firstCr = std::string_view::npos;
-  const size_t lf = FindLf(base, at, chunk.size, firstCr);
-  const size_t begin = at;
-  at = lf < chunk.size ? lf + 1 : chunk.size;
-  if (firstCr == std::string_view::npos) return {base + begin, lf - begin};
-  if (firstCr == lf - 1) return {base + begin, lf - 1 - begin};  // CR LF
-  return DropCarriageReturns(base + begin, base + lf);
 }
 
 bool IsFile(const std::filesystem::path& path) {

@@ -16,6 +16,35 @@ enum class TLoneCr {
   EndsLine,  // a CR not followed by LF ends the line, as LF and CR LF do
 };
 
+// A regular file read block by block, up to the size it had when it was
+// opened. A close asked for between blocks (SetReadCancel) ends the reading
+// as a read error.
+class TBlockReader {
+ public:
+  explicit TBlockReader(const std::filesystem::path& path);
+  ~TBlockReader();
+  TBlockReader(const TBlockReader&) = delete;
+  TBlockReader& operator=(const TBlockReader&) = delete;
+
+  bool IsOpen() const { return open_; }
+  // Bytes of the file's size at the open not read yet.
+  uint64_t Unread() const { return unread_; }
+  // Reads up to size bytes into `into`: the count, 0 at the end, -1 on a
+  // read error or a cancel. A file cut short since the open ends early.
+  int64_t Read(char* into, size_t size);
+  // True when opening or reading failed (a cancel included).
+  bool Failed() const { return failed_; }
+  // True when the read was stopped by a close asked for.
+  bool Cancelled() const { return cancelled_; }
+
+ private:
+  TReadHandle file_;
+  uint64_t unread_ = 0;
+  bool open_ = false;
+  bool failed_ = false;
+  bool cancelled_ = false;
+};
+
 // Reads a regular file in large blocks, up to the size it had when it was
 // opened, and hands out its lines without their line ends. A line view
 // stays valid until the next call of Next. Running out of memory for a
@@ -23,81 +52,36 @@ enum class TLoneCr {
 // the reading as a read error.
 class TLineReader {
  public:
-  // Bytes after the end of every line handed out that may be read (their
-  // values are unspecified), so that a line can be scanned in whole blocks.
-  static constexpr size_t Slack = 64;
-
   TLineReader(const std::filesystem::path& path, TLoneCr loneCr, size_t blockSize = 1 << 20);
   ~TLineReader();
   TLineReader(const TLineReader&) = delete;
   TLineReader& operator=(const TLineReader&) = delete;
 
-  bool IsOpen() const { return open_; }
+  bool IsOpen() const { return file_.IsOpen(); }
   // The next line, or false at the end of the file or on a read error.
   bool Next(std::string_view& line);
   // True when opening or reading failed.
-  bool Failed() const { return failed_; }
+  bool Failed() const { return failed_ || file_.Failed(); }
   // True when the read was stopped by a close asked for (Failed is too).
-  bool Cancelled() const { return cancelled_; }
+  bool Cancelled() const { return file_.Cancelled(); }
 
  private:
   bool Refill();
-  size_t Capacity() const { return buffer_.size() - Slack; }
+  size_t Capacity() const { return buffer_.size(); }
   std::string_view DropCarriageReturns(size_t begin, size_t end);
 
-  TReadHandle file_;
-  uint64_t unread_ = 0;  // bytes of the file not yet read into the buffer
+  TBlockReader file_;
   TLoneCr loneCr_;
   std::string buffer_;
   size_t begin_ = 0;  // first unread byte
   size_t end_ = 0;    // one past the last byte read from the file
-  bool open_ = false;
   bool eof_ = false;
-  bool failed_ = false;
-  bool cancelled_ = false;
+  bool failed_ = false;  // out of memory for a long line
 };
 
-// Bytes of whole lines from a file: each chunk ends after a LF, or at the
-// end of the file, and Slack readable bytes follow it in the buffer.
-struct TChunk {
-  std::string buffer;
-  size_t size = 0;
-};
-
-// Reads a regular file in chunks of whole lines, up to the size it had when
-// it was opened, so that the lines of a chunk can be taken apart away from
-// the reading. A line longer than a chunk makes its chunk larger. The same
-// errors and cancel end the reading as for TLineReader.
-class TChunkReader {
- public:
-  static constexpr size_t Slack = TLineReader::Slack;
-
-  TChunkReader(const std::filesystem::path& path, size_t chunkBytes);
-  ~TChunkReader();
-  TChunkReader(const TChunkReader&) = delete;
-  TChunkReader& operator=(const TChunkReader&) = delete;
-
-  bool IsOpen() const { return open_; }
-  // The file's size when it was opened.
-  uint64_t FileSize() const { return file_.Size; }
-  // The next chunk, reusing its buffer; false at the end or on an error.
-  bool Next(TChunk& chunk);
-  bool Failed() const { return failed_; }
-  bool Cancelled() const { return cancelled_; }
-
- private:
-  TReadHandle file_;
-  uint64_t unread_ = 0;
-  size_t chunkBytes_;
-  std::string carry_;  // the start of a line whose end is not read yet
-  bool open_ = false;
-  bool failed_ = false;
-  bool cancelled_ = false;
-};
-
-// The line of chunk at byte `at`, without its line end and with its CRs
-// removed in place (as TLoneCr::Dropped reads); `at` moves past it.
-std::string_view TakeLine(TChunk& chunk, size_t& at);
+// The line in [first, last) without its line end and with every CR
+// removed, moved down in place: the line as TLoneCr::Dropped reads it.
+std::string_view DropCarriageReturns(char* first, char* last);
 
 // Looked at between the blocks of every read: once it returns true, the
 // read stops as a failed one, so that a close asked for during a long read

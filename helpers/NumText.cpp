@@ -7,14 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <cpuid.h>
-#include <tmmintrin.h>
-#define RV52_SSSE3_NUMBERS 1
-#else
-#define RV52_SSSE3_NUMBERS 0
-#endif
-
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -60,16 +52,21 @@ bool ParseDecimal(std::string_view digits, bool negative, int32_t& value) {
 constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-constexpr uint64_t IntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+// An exponent's digits saturate far beyond any text's length: past that only
+// the sign of the number's magnitude matters.
+constexpr int64_t ExponentLimit = int64_t{1} << 40;
 
-// digits / 10^fraction when the digits fit in 53 bits: both are then exact
-// doubles, so the one division gives the nearest double to the decimal.
-bool ExactDecimal(uint64_t digits, size_t fraction, bool negative, double& value) {
-  if (FLT_EVAL_METHOD != 0 || digits > (uint64_t{1} << 53)) return false;  // the division must round once
-  const double magnitude = static_cast<double>(digits) / ExactPowersOfTen[fraction];
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
+// The parts of a number text, as the syntax finds them.
+struct TRealText {
+  bool negative = false;
+  const char* mantissa = nullptr;  // the first digit or point, after the sign
+  const char* whole = nullptr;     // the digits before the point
+  size_t wholeDigits = 0;
+  const char* fraction = nullptr;  // the digits after the point
+  size_t fractionDigits = 0;
+  uint64_t digits = 0;   // all of them as one number, exact up to 19 digits
+  int64_t exponent = 0;  // saturated at +-ExponentLimit
+};
 
 // Eight bytes at p, the first in the lowest byte.
 uint64_t LoadEight(const char* p) {
@@ -106,201 +103,147 @@ uint64_t EightDigitsValue(uint64_t v) {
   return ((v & pairs) * (100 + (uint64_t{1000000} << 32)) + ((v >> 16) & pairs) * (1 + (uint64_t{10000} << 32))) >> 32;
 }
 
-// Digits, point, digits: up to seven whole digits at the front and up to
-// eight after the point, read eight bytes at a time. False when the text
-// has another shape; digits and fraction are then left alone.
-bool ReadPointedEight(const char* p, const char* end, uint64_t& digits, int& fraction) {
-  if constexpr (std::endian::native != std::endian::little) return false;
-  const auto size = end - p;
-  if (size < 8) return false;
-  const uint64_t head = LoadEight(p);
-  const uint64_t headNonDigits = NonDigitBytes(head);
-  if (headNonDigits == 0) return false;
-  const int whole = std::countr_zero(headNonDigits) / 8;
-  const int after = static_cast<int>(size) - whole - 1;
-  if (whole == 0 || p[whole] != '.' || after > 8) return false;
-  const uint64_t tail = LoadEight(end - 8);
-  const uint64_t tailNonDigits = NonDigitBytes(tail);
-  if (after > 0 && tailNonDigits != 0 && std::countl_zero(tailNonDigits) / 8 < after) return false;
-  // The whole digits moved up to the end of eight, the fraction's first
-  // bytes cleared: leading zero digits either way.
-  // (A borrow only runs upwards, from the point into bytes shifted out.)
-  digits = EightDigitsValue((head - 0x3030303030303030u) << (8 * (8 - whole)));
-  if (after > 0) {
-    const uint64_t keep = after == 8 ? ~uint64_t{0} : ~((uint64_t{1} << (8 * (8 - after))) - 1);
-    digits = digits * IntPowersOfTen[after] + EightDigitsValue((tail & keep) - (0x3030303030303030u & keep));
-  }
-  fraction = after;
-  return true;
-}
-
-// The host writes numbers such as -1234.5678: a sign, a few digits and a
-// point. When all the digits together fit in 53 bits, they and the power of
-// ten of the fraction are exact doubles, so a single division gives the
-// nearest double (Clinger's fast path), the same one from_chars gives.
-// Returns false for any other text, which then takes the general way.
-bool ReadShortDecimal(std::string_view text, double& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  if (p == end || !IsDigit(*p)) return false;
-  uint64_t digits = 0;  // wraps past 19 digits, which are then refused
-  int fraction = 0;
-  if (!ReadPointedEight(p, end, digits, fraction)) {
-    if (end - p > 20) return false;  // more than 19 digits and a point
-    const char* const first = p;
-    const char* point = end;
-    for (; p != end; ++p) {
-      const auto digit = static_cast<unsigned char>(*p - '0');
-      if (digit < 10)
-        digits = digits * 10 + digit;
-      else if (*p == '.' && point == end)
-        point = p;
-      else
-        return false;
-    }
-    fraction = point == end ? 0 : static_cast<int>(end - point - 1);
-    if (end - first - (point == end ? 0 : 1) > 19) return false;
-  }
-  return ExactDecimal(digits, static_cast<size_t>(fraction), negative, value);
-}
-
-// Bytes n and up of a word of eight, as ones: the bytes past a text's end.
-uint64_t BytesFrom(size_t n) { return n >= 8 ? 0 : ~uint64_t{0} << (8 * n); }
-
-// The digits of the first `count` bytes of eight (1 to 8, all digits): bytes
+// The value of the first `count` digits (1 to 8) of eight bytes: the bytes
 // above them are shifted out, with any borrow their subtraction caused.
 uint64_t LeadingDigitsValue(uint64_t eight, size_t count) {
   return EightDigitsValue((eight - 0x3030303030303030u) << (8 * (8 - count)));
 }
 
-// Up to eight digits, optionally a point and up to eight more, read as two
-// words whatever the bytes after the text. False for any other shape.
-bool ReadPaddedShortDecimal(std::string_view text, double& value) {
+constexpr uint64_t IntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The digits of digits-point-digits in 8 to 16 bytes, eight bytes at a
+// time without reading past the text: the first eight give the whole
+// digits, the last eight the fraction's. False for any other shape.
+bool PointedDigits(const char* p, size_t size, uint64_t& digits, size_t& fraction) {
   if constexpr (std::endian::native != std::endian::little) return false;
-  const bool negative = !text.empty() && text[0] == '-';
-  const char* const p = text.data() + (negative ? 1 : 0);
-  const size_t size = text.size() - (negative ? 1 : 0);
-  if (size == 0 || size > 17) return false;
+  if (size < 8 || size > 16) return false;
   const uint64_t head = LoadEight(p);
-  const size_t whole = static_cast<size_t>(std::countr_zero(NonDigitBytes(head) | BytesFrom(size))) / 8;
-  if (whole == 0 || (whole == 8 && size > 8 && p[8] != '.')) return false;
-  uint64_t digits = LeadingDigitsValue(head, whole);
-  size_t after = 0;
-  if (whole < size) {
-    if (p[whole] != '.') return false;
-    after = size - whole - 1;
-    if (after > 0) {
-      const uint64_t tail = LoadEight(p + whole + 1);
-      const size_t fractionDigits = static_cast<size_t>(std::countr_zero(NonDigitBytes(tail) | BytesFrom(after))) / 8;
-      if (fractionDigits != after) return false;
-      digits = digits * IntPowersOfTen[after] + LeadingDigitsValue(tail, after);
-    }
-  }
-  return ExactDecimal(digits, after, negative, value);
-}
-
-#if RV52_SSSE3_NUMBERS
-// Sixteen bytes in one register: up to sixteen bytes of digits with at most
-// one point, without a branch on where the point is or how many digits there
-// are (the random lengths of a drawing's numbers defeat branch prediction).
-// The point is squeezed out and the digits moved up against the last lane,
-// so that lane 15 is always the units digit; three multiply-adds then sum the
-// lanes as two numbers of eight digits.
-struct alignas(16) TLanes {
-  uint8_t lane[16];
-};
-
-// CloseUp[k]: lanes from k on take the lane after them, so a point at k goes
-// (k = 16: no point, every lane stays).
-constexpr std::array<TLanes, 17> CloseUpTable() {
-  std::array<TLanes, 17> table{};
-  for (int k = 0; k <= 16; ++k)
-    for (int i = 0; i < 16; ++i) table[k].lane[i] = static_cast<uint8_t>(i < k ? i : i + 1 < 16 ? i + 1 : 0x80);
-  return table;
-}
-constexpr std::array<TLanes, 17> CloseUp = CloseUpTable();
-
-// Sixteen lanes read from byte n on: lane i takes lane i + n - 16 of the
-// digits, or 0 where that is before the first, so n digits end at lane 15.
-constexpr std::array<uint8_t, 32> AlignRightTable() {
-  std::array<uint8_t, 32> table{};
-  for (int j = 0; j < 32; ++j) table[j] = static_cast<uint8_t>(j < 16 ? 0x80 : j - 16);
-  return table;
-}
-alignas(32) constexpr std::array<uint8_t, 32> AlignRight = AlignRightTable();
-
-[[gnu::target("ssse3")]] bool ReadSsse3ShortDecimal(std::string_view text, double& value) {
-  const bool negative = !text.empty() && text[0] == '-';
-  const char* const p = text.data() + (negative ? 1 : 0);
-  const size_t size = text.size() - (negative ? 1 : 0);
-  if (size - 1 >= 16) return false;  // empty, or longer than a register
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
-  const uint32_t inText = (uint32_t{1} << size) - 1;
-  const uint32_t digitBits = static_cast<uint32_t>(_mm_movemask_epi8(isDigit)) & inText;
-  const uint32_t pointBits =
-      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) & inText;
-  if ((digitBits | pointBits) != inText || (pointBits & (pointBits - 1)) != 0 || (digitBits & 1) == 0) return false;
-  const int point = std::countr_zero(pointBits | (uint32_t{1} << 16));
-  const size_t count = size - (pointBits != 0 ? 1 : 0);
-  const size_t after = pointBits != 0 ? size - 1 - static_cast<size_t>(point) : 0;
-  __m128i digits = _mm_shuffle_epi8(values, _mm_load_si128(reinterpret_cast<const __m128i*>(CloseUp[point].lane)));
-  digits = _mm_shuffle_epi8(digits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(AlignRight.data() + count)));
-  const __m128i pairs =
-      _mm_maddubs_epi16(digits, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
-  const __m128i fours16 = _mm_packs_epi32(fours, fours);  // each below 10^4
-  const __m128i eights = _mm_madd_epi16(fours16, _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
-  const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(eights));
-  const auto low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
-  return ExactDecimal(uint64_t{high} * 100000000 + low, after, negative, value);
-}
-#endif
-
-double ReadPaddedByWords(std::string_view text) {
-  if (double value = 0; ReadPaddedShortDecimal(text, value)) return value;
-  return TextToFloat(text);
-}
-
-#if RV52_SSSE3_NUMBERS
-[[gnu::target("ssse3")]] double ReadPaddedBySsse3(std::string_view text) {
-  if (double value = 0; ReadSsse3ShortDecimal(text, value)) return value;
-  return ReadPaddedByWords(text);  // seventeen bytes and more, or another shape
-}
-
-// One look at the processor's feature bits: the compiler's full feature
-// survey asks the processor a dozen times, and in a virtual machine every
-// question is a trip to the hypervisor, at every start.
-bool HasSsse3() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSSE3) != 0;
-}
-#else
-double ReadPaddedBySsse3(std::string_view text) { return ReadPaddedByWords(text); }
-bool HasSsse3() { return false; }
-#endif
-
-// One call through a pointer set once at start: cheaper per number than
-// testing for the processor on every call. Until the pointer is set (calls
-// from other static initialisers) the words read, which gives the same bits.
-double (*PaddedRead)(std::string_view) = ReadPaddedByWords;
-const bool PaddedReadChosen = [] {
-  if (HasSsse3()) PaddedRead = ReadPaddedBySsse3;
+  const uint64_t headNonDigits = NonDigitBytes(head);
+  if (headNonDigits == 0) return false;  // eight whole digits or more
+  const auto whole = static_cast<size_t>(std::countr_zero(headNonDigits)) / 8;
+  const size_t after = size - whole - 1;
+  if (whole == 0 || p[whole] != '.' || after > 8) return false;
+  const uint64_t tail = LoadEight(p + size - 8);
+  const uint64_t tailNonDigits = NonDigitBytes(tail);
+  if (after > 0 && tailNonDigits != 0 && static_cast<size_t>(std::countl_zero(tailNonDigits)) / 8 < after) return false;
+  digits = LeadingDigitsValue(head, whole);
+  if (after > 0) digits = digits * IntPowersOfTen[after] + LeadingDigitsValue(tail >> (8 * (8 - after)), after);
+  fraction = after;
   return true;
-}();
+}
+
+// The shape drawings hold most, an optional minus, digits and an optional
+// point and digits, 19 digits at most: Clinger's fast path at once, without
+// the general syntax. False, value untouched, for any other text.
+bool PlainDecimal(std::string_view text, double& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  p += negative ? 1 : 0;
+  uint64_t digits = 0;
+  size_t fraction = 0;
+  if (!PointedDigits(p, static_cast<size_t>(end - p), digits, fraction)) {
+    const char* const first = p;
+    for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    const size_t whole = static_cast<size_t>(p - first);
+    if (p != end && *p == '.') {
+      const char* const point = p++;
+      for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+      fraction = static_cast<size_t>(p - point - 1);
+    }
+    if (p != end || whole + fraction == 0 || whole + fraction > 19) return false;
+  }
+  if (FLT_EVAL_METHOD != 0 || digits > (uint64_t{1} << 53) || fraction > 22) return false;
+  const double magnitude = static_cast<double>(digits) / ExactPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// Digits from p, added to digits as they come; p moves past them.
+size_t TakeDigits(const char*& p, const char* end, uint64_t& digits) {
+  const char* const first = p;
+  for (; p != end; ++p) {
+    const auto digit = static_cast<unsigned char>(*p - '0');
+    if (digit > 9) break;
+    digits = digits * 10 + digit;  // wraps past 19 digits, which then take the general way
+  }
+  return static_cast<size_t>(p - first);
+}
+
+// True when the whole text follows the real-number syntax. One pass.
+bool ScanReal(std::string_view text, TRealText& real) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p == ' ') ++p;
+  if (p != end && (*p == '+' || *p == '-')) real.negative = *p++ == '-';
+  real.mantissa = real.whole = p;
+  real.wholeDigits = TakeDigits(p, end, real.digits);
+  real.fraction = p;
+  if (p != end && *p == '.') real.fraction = ++p, real.fractionDigits = TakeDigits(p, end, real.digits);
+  if (real.wholeDigits + real.fractionDigits == 0) return false;
+  if (p == end) return true;
+  if (*p != 'E' && *p != 'e') return false;
+  ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p == end || !IsDigit(*p)) return false;
+  for (; p != end && IsDigit(*p); ++p)
+    if (real.exponent < ExponentLimit) real.exponent = real.exponent * 10 + (*p - '0');
+  if (negative) real.exponent = -real.exponent;
+  return p == end;
+}
+
+// Up to 19 digits and a power of ten within 10^22 are exact doubles, so one
+// multiplication or division rounds once to the nearest double (Clinger's
+// fast path). False when the number has another shape.
+bool ExactReal(const TRealText& real, double& magnitude) {
+  if (FLT_EVAL_METHOD != 0 || real.wholeDigits + real.fractionDigits > 19) return false;
+  if (real.digits == 0) return magnitude = 0, true;
+  const int64_t power = real.exponent - static_cast<int64_t>(real.fractionDigits);
+  if (real.digits > (uint64_t{1} << 53) || power < -22 || power > 22) return false;
+  const double exact = static_cast<double>(real.digits);
+  magnitude = power < 0 ? exact / ExactPowersOfTen[-power] : exact * ExactPowersOfTen[power];
+  return true;
+}
+
+// Whether a number beyond the double range is 1 or more (it overflowed)
+// rather than below 1 (it underflowed, and rightly rounds to 0).
+bool AtLeastOne(const TRealText& real) {
+  int64_t place = 0;  // the power of ten of the first nonzero digit
+  size_t k = 0;
+  while (k < real.wholeDigits && real.whole[k] == '0') ++k;
+  if (k < real.wholeDigits) {
+    place = static_cast<int64_t>(real.wholeDigits - k) - 1;
+  } else {
+    k = 0;
+    while (k < real.fractionDigits && real.fraction[k] == '0') ++k;
+    place = -static_cast<int64_t>(k) - 1;
+  }
+  return place + real.exponent >= 0;
+}
 
 }  // namespace
 
-bool NumberPathAvailable(TNumberPath path) { return path == TNumberPath::Words || HasSsse3(); }
-
-double TextToFloatPaddedBy(TNumberPath path, std::string_view text) {
-  return path == TNumberPath::Ssse3 ? ReadPaddedBySsse3(text) : ReadPaddedByWords(text);
+bool ParseReal(std::string_view text, double& value) {
+  if (PlainDecimal(text, value)) return true;
+  TRealText real;
+  if (!ScanReal(text, real)) return false;
+  double magnitude = 0;
+  if (!ExactReal(real, magnitude)) {
+    const char* const end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(real.mantissa, end, magnitude, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+      if (AtLeastOne(real)) return false;
+      magnitude = 0;
+    } else if (ec != std::errc() || ptr != end) {
+      return false;  // cannot happen: the syntax is from_chars's
+    }
+  }
+  value = real.negative ? -magnitude : magnitude;
+  return true;
 }
-
-double TextToFloatPadded(std::string_view text) { return PaddedRead(text); }
 
 int32_t TextToInt(std::string_view text) {
   size_t i = SkipBlanks(text);
@@ -327,47 +270,8 @@ int32_t TextToInt(std::string_view text) {
 }
 
 double TextToFloat(std::string_view text) {
-  if (double value = 0; ReadShortDecimal(text, value)) return value;
-  // The next most common case: a number that starts with a digit (or a minus and
-  // a digit) and that from_chars takes whole follows the syntax below.
-  const size_t digitAt = !text.empty() && text[0] == '-' ? 1 : 0;
-  if (digitAt < text.size() && IsDigit(text[digitAt])) {
-    double value = 0;
-    const char* last = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), last, value, std::chars_format::general);
-    if (ec == std::errc() && ptr == last) return value;
-  }
-  size_t i = SkipBlanks(text);
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i >= text.size()) return 0;
-  const size_t start = i;
-  size_t mantissaDigits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++mantissaDigits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++mantissaDigits;
-  }
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t exponentDigits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
-    if (exponentDigits == 0) return 0;
-  }
-  if (i != text.size()) return 0;
-  if (mantissaDigits == 0) return 0;  // a lone point or a bare exponent
-
   double value = 0;
-  const char* first = text.data() + start;
-  const char* last = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-  // Out of range: overflow has no double, underflow rounds to zero.
-  if (ec != std::errc() || ptr != last) return 0;
-  return negative ? -value : value;
+  return ParseReal(text, value) ? value : 0;
 }
 
 namespace {

@@ -11,23 +11,17 @@
 // text, or a value outside 32 bits, gives 0.
 int32_t TextToInt(std::string_view text);
 
-// Lenient real parse: blanks in front, an optional sign, a mantissa whose
-// digits are optional on both sides of the point, an optional exponent.
-// Gives the double nearest to the text's value; invalid text and values
-// beyond the double range give 0, so callers always get a finite number.
-double TextToFloat(std::string_view text);
+// Strict real parse: the whole text is blanks in front, an optional sign, a
+// mantissa of digits with an optional point and digits (at least one digit
+// in all), and an optional exponent (E or e, an optional sign, at least one
+// digit). True, with the double nearest to the text's value (a value too
+// small for a double rounds to 0); false, with value untouched, for any
+// other text and for a value beyond the double range.
+bool ParseReal(std::string_view text, double& value);
 
-// TextToFloat for a text followed by at least NumberSlack readable bytes,
-// whatever their values: the short numbers most files hold are then read a
-// word at a time without a byte-by-byte look for their end. Same results.
-inline constexpr size_t NumberSlack = 16;
-double TextToFloatPadded(std::string_view text);
-// The ways TextToFloatPadded can take, chosen once by what the processor
-// offers (Ssse3: sixteen bytes in one register; Words: two 8-byte words).
-// Each gives the same bits; both are here so that tests can run each one.
-enum class TNumberPath { Words, Ssse3 };
-bool NumberPathAvailable(TNumberPath path);
-double TextToFloatPaddedBy(TNumberPath path, std::string_view text);
+// Lenient real parse: ParseReal's value, 0 where ParseReal refuses the text,
+// so callers always get a finite number.
+double TextToFloat(std::string_view text);
 
 // The general number format: 15 significant digits, no trailing zeros,
 // scientific notation outside 0.0001 <= |v| < 1E15, "NAN", "INF", "-INF".

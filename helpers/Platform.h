@@ -80,9 +80,6 @@ std::string Utf8ToCp932(std::string_view text);
 void* AllocateChunk(size_t bytes);
 void FreeChunk(void* chunk, size_t bytes);
 
-// The processor cores this process may run on (at least 1).
-int AvailableCores();
-
 #ifdef _WIN32
 std::wstring Cp932ToWide(std::string_view text);
 std::string WideToCp932(std::wstring_view text);

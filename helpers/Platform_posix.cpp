@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -216,14 +215,6 @@ std::string Utf8ToCp932(std::string_view text) {
     out += static_cast<char>(code & 0xFF);
   }
   return out;
-}
-
-int AvailableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  const int count = CPU_COUNT(&cores);
-  return count > 0 ? count : 1;
 }
 
 bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b) {

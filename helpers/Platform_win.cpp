@@ -219,11 +219,3 @@ std::string WideToCp932(std::wstring_view text) { return FromWide(932, text); }
 std::string Cp932ToUtf8(std::string_view text) { return FromWide(CP_UTF8, ToWide(932, text)); }
 
 std::string Utf8ToCp932(std::string_view text) { return FromWide(932, ToWide(CP_UTF8, text)); }
-
-int AvailableCores() {
-  DWORD_PTR process = 0, system = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
-  int count = 0;
-  for (; process != 0; process &= process - 1) ++count;
-  return count > 0 ? count : 1;
-}

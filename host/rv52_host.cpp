@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,7 @@ struct TOptions {
   fs::path firstExchange;
   fs::path log;
   double axis = 0;
-  size_t select = 0;
+  size_t select = SIZE_MAX;  // the whole drawing
   int runs = 1000;
 };
 
@@ -51,7 +52,8 @@ constexpr const char* Usage =
     "             drawing); it is saved back after each element\n"
     "  --svg      the picture written after each element (default drawing.svg)\n"
     "  --axis     the host's axis angle in degrees\n"
-    "  --select   pass the last N elements to the tool as a selection\n"
+    "  --select   pass only the last N elements to the tool as its selection (default:\n"
+    "             all of them; 0: none)\n"
     "  --trace    keep every exchange file written and read in DIR\n"
     "  --first-exchange FILE  give the tool this exchange file at its first start\n"
     "  --runs     start the tool at most N times\n"

@@ -47,6 +47,28 @@ count() { xmllint --xpath "count($1)" "$2"; }
 [ "$(count '//*[@class="axis-angle"]' "$work/drawing.svg")" = 0 ] || fail "an axis angle of 0 is written"
 [ "$(xmllint --xpath 'string(//*[@class="scale-bar-label"])' "$work/drawing.svg")" = 20 ] || fail "the scale bar is not 20 long"
 
+# The host passes its whole drawing as the selection, so the second start
+# can refer to the first element; with --select 0 it passes none and the
+# reference is refused.
+for select in all 0; do
+  sel="$work/select-$select"
+  mkdir "$sel"
+  cp "$tool" "$sel/rv52"
+  touch "$sel/drawing.txt"
+  option=(); [ "$select" = all ] || option=(--select "$select")
+  printf 'L\n0,0\n100,0\n#1S@0,50\n\x1b\n' |
+    "$host" --tool "$sel/rv52" --drawing "$sel/drawing.txt" --svg "$sel/d.svg" --trace "$sel/trace" "${option[@]}" \
+      >"$sel/out" 2>&1 || { cat "$sel/out"; fail "the session with selection $select failed"; }
+  shapes=$(grep -v '^[lph]' "$sel/drawing.txt" | tr -d '\r')
+  if [ "$select" = all ]; then
+    grep -q $'^0 0 100 0\r$' "$sel/trace/002-to-tool.txt" || fail "the second start got no selection"
+    [ "$shapes" = $'0 0 100 0\n100 0 0 50' ] || fail "the reference did not draw: $shapes"
+  else
+    ! grep -q $'^0 0 100 0\r$' "$sel/trace/002-to-tool.txt" || fail "--select 0 passed a selection"
+    [ "$shapes" = '0 0 100 0' ] || fail "a reference without a selection drew: $shapes"
+  fi
+done
+
 # Every marker kind the tool writes, from -7 to 11 and an unknown 0, is a
 # shape of its own in the picture, drawn with the host's axes turned by 30°.
 markers="$work/markers"

@@ -292,6 +292,34 @@ TEST_F(Hostile, ASecondInstanceAnswersHqAndTouchesNothingElse) {
   EXPECT_EQ(RunTool(exe, "").status, 0);  // the lock went with the first
 }
 
+// The tool reads even a large host file on its one thread and starts no
+// other, from start to exit, not even for its signals in line mode: strace
+// sees no clone at all. The file's attributes are the host's.
+TEST_F(Hostile, ALargeFileIsReadOnTheOneThread) {
+  std::string host = "lc5\r\nlt1\r\nlw0\r\n";
+  while (host.size() < (8u << 20)) host += "1234.5678 -2345.6789 3456.789 -4567.8912\r\nci 1 2 3\r\n";
+  WriteBytes(Exchange(), host);
+  WriteBytes(dir / "entries.txt", "L\n0,0\n100,0\n");
+  const fs::path trace = dir / "trace.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open((dir / "entries.txt").c_str(), O_RDONLY);
+    const int nul = open("/dev/null", O_WRONLY);
+    dup2(in, 0);
+    dup2(nul, 1);
+    dup2(nul, 2);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    // The leak checker of a sanitizer build cannot run under ptrace.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    execlp("strace", "strace", "-f", "-qq", "-o", trace.c_str(), "-e", "trace=clone,clone3,fork,vfork", exe.c_str(),
+           nullptr);
+    _exit(127);
+  }
+  ASSERT_EQ(WaitBounded(pid), 0) << "strace is needed";
+  EXPECT_EQ(ReadBytes(trace), "") << "the tool started a thread or a process";
+  EXPECT_EQ(ReadBytes(Exchange()), "0 0 100 0\r\nhr\r\n");
+}
+
 // A file size limit makes the writes past it fail like a full disk; the
 // tool is not killed by SIGXFSZ, and the early "hq" stays.
 TEST_F(Hostile, AFileSizeLimitIsAFailedWrite) {

@@ -157,6 +157,31 @@ TEST_F(Scripted, ArithmeticDrawsAndATypoIsAskedAgain) {
   EXPECT_EQ(ReadBytes(Exchange()), "ly3\r\nhr\r\n");
 }
 
+// The host's selection: listed by "#", a reference taken as the start, a
+// crossing with an offset as the end; a reference naming no entity is asked
+// again. The slots and the next run hold plain numbers.
+TEST_F(Scripted, ReferencesToTheHostsSelection) {
+  const std::string host =
+      "hk 0\r\nlc1\r\nlt1\r\nlw0\r\nhp1 10 10\r\n0 0 100 0\r\n30 -10 30 50\r\nci 50 30 10\r\nlc1\r\n";
+  WriteBytes(Exchange(), host);
+  RunResult r = Run("#\nL\n#1E\n#9E\n#1#2@0,5\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "＞#\n#1 線分 S:0,0 E:100,0\n#2 線分 S:30,-10 E:30,50\n#3 円 C:50,30 R:10\n#H1 10,10\n"
+            "＞L\n線分(LINE)作図\n"
+            "始点≫#1E\n始点：100,0 (#1E)\n"
+            "終点≫#9E\n終点≫#1#2@0,5\n終点：30,5 (#1#2@0,5)\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "100 0 30 5\r\nhr\r\n");
+  EXPECT_EQ(FileLines(State(), StateBaseX, StateBaseY), "30\r\n5\r\n");
+  EXPECT_EQ(FileLines(State(), StateFirstArg, StateFirstArg + 3), "100\r\n0\r\n30\r\n5\r\n");
+
+  WriteBytes(Exchange(), host);
+  r = Run("#H1@#3R,0\n");
+  EXPECT_EQ(r.out, "終点≫#H1@#3R,0\n終点：20,10 (#H1@#3R,0)\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "30 5 20 10\r\nhr\r\n");
+  EXPECT_EQ(Cp932ToUtf8(ReadBytes(dir / "rv52.his")), "#\r\nL\r\n#1E\r\n#9E\r\n#1#2@0,5\r\n#H1@#3R,0\r\n");
+}
+
 TEST_F(Scripted, TheHostsFileDecidesTheAttributes) {
   WriteBytes(Exchange(), "hk 90\r\nlc5\r\nlt2\r\nlw30\r\n");
   const RunResult r = Run("c\n2.5\n0,0\n");

@@ -278,4 +278,22 @@ keys Enter "@12,34"
 wait_screen "@12,34"
 keys C-c
 wait_exit
+
+# 11. References to the host's selection: "#" lists it, one to what is not
+#     there says why on the status line, one that is draws.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
+printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nci 50 30 10\r\n' > "$work/JWC_TEMP.TXT"
+start
+wait_screen "＞"
+keys "#" Enter
+wait_screen "#2 円 C:50,30 R:10"
+keys "L" Enter
+wait_screen "始点≫"
+keys "#2S" Enter
+wait_screen "円にSはありません（使えるのはC F R）"
+keys BSpace "C" Enter
+wait_screen "始点：50,30 (#2C)"
+keys "#1E" Enter
+wait_exit
+expect_file '50 30 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
 echo "tmux test passed"

@@ -619,9 +619,9 @@ expect_file '0 0 1 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 expect_file 'LINE\r\n0,0\r\n1,0\r\n' "$app/rv52.his"
 wait_no_window
 
-# 7. A drawing of 6 MB, read on worker threads while keys are typed at
-#    once: the line takes the file's first attributes, and since its last
-#    ones differ, the colour and type are written before it.
+# 7. A drawing of 6 MB, read while keys are typed at once: the line takes
+#    the file's first attributes, and since its last ones differ, the
+#    colour and type are written before it.
 rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
 {
   printf 'lc1\r\nlt1\r\nlw0\r\n'
@@ -635,6 +635,20 @@ type_entry "0,0"
 type_entry "100,0"
 wait_end "a large drawing"
 expect_file 'lc1\r\nlt1\r\n0 0 100 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+wait_no_window
+
+# 8. A reference to the host's selection: the selected line's end starts
+#    the new line, and the log names the reference after the numbers.
+rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\n' > "$app/JWC_TEMP.TXT"
+start
+type_entry "L"
+type_entry "#1E"
+type_entry "@0,50"
+wait_end "a reference"
+expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+iconv -f CP932 -t UTF-8 "$app/rv52.txt" | tr -d '\r' |
+  cmp -s - <(printf '%s\n' '線分(LINE)作図' '始点：100,0 (#1E)' '終点：100,50') || fail "the log lacks the reference"
 wait_no_window
 
 # The screenshot shows the window: more than a couple of colours.

@@ -333,6 +333,36 @@ class TreeMaker {
   std::mt19937_64 random_;
 };
 
+// Named operands come from the caller: "#A" is 2, "#BB" 10, "#NAN" not a
+// number at all, anything else after "#" refused by the caller.
+TEST(EvalExpression, NamedOperandsFromTheCaller) {
+  const TExprOperand named = [](std::string_view text, size_t& length, double& value) {
+    const struct {
+      std::string_view name;
+      double value;
+    } names[] = {{"#BB", 10}, {"#A", 2}, {"#NAN", std::nan("")}, {"#LONG", 1}};
+    for (const auto& n : names) {
+      if (text.substr(0, n.name.size()) != n.name) continue;
+      length = n.name == "#LONG" ? text.size() + 1 : n.name.size();  // a caller that overreaches
+      value = n.value;
+      return true;
+    }
+    return false;
+  };
+  const ExprCase cases[] = {
+      {"#A", 2},  {"#A*#BB", 20}, {"-#A", -2}, {"(#A+1)*3", 9}, {"#BB/#A-1", 4}, {"#A#BB", {}}, {"#A2", {}},
+      {"#C", {}}, {"#", {}},      {"1+#", {}}, {"#NAN", {}},    {"#NAN*0", {}},  {"#LONG", {}}, {"2*(#A", {}},
+  };
+  for (const auto& c : cases) {
+    double value = Sentinel;
+    const bool ok = EvalExpression(c.text, value, named);
+    EXPECT_EQ(ok, c.expected.has_value()) << c.text;
+    EXPECT_EQ(value, c.expected.value_or(Sentinel)) << c.text;
+  }
+  // Without a caller's names "#" is no operand.
+  EXPECT_EQ(Evaluated("#A"), std::nullopt);
+}
+
 TEST(EvalExpression, AgreesWithRandomTreesBuiltWithTheirValues) {
   TreeMaker maker(0x5eed2026);
   int valid = 0;

@@ -24,24 +24,6 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path, TLoneCr mo
   return lines;
 }
 
-// The lines of a file as the chunk reader gives them, every chunk checked
-// to end after a LF or at the file's end, with its slack after it.
-std::vector<std::string> ReadChunkLines(const std::filesystem::path& path, size_t chunkBytes) {
-  TChunkReader reader(path, chunkBytes);
-  std::vector<std::string> lines;
-  TChunk chunk;
-  uint64_t bytes = 0;
-  while (reader.Next(chunk)) {
-    bytes += chunk.size;
-    EXPECT_GE(chunk.buffer.size(), chunk.size + TChunkReader::Slack);
-    EXPECT_TRUE(chunk.buffer[chunk.size - 1] == '\n' || bytes == reader.FileSize()) << chunkBytes;
-    for (size_t at = 0; at < chunk.size;) lines.emplace_back(TakeLine(chunk, at));
-  }
-  EXPECT_FALSE(reader.Failed());
-  EXPECT_EQ(bytes, reader.FileSize());
-  return lines;
-}
-
 struct LinesCase {
   std::string bytes;
   std::vector<std::string> dropped;   // lone CR dropped
@@ -68,7 +50,6 @@ TEST(LineReader, SplitsAtLineEndsWhateverTheBlockSize) {
       WriteBytes(dir / "f", c.bytes);
       EXPECT_EQ(ReadLines(dir / "f", TLoneCr::Dropped, block), c.dropped) << block << " " << c.bytes;
       EXPECT_EQ(ReadLines(dir / "f", TLoneCr::EndsLine, block), c.endsLine) << block << " " << c.bytes;
-      EXPECT_EQ(ReadChunkLines(dir / "f", block), c.dropped) << block << " " << c.bytes;
     }
   }
 }
@@ -109,7 +90,6 @@ TEST(LineReader, MatchesTheModelOnRandomFiles) {
     for (size_t block : {1, 5, 16, 17, 64, 4096}) {
       ASSERT_EQ(ReadLines(dir / "f", TLoneCr::Dropped, block), ModelLines(bytes, TLoneCr::Dropped)) << block;
       ASSERT_EQ(ReadLines(dir / "f", TLoneCr::EndsLine, block), ModelLines(bytes, TLoneCr::EndsLine)) << block;
-      ASSERT_EQ(ReadChunkLines(dir / "f", block), ModelLines(bytes, TLoneCr::Dropped)) << block;
     }
   }
 }
@@ -160,37 +140,6 @@ TEST(LineReader, AReadStopsAtTheBlockAfterACloseIsAskedFor) {
     result.cancelled = reader.Cancelled();
     return result;
   });
-}
-
-// The same for chunks: the chunks read before the close stay whole.
-TEST(ChunkReader, AReadStopsAtTheChunkAfterACloseIsAskedFor) {
-  ExpectACloseStopsTheReadAtTheNextBlock([](const std::filesystem::path& path) {
-    TChunkReader reader(path, 1024);
-    TCancelledRead result;
-    TChunk chunk;
-    while (reader.Next(chunk))
-      for (size_t at = 0; at < chunk.size; ++result.lines) TakeLine(chunk, at);
-    result.failed = reader.Failed();
-    result.cancelled = reader.Cancelled();
-    return result;
-  });
-}
-
-TEST(ChunkReader, ReadsOnlyTheSizeAtOpenAndReportsAMissingFile) {
-  TempDir dir;
-  EXPECT_FALSE(TChunkReader(dir / "missing", 16).IsOpen());
-  WriteBytes(dir / "f", "a\r\nb\r\n");
-  TChunkReader reader(dir / "f", 2);
-  {
-    std::ofstream grow(dir / "f", std::ios::binary | std::ios::app);
-    grow << "c\r\nd\r\n";
-  }
-  std::vector<std::string> lines;
-  TChunk chunk;
-  while (reader.Next(chunk))
-    for (size_t at = 0; at < chunk.size;) lines.emplace_back(TakeLine(chunk, at));
-  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
-  EXPECT_FALSE(reader.Failed());
 }
 
 // Only regular files are read, whatever a link points at; a file is read

@@ -229,149 +229,58 @@ TEST(FloatToText, RoundTripsThroughTextToFloat) {
   }
 }
 
-// ---- Numbers read a word at a time --------------------------------------
-// TextToFloatPadded against TextToFloat, bit for bit, with the bytes after
-// the text as a reader may leave them: digits and points that would extend
-// the number if they were read as part of it.
-
-double ReadPadded(std::string_view text, char filler) {
-  std::string padded(text);
-  padded.append(NumberSlack, filler);
-  return TextToFloatPadded(std::string_view(padded.data(), text.size()));
-}
+// ---- The strict parse ------------------------------------------------------
+// ParseReal refuses what TextToFloat reads as 0 for being no number or
+// beyond the double range, and takes a value that underflows as 0.
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-TEST(TextToFloatPadded, ReadsEveryShapeAsTextToFloatDoes) {
-  const char* const texts[] = {"",
-                               "-",
-                               "0",
-                               "-0",
-                               "7",
-                               "12345678",
-                               "123456789",
-                               "-99999999",
-                               "12.",
-                               "12.5",
-                               "-37.5",
-                               "1234.5678",
-                               "0.00000001",
-                               "12345678.12345678",
-                               "9007199254.740993",
-                               "99999999.99999999",
-                               "1.234567891",
-                               ".5",
-                               "-.5",
-                               "1e5",
-                               "+1",
-                               " 1",
-                               "1.2.3",
-                               "1-2",
-                               "12a",
-                               "00000000001",
-                               "0.5 ",
-                               "\x80"};
-  for (const char* text : texts)
-    for (char filler : {'7', '.', ' ', '\0', 'e'})
-      EXPECT_TRUE(SameBits(ReadPadded(text, filler), TextToFloat(text))) << text << " + " << filler;
-}
-
-TEST(TextToFloatPadded, ReadsRandomShortNumbersAsTextToFloatDoes) {
-  std::mt19937_64 random(16);
-  const std::string alphabet = "0123456789012345678901234567890123456789.-e+ ";
-  for (int n = 0; n < 200000; ++n) {
-    std::string text;
-    for (size_t k = random() % 19; k > 0; --k) text += alphabet[random() % alphabet.size()];
-    const char filler = alphabet[random() % alphabet.size()];
-    ASSERT_TRUE(SameBits(ReadPadded(text, filler), TextToFloat(text))) << text << " + " << filler;
+TEST(ParseReal, TakesTheWholeTextOrRefusesIt) {
+  constexpr double Untouched = -98765.4321;
+  const struct {
+    const char* text;
+    bool valid;
+    double value;
+  } cases[] = {
+      {"", false, 0},
+      {".", false, 0},
+      {"-", false, 0},
+      {"E5", false, 0},
+      {".E5", false, 0},
+      {"1E", false, 0},
+      {"1e+", false, 0},
+      {"1 ", false, 0},
+      {"\t1", false, 0},
+      {"1.2.3", false, 0},
+      {"0x10", false, 0},
+      {"inf", false, 0},
+      {"1E309", false, 0},
+      {"-1E309", false, 0},
+      {"1.8E308", false, 0},
+      {"0.0000000001E319", false, 0},
+      {"1E99999999999999999999", false, 0},
+      {"1", true, 1},
+      {"  -2.5", true, -2.5},
+      {"+.5", true, 0.5},
+      {"5.", true, 5},
+      {"-0", true, -0.0},
+      {"0E99999999999999999999", true, 0},
+      {"1.7976931348623157E308", true, 1.7976931348623157E308},
+      {"1E-400", true, 0},
+      {"-1E-400", true, -0.0},
+      {"1E-99999999999999999999", true, 0},
+      {"100000000000000000000000E-400", true, 0},
+      {"4.9E-324", true, 4.9E-324},
+      {"1234.5678", true, 1234.5678},
+      {"12345678901234567890123", true, 12345678901234567890123.0},
+      {"9007199254740993", true, 9007199254740992.0},
+  };
+  for (const auto& c : cases) {
+    double value = Untouched;
+    EXPECT_EQ(ParseReal(c.text, value), c.valid) << c.text;
+    EXPECT_TRUE(SameBits(value, c.valid ? c.value : Untouched)) << c.text << " gave " << value;
+    EXPECT_TRUE(SameBits(TextToFloat(c.text), c.valid ? c.value : 0)) << c.text;
   }
 }
-
-// Each way the padded read can take, whichever one this processor chooses:
-// the same texts and random numbers, bit for bit against TextToFloat, with
-// the lengths around the register's sixteen bytes.
-class NumberPaths : public testing::TestWithParam<TNumberPath> {
- protected:
-  void SetUp() override {
-    if (!NumberPathAvailable(GetParam())) GTEST_SKIP() << "not offered by this processor";
-  }
-  double Read(std::string_view text, char filler) const {
-    std::string padded(text);
-    padded.append(NumberSlack, filler);
-    return TextToFloatPaddedBy(GetParam(), std::string_view(padded.data(), text.size()));
-  }
-};
-
-TEST_P(NumberPaths, ReadEveryShapeAsTextToFloatDoes) {
-  const char* const texts[] = {"",
-                               "-",
-                               ".",
-                               "-.",
-                               "0",
-                               "-0",
-                               "-0.0",
-                               "7",
-                               "150",
-                               "-37.5",
-                               "12.25",
-                               "12.",
-                               "1234.5678",
-                               "-1234.5678",
-                               "0.0000000000001",
-                               "123456789012345",
-                               "1234567890123456",
-                               "9007199254740992",
-                               "9007199254740993",
-                               "9999999999999999",
-                               "-9999999999999999",
-                               "999999999999999.9",
-                               "99999999.9999999",
-                               "1.23456789012345",
-                               "12345678.12345678",
-                               "123456789.1234567",
-                               "12345678901234567",
-                               "..5",
-                               "1..5",
-                               ".5",
-                               "5.5.",
-                               "-1-",
-                               "1/2",
-                               "1:2",
-                               "1e5",
-                               "1E5",
-                               "+1",
-                               " 1",
-                               "1 ",
-                               "12a",
-                               "0000000000000001",
-                               "\x80",
-                               "\xB9"};
-  for (const char* text : texts)
-    for (char filler : {'7', '.', ' ', '\0', 'e', '/', ':'})
-      EXPECT_TRUE(SameBits(Read(text, filler), TextToFloat(text))) << text << " + " << filler;
-}
-
-TEST_P(NumberPaths, ReadRandomNumbersAsTextToFloatDoes) {
-  std::mt19937_64 random(1652);
-  const std::string alphabet = "01234567890123456789012345678901234567890123456789.-e/: ";
-  for (int n = 0; n < 300000; ++n) {
-    std::string text;
-    if (n % 2 == 0) {  // the shapes drawings hold: a sign, digits, a point, digits
-      if (random() % 3 == 0) text += '-';
-      for (size_t k = 1 + random() % 10; k > 0; --k) text += static_cast<char>('0' + random() % 10);
-      if (random() % 4 != 0) text += '.';
-      for (size_t k = random() % 9; k > 0; --k) text += static_cast<char>('0' + random() % 10);
-    } else {
-      for (size_t k = random() % 20; k > 0; --k) text += alphabet[random() % alphabet.size()];
-    }
-    const char filler = alphabet[random() % alphabet.size()];
-    ASSERT_TRUE(SameBits(Read(text, filler), TextToFloat(text))) << text << " + " << filler;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(EachPath, NumberPaths, testing::Values(TNumberPath::Words, TNumberPath::Ssse3),
-                         [](const testing::TestParamInfo<TNumberPath>& info) {
-                           return info.param == TNumberPath::Words ? std::string("Words") : std::string("Ssse3");
-                         });
 
 }  // namespace

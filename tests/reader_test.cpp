@@ -1,5 +1,4 @@
 #include <functional>
-#include <random>
 #include <vector>
 
 #include "JwwGaibu.h"
@@ -10,19 +9,10 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-enum class TWay { Fast, InPlace, ByRules };
-
-// The words of a line, the fast way (on a copy, or where the line lies, with
-// bytes after it that are no part of it) or by the byte-by-byte rules.
-Words Split(std::string_view line, TWay way = TWay::Fast) {
+// The words of a line by the byte-by-byte rules.
+Words Split(std::string_view line) {
   TJwwWords words;
-  std::string lying = std::string(line) + std::string(TJwwWords::Slack, 'x');
-  if (way == TWay::ByRules)
-    words.SplitWithRules(line);
-  else if (way == TWay::InPlace)
-    words.SplitInPlace(std::string_view(lying.data(), line.size()));
-  else
-    words.Split(line);
+  words.Split(line);
   Words out;
   for (int k = 0; k < words.Count(); ++k) out.emplace_back(words[k]);
   return out;
@@ -77,47 +67,6 @@ TEST(Tokenizer, KeepsTheFirst32Words) {
   std::string exact;
   for (int k = 0; k < 32; ++k) exact += "w" + std::to_string(k) + " ";
   EXPECT_EQ(Split(exact).size(), 32u);
-}
-
-TEST(Tokenizer, TheFastWayGivesTheWordsOfTheRules) {
-  // Random lines of ASCII words, blanks and tabs, with now and then a byte
-  // that sends the line the slow way.
-  std::mt19937 random(5252);
-  const std::string alphabet = "ab1.-#$@ \t  \t09zZ~!";
-  const std::string rare = "\"=\x01\x82\xB1\xFF\x7F";
-  for (int i = 0; i < 20000; ++i) {
-    std::string line;
-    const int length = static_cast<int>(random() % 200);  // across 64-byte groups and 32 words
-    for (int k = 0; k < length; ++k) {
-      const bool odd = random() % 40 == 0;
-      line += odd ? rare[random() % rare.size()] : alphabet[random() % alphabet.size()];
-    }
-    const Words byRules = Split(line, TWay::ByRules);
-    ASSERT_EQ(Split(line), byRules) << line;
-    ASSERT_EQ(Split(line, TWay::InPlace), byRules) << line;
-  }
-}
-
-// Text lines: words, a quote and a text of any bytes; the fast way takes
-// most of them where they lie and must give the words and the equals sign of
-// the rules.
-TEST(Tokenizer, TheFastWayReadsTextLinesAsTheRulesDo) {
-  std::mt19937 random(1452);
-  const std::string head = "ch 1.5 -2 0 \t";
-  const std::string text = "ab 1\"= \x95\xBD\x82\xA0\xB1\x7F\x01\t\xFE\xFF\x9F\xFD\xE0";
-  for (int i = 0; i < 20000; ++i) {
-    std::string line;
-    for (int k = static_cast<int>(random() % 80); k > 0; --k) line += head[random() % head.size()];
-    line += '"';
-    for (int k = static_cast<int>(random() % 40); k > 0; --k)
-      line += random() % 8 == 0 ? text[random() % text.size()] : text[random() % 3];
-    TJwwWords fast, rules;
-    fast.Split(line);
-    rules.SplitWithRules(line);
-    ASSERT_EQ(Split(line), Split(line, TWay::ByRules)) << line;
-    ASSERT_EQ(Split(line, TWay::InPlace), Split(line, TWay::ByRules)) << line;
-    ASSERT_EQ(fast.HasEquals(), rules.HasEquals()) << line;
-  }
 }
 
 class Reader : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "Expr.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "Polar.h"
+#include "References.h"
 #include "Texts.h"
 #include "Unit1.h"
 
@@ -30,17 +32,32 @@ void CosSin(double radians, double& c, double& s) {
 }
 
 // A coordinate text: empty is 0, anything else must be a valid value.
-bool ReadCoordinate(std::string_view text, double& value) {
+bool ReadCoordinate(std::string_view text, double& value, std::string& reason) {
   value = 0;
-  return text.empty() || EvalExpression(text, value);
+  return text.empty() || EvalWithReferences(text, value, reason);
 }
 
-// The point at distance d and angle degrees (counter-clockwise from the x
-// axis) from (baseX, baseY). The quarter turns are exact, so "@50<90" keeps
-// x to the last bit; other angles go through radians one rounding at a time.
-// A negative angle turns by the positive one with the sine negated rather
-// than by 360 added: it mirrors the positive angle to the last bit and keeps
-// the precision of angles near zero.
+// "D<A": a value on each side of one "<", and no ",".
+bool ReadPolar(std::string_view text, double& d, double& a, std::string& reason) {
+  const size_t less = text.find('<');
+  if (text.find('<', less + 1) != std::string_view::npos || text.find(',') != std::string_view::npos) return false;
+  return EvalWithReferences(text.substr(0, less), d, reason) && EvalWithReferences(text.substr(less + 1), a, reason);
+}
+
+// The x and y texts around the first ",": "7" is (7, 0), ",3" is (0, 3).
+bool ReadCartesian(std::string_view text, double& dx, double& dy, std::string& reason) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return ReadCoordinate(text, dx, reason) && ReadCoordinate({}, dy, reason);
+  return ReadCoordinate(text.substr(0, comma), dx, reason) && ReadCoordinate(text.substr(comma + 1), dy, reason);
+}
+
+}  // namespace
+
+// The quarter turns are exact, so "@50<90" keeps x to the last bit; other
+// angles go through radians one rounding at a time. A negative angle turns
+// by the positive one with the sine negated rather than by 360 added: it
+// mirrors the positive angle to the last bit and keeps the precision of
+// angles near zero.
 void PolarPoint(double baseX, double baseY, double d, double degrees, double& x, double& y) {
   const double r = std::fmod(std::fabs(degrees), 360.0);
   const double mirror = std::signbit(degrees) ? -1.0 : 1.0;
@@ -63,35 +80,39 @@ void PolarPoint(double baseX, double baseY, double d, double degrees, double& x,
   }
 }
 
-// "D<A": a value on each side of one "<", and no ",".
-bool ReadPolar(std::string_view text, double& d, double& a) {
-  const size_t less = text.find('<');
-  if (text.find('<', less + 1) != std::string_view::npos || text.find(',') != std::string_view::npos) return false;
-  return EvalExpression(text.substr(0, less), d) && EvalExpression(text.substr(less + 1), a);
-}
-
-// The x and y texts around the first ",": "7" is (7, 0), ",3" is (0, 3).
-bool ReadCartesian(std::string_view text, double& dx, double& dy) {
-  const size_t comma = text.find(',');
-  if (comma == std::string_view::npos) return ReadCoordinate(text, dx) && ReadCoordinate({}, dy);
-  return ReadCoordinate(text.substr(0, comma), dx) && ReadCoordinate(text.substr(comma + 1), dy);
-}
-
-}  // namespace
-
+// x,y, @dx,dy, D<A or @D<A; or a reference to the selection ("#1E"), which
+// may be followed by an offset from it ("#1E@0,50", "#2C@30<45").
 bool TForm1::GetPoint(double& x, double& y, std::string_view entry) {
+  refusal_.clear();
   const bool relative = !entry.empty() && entry[0] == '@';
-  const std::string_view rest = relative ? entry.substr(1) : entry;
-  const double baseX = relative ? FBaseX : 0;
-  const double baseY = relative ? FBaseY : 0;
+  std::string_view rest = relative ? entry.substr(1) : entry;
+  double baseX = relative ? FBaseX : 0;
+  double baseY = relative ? FBaseY : 0;
+  std::string_view offset;
+  switch (ReadPointReference(entry, FBaseX, FBaseY, baseX, baseY, offset, refusal_)) {
+    case TRefRead::Refused: return false;
+    case TRefRead::Point:
+      if (offset.empty()) {
+        x = FBaseX = baseX;
+        y = FBaseY = baseY;
+        return true;
+      }
+      rest = offset.substr(1);  // after its "@"
+      if (rest.empty()) {
+        refusal_ = Texts::RefusedRefNoOffset;
+        return false;
+      }
+      break;
+    case TRefRead::None: break;
+  }
   double px = 0, py = 0;
   if (rest.find('<') != std::string_view::npos) {
     double d = 0, a = 0;
-    if (!ReadPolar(rest, d, a)) return false;
+    if (!ReadPolar(rest, d, a, refusal_)) return false;
     PolarPoint(baseX, baseY, d, a, px, py);
   } else {
     double dx = 0, dy = 0;
-    if (!ReadCartesian(rest, dx, dy)) return false;
+    if (!ReadCartesian(rest, dx, dy, refusal_)) return false;
     px = baseX + dx;
     py = baseY + dy;
   }
@@ -104,17 +125,20 @@ bool TForm1::GetPoint(double& x, double& y, std::string_view entry) {
 // A point step: the entry as a point, echoed and kept in two slots.
 bool TForm1::EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y) {
   if (!GetPoint(x, y, entry)) {
-    Refuse(Texts::RefusedNotANumber);
+    Refuse(refusal_.empty() ? std::string(Texts::RefusedNotANumber) : refusal_);
     return false;
   }
   EchoPoint(label, slotX, x, y);
   return true;
 }
+
+// The slots get the numbers alone, as if typed; the log line shows the
+// reference they came from as well.
 void TForm1::EchoPoint(const char* label, int slotX, double x, double y) {
   const auto sx = static_cast<size_t>(slotX);
   FArgs[sx] = FloatToText(x);
   FArgs[sx + 1] = FloatToText(y);
-  AddLog(label + FArgs[sx] + "," + FArgs[sx + 1]);
+  AddLog(label + FArgs[sx] + "," + FArgs[sx + 1] + ReferenceNote(entry_));
 }
 
 void TForm1::OutLineAttributes() {

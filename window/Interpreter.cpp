@@ -5,6 +5,7 @@
 #include "Expr.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "References.h"
 #include "Texts.h"
 #include "Unit1.h"
 
@@ -223,15 +224,21 @@ void TForm1::Refuse(std::string reason) {
   view_->StatusChanged();
 }
 
-// Every typed real value may be arithmetic; text that is none is refused,
-// never taken as 0.
+// Every typed real value may be arithmetic, with numbers of the selection
+// among its operands ("#2R*2"); text that is none is refused, never taken
+// as 0.
 bool TForm1::ReadReal(std::string_view entry, double& value) {
-  if (EvalExpression(entry, value)) return true;
-  Refuse(Texts::RefusedNotANumber);
+  refusal_.clear();
+  if (EvalWithReferences(entry, value, refusal_)) return true;
+  Refuse(refusal_.empty() ? std::string(Texts::RefusedNotANumber) : refusal_);
   return false;
 }
 
 bool TForm1::ReadInt(std::string_view entry, int32_t& value) {
+  if (!entry.empty() && entry[0] == '#') {
+    Refuse(Texts::RefusedRefNotHere);
+    return false;
+  }
   if (!IsIntegerText(entry)) {
     Refuse(Texts::RefusedNotANumber);
     return false;
@@ -254,11 +261,14 @@ bool TForm1::ReadRadius(std::string_view entry, double& value) {
 
 void TForm1::ExecCommand() {
   if (Closed) return;
-  const std::string entry = NormalisedEntry(Edit1Text);
+  entry_ = NormalisedEntry(Edit1Text);
+  const std::string& entry = entry_;
   if (entry == Texts::EscEntry || (entry.empty() && FMode != ModeIdle)) {
     Cancel();
     return;
   }
+  if (entry == "#") return ListSelection();
+  if (FMode == ModeIdle && !entry.empty() && entry[0] == '#') return Refuse(Texts::RefusedRefAtIdle);
   if (FMode == ModeIdle) {
     // At idle an empty entry repeats the last command; anything else must be
     // a keyword. While a command runs every entry is its value.
@@ -373,5 +383,12 @@ void TForm1::HelpCommand() {
 
 void TForm1::EchoValue(const char* label, int slot, std::string text, const char* suffix) {
   FArgs[static_cast<size_t>(slot)] = std::move(text);
-  AddLog(label + FArgs[static_cast<size_t>(slot)] + suffix);
+  AddLog(label + FArgs[static_cast<size_t>(slot)] + suffix + ReferenceNote(entry_));
+}
+
+// "#" lists the selection at idle or at any prompt, and the command goes
+// on where it was.
+void TForm1::ListSelection() {
+  for (const std::string& line : SelectionLines()) AddLog(line);
+  ClearInput();
 }

@@ -313,4 +313,10 @@ class TForm1 {
   bool closeAsked_ = false;      // a close came meanwhile and follows the wait
   std::string heldNotice_;       // the last notice of a file waited for
   std::string readNotice_;       // the last notice of a file not read
+  std::string entry_;            // the entry being run, normalised
+  // Why the value being read was refused, when more can be said than that
+  // it is no number (a reference names what is not there).
+  std::string refusal_;
+
+  void ListSelection();
 };

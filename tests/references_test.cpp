@@ -1,0 +1,396 @@
+// References to the host's selection typed at the prompts: "#1E" and its
+// kin as points, "#2R" and its kin inside arithmetic, "#" for the list. The
+// values expected were worked out by hand from the selection below.
+#include <cmath>
+#include <optional>
+
+#include "FormFixture.h"
+#include "JwwEntities.h"
+#include "MyFunc.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Numbered as the reference numbers them.
+constexpr const char* Selection =
+    "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n"
+    "hp1 5 5\r\nhp3ln 7 8\r\n"
+    "0 0 100 0\r\n"                               // 1 line along the x axis
+    "30 -10 30 50\r\n"                            // 2 line x = 30
+    "ci 50 30 10\r\n"                             // 3 circle
+    "ci 0 0 10 0 90 1 0\r\n"                      // 4 quarter arc from (10,0) to (0,10)
+    "ci 0 0 10 0 90 0.5 0\r\n"                    // 5 elliptic arc
+    "pt 10 20\r\n"                                // 6 point
+    "ch 10 70 1 0 abc\r\n"                        // 7 text
+    "sl 1 2 3 4\r\n"                              // 8 no key values
+    "0 0 100 100\r\n"                             // 9 line y = x
+    "50 0 50 1\r\n"                               // 10 line x = 50, parallel to 2
+    "pt 12 34 1 0 3\r\n"                          // 11 marker
+    "BL 3 4 name\r\n"                             // 12 block
+    "msg\r\n0 50 100 50\r\ncs 50 50 1 0 100\r\n"  // 13 dimension along y = 50
+    "ci 8 0 5\r\n"                                // 14 circle
+    "ci 0 0 5\r\n"                                // 15 circle
+    "ci 0 3 5\r\n"                                // 16 circle
+    "-1e308 0 1e308 0\r\n"                        // 17 a line too long to measure
+    "ci 0 8 5\r\n";                               // 18 circle
+
+struct TPointCase {
+  const char* entry;
+  double baseX, baseY;
+  std::optional<std::pair<double, double>> point;  // nothing: refused
+  const char* reason = "";
+};
+
+class References : public FormTest {
+ protected:
+  // A first run with the host's file given.
+  TForm1& StartWith(const char* selection) {
+    std::filesystem::remove(State());
+    WriteBytes(Exchange(), selection);
+    return Start();
+  }
+
+  // At the line's end point prompt with the base point given; the start
+  // point already entered as 1,2.
+  TForm1& AtEndPoint(const char* selection, double baseX, double baseY) {
+    TForm1& f = StartWith(selection);
+    TypeAll({"L", "1,2"});
+    f.FBaseX = baseX;
+    f.FBaseY = baseY;
+    view.refused.clear();
+    return f;
+  }
+
+  // The entry at the end point prompt: the point exactly, or refused with
+  // nothing changed and the reason given.
+  void Check(const TPointCase& c, const char* selection = Selection) {
+    TForm1& f = AtEndPoint(selection, c.baseX, c.baseY);
+    Type(c.entry);
+    if (c.point) {
+      ASSERT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
+      EXPECT_EQ(f.FBaseX, c.point->first) << c.entry;
+      EXPECT_EQ(f.FBaseY, c.point->second) << c.entry;
+      EXPECT_EQ(f.FArgs[3], FloatToText(c.point->first)) << c.entry;
+      EXPECT_EQ(f.FArgs[4], FloatToText(c.point->second)) << c.entry;
+      return;
+    }
+    ASSERT_EQ(view.refused.size(), 1u) << c.entry;
+    EXPECT_EQ(Cp932ToUtf8(view.refused[0]), c.reason) << c.entry;
+    EXPECT_EQ(Input(), c.entry);
+    EXPECT_EQ(f.FStep, 2) << c.entry;
+    EXPECT_EQ(f.FBaseX, c.baseX) << c.entry;
+    EXPECT_EQ(f.FBaseY, c.baseY) << c.entry;
+    EXPECT_EQ(f.FArgs[3], "") << c.entry;
+    EXPECT_EQ(Prompt(), "終点≫");
+    EXPECT_FALSE(f.Closed);
+  }
+};
+
+using P = std::pair<double, double>;
+
+TEST_F(References, PointsOfEveryKind) {
+  const TPointCase cases[] = {
+      {"#6", 0, 0, P{10, 20}},  {"#11", 0, 0, P{12, 34}},   {"#12", 0, 0, P{3, 4}},    {"#7", 0, 0, P{10, 70}},
+      {"#3", 0, 0, P{50, 30}},  {"#3C", 0, 0, P{50, 30}},   {"#4C", 0, 0, P{0, 0}},    {"#5", 0, 0, P{0, 0}},
+      {"#5C", 0, 0, P{0, 0}},   {"#1S", 0, 0, P{0, 0}},     {"#1E", 0, 0, P{100, 0}},  {"#1M", 0, 0, P{50, 0}},
+      {"#13S", 0, 0, P{0, 50}}, {"#13E", 0, 0, P{100, 50}}, {"#13M", 0, 0, P{50, 50}}, {"#4S", 0, 0, P{10, 0}},
+      {"#4E", 0, 0, P{0, 10}},  {"#H1", 0, 0, P{5, 5}},     {"#H3", 0, 0, P{7, 8}},    {"#2S", 0, 0, P{30, -10}},
+      {"#17M", 0, 0, P{0, 0}},  // halves first: no overflow
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+// Feet and crossings, worked by hand: the foot of (30,40) on y = 0 is
+// (30,0); of (0,100) on y = x, (50,50); the nearest point of the circle
+// (50,30) r 10 from (50,0) is (50,20), of the circle (0,0) r 5 from (30,40)
+// is 5/50 of the way, (3,4). y = 0 meets x = 30 at (30,0), y = x meets it at
+// (30,30); y = 0 meets the circle (0,3) r 5 at (±4,0) (3-4-5), the arc's
+// full circle (0,0) r 10 at (±10,0); the circles (0,0) r 5 and (8,0) r 5
+// meet at (4,±3), the circles (0,0) r 5 and (0,8) r 5 at (±3,4).
+TEST_F(References, FeetAndCrossingsAgainstValuesWorkedByHand) {
+  const TPointCase cases[] = {
+      {"#1F", 30, 40, P{30, 0}},  {"#1F", -7, -3, P{-7, 0}},    {"#9F", 0, 100, P{50, 50}},
+      {"#13F", 20, 0, P{20, 50}}, {"#3F", 50, 0, P{50, 20}},    {"#15F", 30, 40, P{3, 4}},
+      {"#4F", 0, -20, P{0, -10}}, {"#1#2", 0, 0, P{30, 0}},     {"#2#1", 99, 99, P{30, 0}},
+      {"#9#2", 0, 0, P{30, 30}},  {"#1#16", 10, 0, P{4, 0}},    {"#1#16", -10, 0, P{-4, 0}},
+      {"#16#1", 10, 1, P{4, 0}},  {"#1#4", 20, 0, P{10, 0}},    {"#4#1", -20, 0, P{-10, 0}},
+      {"#15#14", 0, 10, P{4, 3}}, {"#14#15", 0, -10, P{4, -3}}, {"#13#2", 0, 0, P{30, 50}},
+      {"#15#18", 10, 0, P{3, 4}}, {"#18#15", -10, 0, P{-3, 4}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+TEST_F(References, OffsetsFromAReference) {
+  const TPointCase cases[] = {
+      {"#1E@0,50", 0, 0, P{100, 50}}, {"#3C@30<90", 0, 0, P{50, 60}},   {"#H1@-5,-5", 0, 0, P{0, 0}},
+      {"#1#2@1,1", 0, 0, P{31, 1}},   {"#1E@7", 0, 0, P{107, 0}},       {"#1E@,-3", 0, 0, P{100, -3}},
+      {"#6@#3R,0", 0, 0, P{20, 20}},  {"#1S@#1L<#2A", 0, 0, P{0, 100}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+TEST_F(References, NumbersInsideArithmeticAtAPointPrompt) {
+  const TPointCase cases[] = {
+      {"#1L", 0, 0, P{100, 0}},         {"#1L*2,#2L", 0, 0, P{200, 60}}, {"#3R,#2A", 0, 0, P{10, 90}},
+      {"@#1L<#2A", 10, 20, P{10, 120}}, {"#2A<#10A", 0, 0, P{0, 90}},    {"@#1L,-#3R", 1, 1, P{101, -9}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+TEST_F(References, RefusedWithTheirReasons) {
+  const std::string digits(1000000, '7');
+  const std::string million = "#" + digits + "E";
+  const TPointCase cases[] = {
+      {"#1", 0, 0, {}, "線分にはS E M Fを付けてください"},
+      {"#13", 0, 0, {}, "寸法にはS E M Fを付けてください"},
+      {"#3S", 0, 0, {}, "円にSはありません（使えるのはC F R）"},
+      {"#3M", 0, 0, {}, "円にMはありません（使えるのはC F R）"},
+      {"#1C", 0, 0, {}, "線分にCはありません（使えるのはS E M F L A）"},
+      {"#6C", 0, 0, {}, "点にCはありません"},
+      {"#7F", 0, 0, {}, "文字にFはありません"},
+      {"#8", 0, 0, {}, "この図形は参照できません"},
+      {"#8S", 0, 0, {}, "この図形は参照できません"},
+      {"#5S", 0, 0, {}, "偏平率が1でない円弧には使えません"},
+      {"#5F", 5, 5, {}, "偏平率が1でない円弧には使えません"},
+      {"#1#5", 0, 0, {}, "偏平率が1でない円弧には使えません"},
+      {"#19", 0, 0, {}, "番号は1から18までです"},
+      {"#0E", 0, 0, {}, "番号は1から18までです"},
+      {"#-1E", 0, 0, {}, "番号は1から18までです"},
+      {"#1#19", 0, 0, {}, "番号は1から18までです"},
+      {million.c_str(), 0, 0, {}, "番号は1から18までです"},
+      {"##", 0, 0, {}, "参照の書き方が違います"},
+      {"#1E5", 0, 0, {}, "参照の書き方が違います"},
+      {"#1Z", 0, 0, {}, "参照の書き方が違います"},
+      {"#1#", 0, 0, {}, "参照の書き方が違います"},
+      {"#1#2#3", 0, 0, {}, "参照の書き方が違います"},
+      {"#H", 0, 0, {}, "参照の書き方が違います"},
+      {"#H1E", 0, 0, {}, "参照の書き方が違います"},
+      {"#E", 0, 0, {}, "参照の書き方が違います"},
+      {"#1E.5", 0, 0, {}, "参照の書き方が違います"},
+      {"#1E@", 0, 0, {}, "@のあとにずれがありません"},
+      {"#1#1", 0, 0, {}, "同じ図形どうしです"},
+      {"#19#19", 0, 0, {}, "番号は1から18までです"},
+      {"#2#10", 0, 0, {}, "2本の線が平行です"},
+      {"#1#13", 0, 0, {}, "2本の線が平行です"},
+      {"#1#3", 0, 0, {}, "交点がありません"},
+      {"#15#4", 0, 0, {}, "交点がありません"},  // concentric
+      {"#1#6", 0, 0, {}, "この組み合わせの交点は求められません"},
+      {"#H2", 0, 0, {}, "その基準点は設定されていません"},
+      {"#H0", 0, 0, {}, "基準点の番号は1から99までです"},
+      {"#H100", 0, 0, {}, "基準点の番号は1から99までです"},
+      {"#15F", 0, 0, {}, "基点が円の中心にあります"},
+      {"#1E+5", 0, 0, {}, "点の参照は値として使えません"},
+      {"#1E,5", 0, 0, {}, "点の参照は値として使えません"},
+      {"10+#1E,0", 0, 0, {}, "点の参照は値として使えません"},
+      {"#1,0", 0, 0, {}, "点の参照は値として使えません"},
+      {"@#H1", 0, 0, {}, "点の参照は値として使えません"},
+      {"#6R", 0, 0, {}, "点にRはありません"},
+      {"#3L*2", 0, 0, {}, "円にLはありません（使えるのはC F R）"},
+      {"#17L", 0, 0, {}, "参照の値を求められません"},
+      {"#17F", 0, 5, {}, "参照の値を求められません"},
+      {"#1E@1E308*10,0", 0, 0, {}, "数値ではありません"},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+TEST_F(References, WithoutASelection) {
+  const char* none = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
+  Check({"#1E", 0, 0, {}, "選択された図形がありません"}, none);
+  Check({"#1L", 0, 0, {}, "選択された図形がありません"}, none);
+  Check({"#H1", 0, 0, {}, "その基準点は設定されていません"}, none);
+}
+
+// With an axis angle the host's numbers are turned back into the frame the
+// user types in, and the output turns them forth again.
+TEST_F(References, AtAnAxisAngleInTheTypedFrame) {
+  const char* turned =
+      "hk 90\r\nlc1\r\nlt1\r\nlw0\r\nhp1 0 5\r\n"
+      "0 0 0 100\r\n"            // 1: along the typed x axis
+      "ci 0 50 10 0 90 1 0\r\n"  // 2: centre (50,0); from the host's angle 0, the typed -90
+      "-10 30 10 30\r\n";        // 3: the typed line x = 30, downwards
+  const struct {
+    const char* entry;
+    double x, y;
+  } cases[] = {{"#1E", 100, 0}, {"#2C", 50, 0},      {"#2S", 50, -10},    {"#2E", 60, 0}, {"#H1", 5, 0},
+               {"#1#3", 30, 0}, {"#1L<#1A", 100, 0}, {"#3L<#3A", 0, -20}, {"#2F", 40, 0}};
+  for (const auto& c : cases) {
+    TForm1& f = AtEndPoint(turned, 0, 0);
+    Type(c.entry);
+    ASSERT_TRUE(view.refused.empty()) << c.entry;
+    EXPECT_NEAR(f.FBaseX, c.x, 1e-9) << c.entry;
+    EXPECT_NEAR(f.FBaseY, c.y, 1e-9) << c.entry;
+  }
+  // The end of line 1 goes back to the host at its own place: the record
+  // is the start 1,2 turned, then about (0,100).
+  AtEndPoint(turned, 0, 0);
+  Type("#1E");
+  std::vector<double> numbers;
+  const std::string out = ExchangeText();
+  const std::string record = out.substr(0, out.find("\r\n"));
+  for (size_t at = 0; at <= record.size();) {
+    const size_t blank = std::min(record.find(' ', at), record.size());
+    numbers.push_back(TextToFloat(record.substr(at, blank - at)));
+    at = blank + 1;
+  }
+  ASSERT_EQ(numbers.size(), 4u) << out;
+  EXPECT_NEAR(numbers[2], 0, 1e-9) << out;
+  EXPECT_NEAR(numbers[3], 100, 1e-9) << out;
+}
+
+// Numbers of the selection wherever a value is asked, and the log line
+// shows where they came from.
+TEST_F(References, NumbersAtValuePrompts) {
+  TForm1& f = StartWith(Selection);
+  TypeAll({"C", "#3R*2"});
+  EXPECT_EQ(f.FArgs[3], "20");
+  EXPECT_EQ(Added(), (Lines{"円(CIRCLE)作図", "半径：20 (#3R*2)"}));
+  Type("#3C@#1L,0");
+  EXPECT_EQ(Added().back(), "中心点：150,30 (#3C@#1L,0)");
+  EXPECT_EQ(ExchangeText(), "ci 150 30 20\r\nhr\r\n");
+
+  StartWith(Selection);
+  TypeAll({"M", "#9A/45", "#9A+#2A", "3"});
+  EXPECT_EQ(Added(), (Lines{"点マーカ(MARKER)作図", "倍率：1 (#9A/45)", "角度：135° (#9A+#2A)",
+                            "1:▽ 2:□ 3:○ 4:◎ 5:■ 6:▼ 7:● 8:～ 9:＜ 10:／ 11:▽", "-1:＊ -2:○ -3:・ -4:＋ -5:□ -6:△ -7:×",
+                            "種類：3"}));
+}
+
+TEST_F(References, RefusedAtValuePrompts) {
+  const struct {
+    const char* command;
+    const char* entry;
+    const char* reason;
+  } cases[] = {
+      {"C", "#3C", "点の参照は値として使えません"}, {"C", "#1R", "線分にRはありません（使えるのはS E M F L A）"},
+      {"C", "#1L-100", "値が小さすぎます"},         {"C", "#99R", "番号は1から18までです"},
+      {"C", "#3R*", "数値ではありません"},          {"LC", "#3R", "ここでは参照を使えません"},
+      {"LW", "#1", "ここでは参照を使えません"},
+  };
+  for (const auto& c : cases) {
+    TForm1& f = StartWith(Selection);
+    Type(c.command);
+    const int32_t step = f.FStep;
+    Type(c.entry);
+    ASSERT_EQ(view.refused.size(), 1u) << c.entry;
+    EXPECT_EQ(Cp932ToUtf8(view.refused[0]), c.reason) << c.entry;
+    EXPECT_EQ(Input(), c.entry);
+    EXPECT_EQ(f.FStep, step);
+  }
+}
+
+TEST_F(References, TheListAtAnyPromptAdvancesNothing) {
+  const Lines listed = {"#1 線分 S:0,0 E:100,0",
+                        "#2 線分 S:30,-10 E:30,50",
+                        "#3 円 C:50,30 R:10",
+                        "#4 円弧 C:0,0 R:10 S:10,0 E:0,10",
+                        "#5 楕円弧 C:0,0 R:10",
+                        "#6 点 10,20",
+                        "#7 文字 10,70",
+                        "#8 その他(sl)",
+                        "#9 線分 S:0,0 E:100,100",
+                        "#10 線分 S:50,0 E:50,1",
+                        "#11 点マーカ 12,34",
+                        "#12 ブロック 3,4",
+                        "#13 寸法 S:0,50 E:100,50",
+                        "#14 円 C:8,0 R:5",
+                        "#15 円 C:0,0 R:5",
+                        "#16 円 C:0,3 R:5",
+                        "#17 線分 S:-1E308,0 E:1E308,0",
+                        "#18 円 C:0,8 R:5",
+                        "#H1 5,5",
+                        "#H3 7,8"};
+  TForm1& f = StartWith(Selection);
+  f.SetStatus("earlier");
+  Type("#");
+  EXPECT_EQ(Added(), listed);
+  EXPECT_EQ(f.FMode, 0);
+  EXPECT_EQ(Prompt(), "＞");
+  EXPECT_EQ(Input(), "");
+  EXPECT_EQ(f.StatusText, "");
+  EXPECT_TRUE(view.refused.empty());
+  TypeAll({"L", "1,2"});
+  view.added.clear();
+  Type("＃");  // the full-width sign as the input method types it
+  EXPECT_EQ(Added(), listed);
+  EXPECT_EQ(f.FStep, 2);
+  EXPECT_EQ(f.FBaseX, 1);
+  EXPECT_EQ(f.FArgs[1], "1");
+  EXPECT_EQ(Prompt(), "終点≫");
+  EXPECT_EQ(Input(), "");
+  EXPECT_EQ(f.History.Entries().back(), Sj("＃"));
+  Type("#1E");
+  EXPECT_EQ(Added().back(), "終点：100,0 (#1E)");
+  EXPECT_EQ(ExchangeText(), "1 2 100 0\r\nhr\r\n");
+}
+
+TEST_F(References, OtherReferencesAtIdleAreRefused) {
+  for (const char* entry : {"#1E", "#1", "##", "#3R"}) {
+    TForm1& f = StartWith(Selection);
+    Type(entry);
+    ASSERT_EQ(view.refused.size(), 1u) << entry;
+    EXPECT_EQ(Cp932ToUtf8(view.refused[0]), "参照は点や値を尋ねられたときに使えます");
+    EXPECT_EQ(Input(), entry);
+    EXPECT_EQ(f.FMode, 0);
+    EXPECT_TRUE(Added().empty());
+  }
+}
+
+TEST_F(References, TheListIsShortForALargeSelection) {
+  std::string file = "hk 0\r\n";
+  for (int i = 1; i <= 25; ++i) file += "pt " + std::to_string(i) + " 0\r\n";
+  for (int k = 1; k <= 23; ++k) file += "hp" + std::to_string(k) + " 0 " + std::to_string(k) + "\r\n";
+  StartWith(file.c_str());
+  Type("#");
+  const Lines added = Added();
+  ASSERT_EQ(added.size(), 42u);
+  EXPECT_EQ(added[0], "#1 点 1,0");
+  EXPECT_EQ(added[19], "#20 点 20,0");
+  EXPECT_EQ(added[20], "ほか5個");
+  EXPECT_EQ(added[21], "#H1 0,1");
+  EXPECT_EQ(added[40], "#H20 0,20");
+  EXPECT_EQ(added[41], "ほか3個");
+
+  StartWith("hk 0\r\n");
+  Type("#");
+  EXPECT_EQ(Added(), Lines{"選択された図形はありません"});
+}
+
+// A million selected lines, from (0,n) to (1,0): the last ones are found
+// and crossed like the first.
+TEST_F(References, AMillionEntities) {
+  std::string file = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
+  for (int i = 1; i <= 1000000; ++i) file += "0 " + std::to_string(i) + " 1 0\r\n";
+  const TPointCase cases[] = {
+      {"#1000000S", 0, 0, P{0, 1000000}},
+      {"#500000#1000000", 0, 0, P{1, 0}},
+      {"#1#1000000@0,1", 0, 0, P{1, 1}},
+      {"#1000000L*0,#999999A*0", 0, 0, P{0, 0}},
+      {"#1000001S", 0, 0, {}, "番号は1から1000000までです"},
+  };
+  for (const auto& c : cases) Check(c, file.c_str());
+}
+
+// Values that are not finite never reach the host, whatever the tables
+// hold.
+TEST_F(References, EntitiesWhoseValuesAreNotFinite) {
+  TForm1& f = StartWith("hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  const double nan = std::nan(""), inf = INFINITY;
+  Jww.EntOrder.Append(EntKindLine);
+  Jww.EntLines.Append(TJwwEntLine{{}, 0, nan, 0, 1, inf}, Jww.Stores);
+  Jww.EntOrder.Append(EntKindCircle);
+  Jww.EntCircles.Append(TJwwEntCircle{{}, 0, 0, inf}, Jww.Stores);
+  TypeAll({"L", "1,2"});
+  for (const char* entry : {"#1S", "#1E", "#1M", "#1F", "#1L,0", "#1A,0", "#2F", "#2R,0", "#1#2", "#2#1"}) {
+    view.refused.clear();
+    Type(entry);
+    ASSERT_EQ(view.refused.size(), 1u) << entry;
+    EXPECT_EQ(f.FStep, 2) << entry;
+  }
+  Type("#");
+  EXPECT_EQ(Added().back(), "#2 円 C:0,0 R:INF");
+  Type("#2C");
+  EXPECT_EQ(ExchangeText(), "1 2 0 0\r\nhr\r\n");
+}
+
+}  // namespace

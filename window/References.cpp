@@ -1,0 +1,415 @@
+#include "References.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "Expr.h"
+#include "JwwGaibu.h"
+#include "JwwSelection.h"
+#include "MyFunc.h"
+#include "Polar.h"
+#include "Texts.h"
+
+namespace {
+
+constexpr size_t ListedLines = 20;
+constexpr size_t Beyond = std::numeric_limits<size_t>::max();
+// An arc counts as circular when its flatness is 1 to this much.
+constexpr double CircularFlatness = 1e-9;
+// Lines whose directions' cross product is this small against their
+// lengths are parallel; circles this close to touching touch.
+constexpr double Touching = 1e-12;
+
+// What a reference names: an entity with its key, or a host point.
+struct TRefName {
+  bool host = false;
+  size_t n = 0;  // Beyond when its digits outrun any selection
+  char key = 0;  // none, S E M C F L A R, or '#' for the crossing with m
+  size_t m = 0;
+  size_t length = 0;  // the characters it takes, "#" included
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsNumberKey(char key) { return key == 'L' || key == 'A' || key == 'R'; }
+
+size_t ReadDigits(std::string_view text, size_t& at) {
+  size_t value = 0;
+  for (; at < text.size() && IsDigit(text[at]); ++at)
+    value = value > (Beyond - 9) / 10 ? Beyond : value * 10 + static_cast<size_t>(text[at] - '0');
+  return value;
+}
+
+std::string CountText(size_t count) { return FloatToText(static_cast<double>(count)); }
+
+bool Refuse(std::string& reason, std::string text) {
+  reason = std::move(text);
+  return false;
+}
+
+bool RefuseRange(std::string& reason) {
+  const size_t count = JwwSelectionCount();
+  if (count == 0) return Refuse(reason, Texts::RefusedRefNoSelection);
+  return Refuse(reason, Texts::RefusedRefRangeFrom + CountText(count) + Texts::RefusedRefRangeTo);
+}
+
+// "#", then "H" and digits, or digits and an optional key; nothing that
+// runs on ("#1E5", "#1X", "#1#2#3").
+bool ReadName(std::string_view text, TRefName& name, std::string& reason) {
+  size_t at = 1;
+  if (at < text.size() && text[at] == 'H') {
+    name.host = true;
+    ++at;
+  }
+  if (!name.host && at + 1 < text.size() && text[at] == '-' && IsDigit(text[at + 1])) return RefuseRange(reason);
+  const size_t first = at;
+  name.n = ReadDigits(text, at);
+  if (at == first) return Refuse(reason, Texts::RefusedRefForm);
+  if (!name.host && at < text.size()) {
+    const char c = text[at];
+    if (c == '#') {
+      const size_t second = ++at;
+      name.m = ReadDigits(text, at);
+      if (at == second) return Refuse(reason, Texts::RefusedRefForm);
+      name.key = '#';
+    } else if (std::string_view("SEMCFLAR").find(c) != std::string_view::npos) {
+      name.key = c;
+      ++at;
+    }
+  }
+  if (at < text.size() && (IsDigit(text[at]) || IsLetter(text[at]) || text[at] == '#'))
+    return Refuse(reason, Texts::RefusedRefForm);
+  name.length = at;
+  return true;
+}
+
+// The host's coordinates turned back by its axis angle into the frame the
+// user types in; untouched at angle 0, so that they stay bit for bit.
+void ToTyped(double& x, double& y) {
+  const double axis = Jww.AxisAngle;
+  if (axis == 0) return;
+  double tx = 0, ty = 0;
+  RotatePoint(x, y, 0, 0, -axis, tx, ty);
+  x = tx;
+  y = ty;
+}
+
+bool ReadEntity(size_t n, TJwwSelected& e, std::string& reason) {
+  if (!JwwSelectedEntity(n, e)) return RefuseRange(reason);
+  ToTyped(e.X1, e.Y1);
+  ToTyped(e.X2, e.Y2);
+  ToTyped(e.X, e.Y);
+  e.Tilt -= Jww.AxisAngle;
+  return true;
+}
+
+bool IsLine(const TJwwSelected& e) { return e.Kind == EntKindLine || e.Kind == EntKindDim; }
+bool IsRound(const TJwwSelected& e) { return e.Kind == EntKindCircle || e.Kind == EntKindArc; }
+bool IsCircular(const TJwwSelected& e) {
+  return e.Kind == EntKindCircle || (e.Kind == EntKindArc && std::fabs(e.Flatness - 1) <= CircularFlatness);
+}
+bool HasPosition(const TJwwSelected& e) {
+  switch (e.Kind) {
+    case EntKindCircle:
+    case EntKindArc:
+    case EntKindText:
+    case EntKindPoint:
+    case EntKindMarker:
+    case EntKindBlock: return true;
+    default: return false;
+  }
+}
+
+std::string KindName(const TJwwSelected& e) {
+  switch (e.Kind) {
+    case EntKindLine: return Texts::KindLine;
+    case EntKindCircle: return Texts::KindCircle;
+    case EntKindArc: return IsCircular(e) ? Texts::KindArc : Texts::KindEllipticArc;
+    case EntKindText: return Texts::KindText;
+    case EntKindPoint: return Texts::KindPoint;
+    case EntKindMarker: return Texts::KindMarker;
+    case EntKindDim: return Texts::KindDim;
+    case EntKindBlock: return Texts::KindBlock;
+    case EntKindSl4:
+    case EntKindSl6:
+    case EntKindSl8: return std::string(Texts::KindOther) + "(sl)";
+    case EntKindSc: return std::string(Texts::KindOther) + "(sc)";
+    case EntKindSe: return std::string(Texts::KindOther) + "(se)";
+    case EntKindSo: return std::string(Texts::KindOther) + "(so)";
+    case EntKindSg: return std::string(Texts::KindOther) + "(sg)";
+  }
+  return Texts::KindOther;
+}
+
+// The keys an entity of this kind answers to, for the reasons.
+const char* KeysOf(const TJwwSelected& e) {
+  if (IsLine(e)) return "S E M F L A";
+  if (e.Kind == EntKindCircle) return "C F R";
+  if (e.Kind == EntKindArc) return "C S E F R";
+  return "";
+}
+
+// A point, a marker, a text or a block has its one position and no key;
+// the other kinds without keys cannot be referred to at all.
+bool RefuseKey(const TJwwSelected& e, char key, std::string& reason) {
+  const std::string keys = KeysOf(e);
+  if (keys.empty() && !HasPosition(e)) return Refuse(reason, Texts::RefusedRefNoKeys);
+  std::string text = KindName(e) + Texts::RefusedRefNoKeyFrom + key + Texts::RefusedRefNoKeyTo;
+  if (!keys.empty()) text += Texts::RefusedRefKeysOpen + keys + Texts::RefusedRefKeysClose;
+  return Refuse(reason, text);
+}
+
+bool Finite(double x, double y, std::string& reason) {
+  return (std::isfinite(x) && std::isfinite(y)) || Refuse(reason, Texts::RefusedRefNotFinite);
+}
+
+struct TPoint {
+  double x = 0, y = 0;
+};
+
+// Each quotient is taken last, so that crossings and feet at whole numbers
+// come out exact.
+bool FootOnLine(const TJwwSelected& line, TPoint from, TPoint& foot, std::string& reason) {
+  const double dx = line.X2 - line.X1, dy = line.Y2 - line.Y1;
+  const double length2 = dx * dx + dy * dy;
+  if (length2 == 0) return Refuse(reason, Texts::RefusedRefNoLength);
+  const double along = (from.x - line.X1) * dx + (from.y - line.Y1) * dy;
+  foot = {line.X1 + dx * along / length2, line.Y1 + dy * along / length2};
+  return true;
+}
+
+bool NearestOnCircle(const TJwwSelected& circle, TPoint from, TPoint& nearest, std::string& reason) {
+  const double dx = from.x - circle.X, dy = from.y - circle.Y;
+  const double distance = std::hypot(dx, dy);
+  if (distance == 0) return Refuse(reason, Texts::RefusedRefAtCentre);
+  const double r = std::fabs(circle.Radius);
+  nearest = {circle.X + r * dx / distance, circle.Y + r * dy / distance};
+  return true;
+}
+
+double Distance2(TPoint a, TPoint b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+
+// Of two crossings the one nearer the base point; the first on a tie.
+TPoint Nearer(TPoint a, TPoint b, TPoint base) { return Distance2(b, base) < Distance2(a, base) ? b : a; }
+
+bool CrossLines(const TJwwSelected& p, const TJwwSelected& q, TPoint& at, std::string& reason) {
+  const double dx1 = p.X2 - p.X1, dy1 = p.Y2 - p.Y1;
+  const double dx2 = q.X2 - q.X1, dy2 = q.Y2 - q.Y1;
+  if ((dx1 == 0 && dy1 == 0) || (dx2 == 0 && dy2 == 0)) return Refuse(reason, Texts::RefusedRefNoLength);
+  const double cross = dx1 * dy2 - dy1 * dx2;
+  if (!(std::fabs(cross) > Touching * std::hypot(dx1, dy1) * std::hypot(dx2, dy2)))
+    return Refuse(reason, Texts::RefusedRefParallel);
+  const double along = (q.X1 - p.X1) * dy2 - (q.Y1 - p.Y1) * dx2;
+  at = {p.X1 + dx1 * along / cross, p.Y1 + dy1 * along / cross};
+  return true;
+}
+
+bool CrossLineCircle(const TJwwSelected& line, const TJwwSelected& circle, TPoint base, TPoint& at,
+                     std::string& reason) {
+  TPoint foot;
+  if (!FootOnLine(line, {circle.X, circle.Y}, foot, reason)) return false;
+  const double r2 = circle.Radius * circle.Radius;
+  const double h2 = Distance2(foot, {circle.X, circle.Y});
+  if (!(h2 <= r2 * (1 + Touching))) return Refuse(reason, Texts::RefusedRefNoCrossing);
+  const double half = std::sqrt(std::max(0.0, r2 - h2));
+  const double dx = line.X2 - line.X1, dy = line.Y2 - line.Y1;
+  const double length = std::hypot(dx, dy);
+  const TPoint along{half * dx / length, half * dy / length};
+  at = Nearer({foot.x - along.x, foot.y - along.y}, {foot.x + along.x, foot.y + along.y}, base);
+  return true;
+}
+
+bool CrossCircles(const TJwwSelected& c1, const TJwwSelected& c2, TPoint base, TPoint& at, std::string& reason) {
+  const double dx = c2.X - c1.X, dy = c2.Y - c1.Y;
+  const double d2 = dx * dx + dy * dy;
+  const double d = std::sqrt(d2);
+  if (d == 0) return Refuse(reason, Texts::RefusedRefNoCrossing);
+  const double r1 = std::fabs(c1.Radius), r2 = std::fabs(c2.Radius);
+  const double a = (r1 * r1 - r2 * r2 + d2) / (2 * d);
+  const double h2 = r1 * r1 - a * a;
+  if (!(h2 >= -Touching * r1 * r1)) return Refuse(reason, Texts::RefusedRefNoCrossing);
+  const double h = std::sqrt(std::max(0.0, h2));
+  const TPoint middle{c1.X + a * dx / d, c1.Y + a * dy / d};
+  const TPoint side{-h * dy / d, h * dx / d};
+  at = Nearer({middle.x + side.x, middle.y + side.y}, {middle.x - side.x, middle.y - side.y}, base);
+  return true;
+}
+
+// What a crossing may take: a line, or a circle or arc of flatness 1.
+bool Crossable(const TJwwSelected& e, std::string& reason) {
+  if (IsLine(e) || IsCircular(e)) return true;
+  return Refuse(reason, e.Kind == EntKindArc ? Texts::RefusedRefElliptic : Texts::RefusedRefCrossKinds);
+}
+
+bool Crossing(const TRefName& name, TPoint base, TPoint& at, std::string& reason) {
+  TJwwSelected p, q;
+  if (!ReadEntity(name.n, p, reason) || !ReadEntity(name.m, q, reason)) return false;
+  if (name.n == name.m) return Refuse(reason, Texts::RefusedRefSame);
+  if (!Crossable(p, reason) || !Crossable(q, reason)) return false;
+  if (IsLine(p) && IsLine(q)) return CrossLines(p, q, at, reason);
+  if (IsLine(p)) return CrossLineCircle(p, q, base, at, reason);
+  if (IsLine(q)) return CrossLineCircle(q, p, base, at, reason);
+  return CrossCircles(p, q, base, at, reason);
+}
+
+// An arc's start (or end) as it is drawn: centre + radius at the angle
+// plus the tilt.
+TPoint ArcEnd(const TJwwSelected& arc, double angle) {
+  TPoint end;
+  PolarPoint(arc.X, arc.Y, arc.Radius, angle + arc.Tilt, end.x, end.y);
+  return end;
+}
+
+bool EntityPoint(const TRefName& name, TPoint base, TPoint& at, std::string& reason) {
+  if (name.key == '#') return Crossing(name, base, at, reason);
+  TJwwSelected e;
+  if (!ReadEntity(name.n, e, reason)) return false;
+  const char key = name.key;
+  if (IsLine(e)) {
+    switch (key) {
+      case 'S': at = {e.X1, e.Y1}; return true;
+      case 'E': at = {e.X2, e.Y2}; return true;
+      case 'M': at = {e.X1 / 2 + e.X2 / 2, e.Y1 / 2 + e.Y2 / 2}; return true;
+      case 'F': return FootOnLine(e, base, at, reason);
+      case 0:
+        return Refuse(reason, KindName(e) + Texts::RefusedRefNeedKeyFrom + "S E M F" + Texts::RefusedRefNeedKeyTo);
+      default: return RefuseKey(e, key, reason);
+    }
+  }
+  if (key == 0 && HasPosition(e)) {
+    at = {e.X, e.Y};
+    return true;
+  }
+  if (!IsRound(e)) return RefuseKey(e, key, reason);
+  if (key == 'C') {
+    at = {e.X, e.Y};
+    return true;
+  }
+  if (key != 'S' && key != 'E' && key != 'F') return RefuseKey(e, key, reason);
+  if (!IsCircular(e)) return Refuse(reason, Texts::RefusedRefElliptic);
+  if (key == 'F') return NearestOnCircle(e, base, at, reason);
+  if (e.Kind != EntKindArc) return RefuseKey(e, key, reason);
+  at = ArcEnd(e, key == 'S' ? e.StartAngle : e.EndAngle);
+  return true;
+}
+
+bool ResolvePoint(const TRefName& name, TPoint base, TPoint& at, std::string& reason) {
+  if (name.host) {
+    if (name.n < 1 || name.n > 99) return Refuse(reason, Texts::RefusedRefHostRange);
+    if (!JwwHostPoint(static_cast<int32_t>(name.n), at.x, at.y)) return Refuse(reason, Texts::RefusedRefHostUnset);
+    ToTyped(at.x, at.y);
+  } else if (!EntityPoint(name, base, at, reason)) {
+    return false;
+  }
+  return Finite(at.x, at.y, reason);
+}
+
+// A line's direction in degrees, -180 to 180; the axis directions exact.
+double LineAngle(double dx, double dy) {
+  if (dy == 0) return dx < 0 ? 180 : 0;
+  if (dx == 0) return dy > 0 ? 90 : -90;
+  return std::atan2(dy, dx) * 180 / std::numbers::pi;
+}
+
+bool EntityNumber(const TRefName& name, double& value, std::string& reason) {
+  TJwwSelected e;
+  if (!ReadEntity(name.n, e, reason)) return false;
+  const double dx = e.X2 - e.X1, dy = e.Y2 - e.Y1;
+  if (name.key == 'R') {
+    if (!IsRound(e)) return RefuseKey(e, name.key, reason);
+    value = e.Radius;
+  } else if (!IsLine(e)) {
+    return RefuseKey(e, name.key, reason);
+  } else if (name.key == 'L') {
+    value = std::hypot(dx, dy);
+  } else {
+    if (dx == 0 && dy == 0) return Refuse(reason, Texts::RefusedRefNoLength);
+    value = LineAngle(dx, dy);
+  }
+  return Finite(value, 0, reason);
+}
+
+std::string PointText(double x, double y) { return FloatToText(x) + "," + FloatToText(y); }
+
+std::string EntityLine(size_t n, const TJwwSelected& e) {
+  std::string line = "#" + CountText(n) + " " + KindName(e);
+  if (IsLine(e)) return line + " S:" + PointText(e.X1, e.Y1) + " E:" + PointText(e.X2, e.Y2);
+  if (!HasPosition(e)) return line;
+  if (!IsRound(e)) return line + " " + PointText(e.X, e.Y);
+  line += " C:" + PointText(e.X, e.Y) + " R:" + FloatToText(e.Radius);
+  if (e.Kind != EntKindArc || !IsCircular(e)) return line;
+  const TPoint start = ArcEnd(e, e.StartAngle), end = ArcEnd(e, e.EndAngle);
+  return line + " S:" + PointText(start.x, start.y) + " E:" + PointText(end.x, end.y);
+}
+
+std::string RestLine(size_t rest) { return Texts::ListRestFrom + CountText(rest) + Texts::ListRestTo; }
+
+}  // namespace
+
+TRefRead ReadPointReference(std::string_view entry, double baseX, double baseY, double& x, double& y,
+                            std::string_view& rest, std::string& reason) {
+  if (entry.empty() || entry[0] != '#') return TRefRead::None;
+  TRefName name;
+  if (!ReadName(entry, name, reason)) return TRefRead::Refused;
+  if (!name.host && IsNumberKey(name.key)) return TRefRead::None;  // arithmetic
+  const std::string_view after = entry.substr(name.length);
+  if (!after.empty() && after[0] != '@') {
+    reason = std::string_view("+-*/,<()").find(after[0]) != std::string_view::npos ? Texts::RefusedRefPointAsValue
+                                                                                   : Texts::RefusedRefForm;
+    return TRefRead::Refused;
+  }
+  TPoint at;
+  if (!ResolvePoint(name, {baseX, baseY}, at, reason)) return TRefRead::Refused;
+  x = at.x;
+  y = at.y;
+  rest = after;
+  return TRefRead::Point;
+}
+
+bool ReadNumberReference(std::string_view text, size_t& length, double& value, std::string& reason) {
+  TRefName name;
+  if (!ReadName(text, name, reason)) return false;
+  if (name.host || !IsNumberKey(name.key)) return Refuse(reason, Texts::RefusedRefPointAsValue);
+  if (!EntityNumber(name, value, reason)) return false;
+  length = name.length;
+  return true;
+}
+
+bool EvalWithReferences(std::string_view text, double& value, std::string& reason) {
+  const TExprOperand reference = [&reason](std::string_view operand, size_t& length, double& number) {
+    return ReadNumberReference(operand, length, number, reason);
+  };
+  return EvalExpression(text, value, reference);
+}
+
+std::string ReferenceNote(std::string_view entry) {
+  if (entry.find('#') == std::string_view::npos) return {};
+  return " (" + std::string(entry) + ")";
+}
+
+std::vector<std::string> SelectionLines() {
+  std::vector<std::string> lines;
+  const size_t count = JwwSelectionCount();
+  if (count == 0) lines.emplace_back(Texts::ListNoSelection);
+  for (size_t n = 1; n <= std::min(count, ListedLines); ++n) {
+    TJwwSelected e;
+    std::string unused;
+    ReadEntity(n, e, unused);
+    lines.push_back(EntityLine(n, e));
+  }
+  if (count > ListedLines) lines.push_back(RestLine(count - ListedLines));
+  size_t listed = 0, unlisted = 0;
+  for (int32_t k = 1; k <= 99; ++k) {
+    double x = 0, y = 0;
+    if (!JwwHostPoint(k, x, y)) continue;
+    ToTyped(x, y);
+    if (listed++ < ListedLines)
+      lines.push_back("#H" + IntToText(k) + " " + PointText(x, y));
+    else
+      ++unlisted;
+  }
+  if (unlisted > 0) lines.push_back(RestLine(unlisted));
+  return lines;
+}
