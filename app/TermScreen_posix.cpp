@@ -263,6 +263,7 @@ int RunFullScreen(const std::filesystem::path& exePath) {
     if (!screen.ReadKeys(keys)) continue;
     bool closing = false;
     for (const TKeyEvent& key : keys) {
+      if (CloseRequested()) break;  // keys that came with a close signal are not taken
       closing = !screen.TakeKey(key);
       if (closing || form.Closed) break;
     }
@@ -274,5 +275,5 @@ int RunFullScreen(const std::filesystem::path& exePath) {
     form.Close();
   }
   screen.Stop();
-  return 0;
+  return ExitStatus(form);  // said on the restored screen
 }

@@ -31,6 +31,8 @@ class TScriptedView : public TFormView {
 enum class TRead { Line, End, Interrupted };
 
 // One line up to LF, read a byte at a time; a CR before the LF is removed.
+// The end of input ends the last line too: a script's last entry often has
+// no line end of its own.
 TRead ReadLine(std::string& line) {
   line.clear();
   for (;;) {
@@ -61,7 +63,10 @@ int RunScripted(const std::filesystem::path& exePath) {
     if (CloseRequested()) break;
     WriteOut(Cp932ToUtf8(scripted.Label1Caption));
     const TRead result = ReadLine(line);
-    if (result != TRead::Line) break;
+    // A close signal closes as the user's close does, whatever was read
+    // with it: an entry that came with the signal (or with the end of input
+    // the signal's sender brought about) is not taken.
+    if (result != TRead::Line || CloseRequested()) break;
     WriteOut(line + "\n");
     if (line == "\x1B")
       scripted.Escape();
@@ -69,5 +74,13 @@ int RunScripted(const std::filesystem::path& exePath) {
       scripted.Submit(Utf8ToCp932(line));
   }
   scripted.Close();  // as the user closes it; nothing when a command already did
-  return 0;
+  return ExitStatus(scripted);
+}
+
+int ExitStatus(const TForm1& form) {
+  if (!form.ElementLost) return 0;
+  const std::string reason = "rv52: " + Cp932ToUtf8(form.StatusText) + "\n";
+  while (write(STDERR_FILENO, reason.data(), reason.size()) < 0 && errno == EINTR) {
+  }
+  return 1;
 }

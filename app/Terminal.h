@@ -14,6 +14,11 @@ void InstallCloseSignals();
 // came first. A signal arriving just before the wait is not missed.
 bool WaitReadable(int fd);
 
+class TForm1;
+// The exit status of a run whose form has closed: 0, or 1 with the reason
+// on standard error when the element did not reach the host.
+int ExitStatus(const TForm1& form);
+
 // Standard input is not a terminal: prompts, entries and log lines as text.
 int RunScripted(const std::filesystem::path& exePath);
 

@@ -13,6 +13,7 @@
 #include "JwwEntityTables.h"
 #include "JwwRecords.h"
 #include "JwwTexts.h"
+#include "Platform.h"
 
 // ---- The exchange state --------------------------------------------------
 
@@ -101,4 +102,4 @@ void JwwOutPoint(double x, double y);
 void JwwOutMarker(double x, double y, double scale, double angle, int32_t kind);
 void JwwOutCircle(double x, double y, double r);
 void JwwOutArc(double x, double y, double r, double startAngle, double endAngle, double flatness, double tilt);
-bool JwwWriteFile(const std::filesystem::path& path);
+TWriteResult JwwWriteFile(const std::filesystem::path& path);

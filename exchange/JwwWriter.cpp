@@ -116,7 +116,7 @@ void JwwOutArc(double x, double y, double r, double startAngle, double endAngle,
   OutFields("ci", {x, y, r, startAngle, endAngle, flatness, tilt});
 }
 
-bool JwwWriteFile(const std::filesystem::path& path) {
+TWriteResult JwwWriteFile(const std::filesystem::path& path) {
   if (Jww.OutLines.empty()) return WriteLinesCrLf(path, {"hq"});
   return WriteLinesCrLf(path, Jww.OutLines);
 }

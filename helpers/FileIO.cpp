@@ -1,6 +1,7 @@
 #include "FileIO.h"
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -176,7 +177,7 @@ bool IsFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-bool WriteLinesCrLf(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+TWriteResult WriteLinesCrLf(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   std::string data;
   try {
     size_t size = 0;
@@ -187,9 +188,42 @@ bool WriteLinesCrLf(const std::filesystem::path& path, const std::vector<std::st
       data += "\r\n";
     }
   } catch (const std::bad_alloc&) {
-    return false;  // no memory for the new content: the old file stays
+    return {};  // no memory for the new content: the old file stays
   }
   return ReplaceFileWith(path, data);
+}
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path, uint64_t unique) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string suffix = ".0000000000000000.tmp";
+  for (size_t i = 16; i > 0; --i, unique >>= 4) suffix[i] = digits[unique & 15];
+  std::filesystem::path temporary = path;
+  return temporary += suffix;
+}
+
+// The clock and a count, mixed (splitmix64): two processes that draw the
+// same number only lose a try of the exclusive create.
+uint64_t UniqueNumber() {
+  static uint64_t count = 0;
+  uint64_t z = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) +
+               (++count) * 0x9E3779B97F4A7C15u;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
+
+bool IsTemporaryPathFor(const std::filesystem::path& candidate, const std::filesystem::path& path) {
+  using TName = std::filesystem::path::string_type;
+  if (candidate.parent_path() != path.parent_path()) return false;
+  const TName name = candidate.filename().native(), base = path.filename().native();
+  const TName tmp = std::filesystem::path(".tmp").native();
+  if (name.size() < base.size() || name.compare(0, base.size(), base) != 0) return false;
+  const TName rest = name.substr(base.size());
+  if (rest == tmp) return true;
+  if (rest.size() != 21 || rest[0] != '.' || rest.substr(17) != tmp) return false;
+  for (size_t i = 1; i <= 16; ++i)
+    if (!((rest[i] >= '0' && rest[i] <= '9') || (rest[i] >= 'a' && rest[i] <= 'f'))) return false;
+  return true;
 }
 
 TReadEnd ReadNewestLines(const std::filesystem::path& path, TLoneCr loneCr, size_t keep, bool skipEmpty,

@@ -3,6 +3,7 @@
 // lines that never stay behind half written.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -109,4 +110,15 @@ bool IsFile(const std::filesystem::path& path);
 // Writes each line followed by CR LF, replacing path as a whole (see
 // ReplaceFileWith): path is always the old or the new whole file. False
 // when the new content could not be written; path is then left as it was.
-bool WriteLinesCrLf(const std::filesystem::path& path, const std::vector<std::string>& lines);
+TWriteResult WriteLinesCrLf(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+// The temporary files that replace path are made beside it, each under a
+// name of its own: path's name, a dot, 16 hexadecimal digits of unique, and
+// ".tmp". Made with exclusive create, so that no other file (nor a
+// directory) is ever taken for one.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path, uint64_t unique);
+// A new number at each call, and most likely another one in another process.
+uint64_t UniqueNumber();
+// True for a name TemporaryPathFor gives path, and for path's name followed
+// by ".tmp" alone, which earlier versions used.
+bool IsTemporaryPathFor(const std::filesystem::path& candidate, const std::filesystem::path& path);

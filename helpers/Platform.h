@@ -11,7 +11,10 @@
 std::filesystem::path ExecutablePath();
 
 // Takes the folder's one-instance lock for the rest of the process; false
-// when another running instance holds it.
+// when another running instance holds it. A link at the lock file's name is
+// replaced by a file; where no lock file can be made, something that
+// exists is locked instead. A run is never refused only for want of a lock
+// file.
 bool AcquireInstanceLock(const std::filesystem::path& exePath);
 
 // A file open for reading, and its size when it was opened: what is
@@ -58,15 +61,22 @@ struct TBusyFileWait {
 // Makes wait the setting; gives back the one it replaces.
 TBusyFileWait SetBusyFileWait(const TBusyFileWait& wait);
 
-// Where the whole new content of path is written before it replaces path.
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+// How a file was written: converts to false when it was not.
+struct TWriteResult {
+  bool Written = false;  // the whole new content is in the file
+  bool InPlace = false;  // over the old content: the folder takes no new file
+  explicit operator bool() const { return Written; }
+};
 
-// Makes data the content of path in one step: it is written whole to the
-// temporary file, closed, and renamed over path, so that path is always
-// the old or the new whole file. A link at path is replaced itself, never
-// its target. On failure the temporary file is removed, path is left as
-// it was and the result is false.
-bool ReplaceFileWith(const std::filesystem::path& path, std::string_view data);
+// Makes data the content of path in one step: it is written whole to a
+// temporary file of a name no other file has (see TemporaryPathFor),
+// closed, and renamed over path, so that path is always the old or the new
+// whole file. A link at path is replaced itself, never its target. On
+// failure the temporary file is removed and path is left as it was. Only
+// where the folder refuses a new file is an existing regular file at path
+// written in place instead (truncated, then written), as a plain
+// create-or-replace would: the content still arrives, though not in one step.
+TWriteResult ReplaceFileWith(const std::filesystem::path& path, std::string_view data);
 
 // CP932 bytes to UTF-8; a byte that is no CP932 character becomes "?".
 std::string Cp932ToUtf8(std::string_view text);

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "Cp932Table.h"
+#include "FileIO.h"
 #include "Platform.h"
 #include "Utf8.h"
 
@@ -20,26 +21,55 @@ std::filesystem::path ExecutablePath() {
   return error ? std::filesystem::path() : path;
 }
 
+namespace {
+
+enum class TLock { Held, Busy, Failed };
+
+// An exclusive lock without waiting; Busy when another process holds it.
+TLock TryLock(int fd) {
+  if (fd < 0) return TLock::Failed;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? TLock::Busy : TLock::Failed;
+  }
+  return TLock::Held;
+}
+
+// Read-only and without truncation: the file is only ever a name to lock,
+// and may even be the executable itself. Without blocking, so that a FIFO
+// there holds nothing up; never through a link, and created only in this
+// folder.
+int OpenLockFile(const std::filesystem::path& lockPath) {
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+  int fd = open(lockPath.c_str(), flags);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(lockPath.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == EEXIST) fd = open(lockPath.c_str(), flags);  // another instance made it just now
+  }
+  return fd;
+}
+
+bool IsLink(const std::filesystem::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+}  // namespace
+
+// Two locks, each held until the process ends: the folder itself, which
+// always exists and needs no new file (a folder that refuses new files
+// still locks), and the lock file, for file systems that lock no folders.
+// Under the folder's lock a link at the lock file's name is replaced by a
+// file, so that no two instances replace it at once.
 bool AcquireInstanceLock(const std::filesystem::path& exePath) {
   std::filesystem::path lockPath = exePath;
   lockPath.replace_extension(".lock");
-  // Read-only and without truncation: the file is only ever a name to lock,
-  // and may even be the executable itself. Without blocking, so that a FIFO
-  // there holds nothing up; created only in this folder, never through a
-  // dangling link.
-  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = open(lockPath.c_str(), flags);
-  if (fd < 0 && errno == ENOENT) {
-    fd = open(lockPath.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-    if (fd < 0 && errno == EEXIST) fd = open(lockPath.c_str(), flags);  // another instance made it just now
-  }
-  if (fd < 0) return true;  // nothing to lock with; whatever follows fails on its own
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    close(fd);
-    return errno != EWOULDBLOCK;
-  }
-  return true;  // the descriptor stays open: the lock lasts until the process ends
+  const int folder = open(exePath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (TryLock(folder) == TLock::Busy) return false;
+  if (IsLink(lockPath)) unlink(lockPath.c_str());
+  const int file = OpenLockFile(lockPath);
+  if (TryLock(file) == TLock::Busy) return false;
+  return true;  // the descriptors stay open; with neither locked there is nothing to lock with, and the run goes on
 }
 
 bool OpenRegularFile(const std::filesystem::path& path, TReadHandle& file) {
@@ -76,11 +106,6 @@ void CloseReadFile(TReadHandle& file) {
   file.Handle = -1;
 }
 
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
-  std::filesystem::path temporary = path;
-  return temporary += ".tmp";
-}
-
 namespace {
 
 bool WriteAll(int fd, std::string_view data) {
@@ -93,20 +118,37 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// A temporary file beside path under a name no file has yet: the
+// descriptor, or -1 with errno set.
+int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+  for (int attempt = 0;; ++attempt) {
+    temporary = TemporaryPathFor(path, UniqueNumber());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
+  }
+}
+
+// Over the old content of the regular file at path, never through a link.
+TWriteResult WriteInPlace(const std::filesystem::path& path, std::string_view data) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat info {};
+  bool written = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) == 0 && WriteAll(fd, data);
+  written = close(fd) == 0 && written;
+  return {written, true};
+}
+
 }  // namespace
 
-bool ReplaceFileWith(const std::filesystem::path& path, std::string_view data) {
-  const auto temporary = TemporaryPathFor(path);
-  // Whatever a killed run left under the temporary name goes first; a link
-  // there is removed, not followed.
-  unlink(temporary.c_str());
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+TWriteResult ReplaceFileWith(const std::filesystem::path& path, std::string_view data) {
+  std::filesystem::path temporary;
+  const int fd = CreateTemporary(path, temporary);
+  if (fd < 0) return errno == EACCES || errno == EPERM ? WriteInPlace(path, data) : TWriteResult{};
   const bool written = WriteAll(fd, data);
   const bool closed = close(fd) == 0;
-  if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return {true, false};
   unlink(temporary.c_str());
-  return false;
+  return {};
 }
 
 namespace {

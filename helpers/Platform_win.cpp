@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "FileIO.h"
 #include "Platform.h"
 
 std::filesystem::path ExecutablePath() {
@@ -119,17 +120,9 @@ bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b
                               static_cast<int>(right.size()), TRUE) == CSTR_EQUAL;
 }
 
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
-  std::filesystem::path temporary = path;
-  return temporary += L".tmp";
-}
-
 namespace {
 
-bool WriteTemporary(const std::filesystem::path& temporary, std::string_view data) {
-  const HANDLE handle =
-      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+bool WriteAll(HANDLE handle, std::string_view data) {
   bool written = true;
   while (written && !data.empty()) {
     const DWORD want = data.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(data.size());
@@ -137,7 +130,31 @@ bool WriteTemporary(const std::filesystem::path& temporary, std::string_view dat
     written = WriteFile(handle, data.data(), want, &put, nullptr) && put > 0;
     data.remove_prefix(put);
   }
-  return CloseHandle(handle) && written;
+  return written;
+}
+
+// A temporary file beside path under a name no file has yet, open for
+// writing; INVALID_HANDLE_VALUE, with the error in GetLastError, when none
+// could be made.
+HANDLE CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+  for (int attempt = 0;; ++attempt) {
+    temporary = TemporaryPathFor(path, UniqueNumber());
+    const HANDLE handle =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    if (handle != INVALID_HANDLE_VALUE || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
+        attempt == 100)
+      return handle;
+  }
+}
+
+// Over the old content of the file at path.
+TWriteResult WriteInPlace(const std::filesystem::path& path, std::string_view data) {
+  const HANDLE handle =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  const bool written = GetFileType(handle) == FILE_TYPE_DISK && WriteAll(handle, data);
+  return {CloseHandle(handle) != 0 && written, true};
 }
 
 // A file being replaced that another program holds is waited for (see
@@ -154,30 +171,54 @@ bool MoveOver(const std::filesystem::path& temporary, const std::filesystem::pat
 
 }  // namespace
 
-bool ReplaceFileWith(const std::filesystem::path& path, std::string_view data) {
+TWriteResult ReplaceFileWith(const std::filesystem::path& path, std::string_view data) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
-  const auto temporary = TemporaryPathFor(path);
-  if (WriteTemporary(temporary, data) && MoveOver(temporary, path)) return true;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
+  std::filesystem::path temporary;
+  const HANDLE handle = CreateTemporary(path, temporary);
+  if (handle == INVALID_HANDLE_VALUE)
+    return GetLastError() == ERROR_ACCESS_DENIED ? WriteInPlace(path, data) : TWriteResult{};
+  const bool written = WriteAll(handle, data);
+  const bool closed = CloseHandle(handle) != 0;
+  if (written && closed && MoveOver(temporary, path)) return {true, false};
   DeleteFileW(temporary.c_str());
-  return false;
+  return {};
 }
 
+namespace {
+
+// An exclusive lock on a byte far beyond any file's end, where it keeps no
+// one from reading the file: Busy when another process holds it.
+enum class TLock { Held, Busy, Failed };
+TLock TryLock(HANDLE file) {
+  if (file == INVALID_HANDLE_VALUE) return TLock::Failed;
+  OVERLAPPED farBeyond{};
+  farBeyond.OffsetHigh = 0x7FFFFFFF;
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &farBeyond)) return TLock::Held;
+  const DWORD error = GetLastError();
+  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? TLock::Busy : TLock::Failed;
+}
+
+HANDLE OpenToLock(const std::filesystem::path& path, DWORD access, DWORD disposition) {
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
 // The handle stays open until the process ends, which releases the lock
-// however the process ends. A lock file that cannot be opened (a read-only
-// folder) proves no other instance runs, so the run goes on.
+// however the process ends. Where the folder lets no lock file be made (a
+// user without rights to an administrator's folder), the executable itself
+// is locked, which always exists and which every instance of this folder
+// opens alike.
 bool AcquireInstanceLock(const std::filesystem::path& exePath) {
   std::filesystem::path lockPath = exePath;
   lockPath.replace_extension(".lock");
-  const HANDLE file = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return true;
-  OVERLAPPED whole{};
-  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) return true;
-  const DWORD error = GetLastError();
-  CloseHandle(file);
-  return error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING;
+  HANDLE file = OpenToLock(lockPath, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) file = OpenToLock(exePath, GENERIC_READ, OPEN_EXISTING);
+  const TLock lock = TryLock(file);
+  if (lock == TLock::Busy) CloseHandle(file);
+  return lock != TLock::Busy;
 }
 
 void* AllocateChunk(size_t bytes) {

@@ -16,6 +16,7 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +44,19 @@ struct TPipedTool {
   int out = -1;  // written by the tool, read by the test
 };
 
-inline bool StartPiped(const std::filesystem::path& exe, TPipedTool& tool) {
+// Takes from this process the right to make new files in folder while its
+// files stay writable to whoever may write them, as for a user without
+// rights to an administrator's folder: root becomes nobody, anyone else
+// makes the folder read-only (RestoreFolderRights undoes that).
+inline bool GiveUpFolderRights(const std::filesystem::path& folder) {
+  if (geteuid() == 0) return setgid(65534) == 0 && setuid(65534) == 0;
+  return chmod(folder.c_str(), 0555) == 0;
+}
+inline void RestoreFolderRights(const std::filesystem::path& folder) {
+  if (geteuid() != 0) chmod(folder.c_str(), 0755);
+}
+
+inline bool StartPiped(const std::filesystem::path& exe, TPipedTool& tool, bool withoutFolderRights = false) {
   int toTool[2];
   int fromTool[2];
   if (pipe(toTool) != 0 || pipe(fromTool) != 0) return false;
@@ -53,6 +66,7 @@ inline bool StartPiped(const std::filesystem::path& exe, TPipedTool& tool) {
     dup2(fromTool[1], 1);
     close(toTool[1]);
     close(fromTool[0]);
+    if (withoutFolderRights && !GiveUpFolderRights(exe.parent_path())) _exit(126);
     execl(exe.c_str(), "rv52", nullptr);
     _exit(127);
   }

@@ -303,6 +303,7 @@ TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
     std::vector<std::string_view> before;
     const char* typo;
     const char* reason;
+    const char* host = "";  // the host's file: its axis angle turns the points
   } cases[] = {
       {{"L"}, "1OO,0", "数値ではありません"},
       {{"L"}, "１００，Ｏ", "数値ではありません"},
@@ -322,8 +323,19 @@ TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
       {{"LC"}, "-", "数値ではありません"},
       {{"LC"}, "357", "範囲外の値です"},
       {{"LW"}, "99999999999", "範囲外の値です"},
+      // A point that only its turn by the axis angle takes beyond the doubles.
+      {{"L"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
+      {{"L", "0,0"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
+      {{"P"}, "-1.5E308,-1.5E308", "値が大きすぎます", "hk 45\r\n"},
+      {{"M", "1", "0", "1"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
+      {{"C", "5"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
+      {{"E", "5", "2", "0"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
+      {{"A"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
+      // An ellipse whose flatness (the Y radius over the X radius) overflows.
+      {{"E", "1E-8"}, "1E301", "値が大きすぎます"},
   };
   for (const auto& c : cases) {
+    WriteBytes(Exchange(), c.host);
     TForm1& f = Start();
     for (auto entry : c.before) Type(entry);
     const auto log = f.Memo1;

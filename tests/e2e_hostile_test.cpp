@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <set>
@@ -39,39 +40,57 @@ int WaitBounded(pid_t pid) {
   return -1;
 }
 
-// Runs exe in its folder with the entries on standard input (a file) and an
-// optional address-space limit.
-TRun RunTool(const fs::path& exe, const std::string& entries, rlim_t memoryLimit = RLIM_INFINITY,
-             rlim_t fileSizeLimit = RLIM_INFINITY) {
-  const fs::path input = exe.parent_path() / "entries.in";
-  const fs::path err = exe.parent_path() / "stderr.out";
+struct TRunOptions {
+  rlim_t memoryLimit = RLIM_INFINITY;  // address space
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+  bool withoutFolderRights = false;   // see GiveUpFolderRights
+  std::vector<std::string> tracer{};  // a program that runs the tool (strace and its options)
+};
+
+// Runs exe in its folder with the entries on standard input (a file).
+TRun RunTool(const fs::path& exe, const std::string& entries, const TRunOptions& options = {}) {
+  // Beside the folder, which only the tool's files are to be in; standard
+  // error on a pipe, which no file size limit cuts short.
+  const fs::path input = exe.parent_path().parent_path() / (exe.parent_path().filename().string() + ".in");
   WriteBytes(input, entries);
+  int err[2];
+  if (pipe(err) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open(input.c_str(), O_RDONLY);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int nul = open("/dev/null", O_WRONLY);
     dup2(in, 0);
     dup2(nul, 1);
-    dup2(errFd, 2);
-    if (memoryLimit != RLIM_INFINITY) {
-      rlimit limit{memoryLimit, memoryLimit};
+    dup2(err[1], 2);
+    close(err[0]);
+    if (options.memoryLimit != RLIM_INFINITY) {
+      rlimit limit{options.memoryLimit, options.memoryLimit};
       setrlimit(RLIMIT_AS, &limit);
     }
-    if (fileSizeLimit != RLIM_INFINITY) {
+    if (options.fileSizeLimit != RLIM_INFINITY) {
       signal(SIGXFSZ, SIG_DFL);  // as a shell's ulimit -f leaves it: the tool must ignore it itself
-      rlimit limit{fileSizeLimit, fileSizeLimit};
+      rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (chdir(exe.parent_path().c_str()) != 0) _exit(126);
-    execl(exe.c_str(), exe.filename().c_str(), nullptr);
+    if (options.withoutFolderRights && !GiveUpFolderRights(exe.parent_path())) _exit(126);
+    if (!options.tracer.empty()) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the leak checker cannot run traced
+    std::vector<const char*> argv;
+    for (const auto& word : options.tracer) argv.push_back(word.c_str());
+    argv.push_back(exe.c_str());
+    argv.push_back(nullptr);
+    execv(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
   }
+  close(err[1]);
   TRun run;
   run.status = WaitBounded(pid);
-  run.err = ReadBytes(err);
+  if (options.withoutFolderRights) RestoreFolderRights(exe.parent_path());
+  fcntl(err[0], F_SETFL, O_NONBLOCK);  // a grandchild that kept the pipe open holds nothing up
+  char buffer[4096];
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<size_t>(n));
+  close(err[0]);
   fs::remove(input);
-  fs::remove(err);
   return run;
 }
 
@@ -84,6 +103,24 @@ class Hostile : public ::testing::Test {
 };
 
 bool IsRegular(const fs::path& path) { return fs::is_regular_file(fs::symlink_status(path)); }
+
+// What standard error says when the element could not be written for the host.
+const std::string ElementLost = "要素をJWC_TEMP.TXTに書き込めませんでした";
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The previous run left the line command at its continuation from 10,20.
+std::string ContinuationState() {
+  std::string state = "192\r\n107\r\n443\r\n120\r\n11\r\n3\r\n11\r\n10\r\n20\r\n1\r\n1\r\n0\r\n0\r\n0\r\n10\r\n20\r\n";
+  for (int k = 4; k < 40; ++k) state += "\r\n";
+  return state;
+}
 
 // Things that are no regular file, made at a file's name.
 struct TNoFile {
@@ -144,17 +181,21 @@ TEST_F(Hostile, AnExchangeFifoEndsAsHq) {
 }
 
 // A host file that another program keeps appending to is read up to the
-// size it had when opened: the run ends as usual.
+// size it had when opened: the run ends as usual. The appender holds the
+// host's file open before the tool starts, so it appends to that file even
+// once the tool has put its "hq" in its place.
 TEST_F(Hostile, AFileBeingAppendedToIsReadOnlyAsFarAsItWas) {
   WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  const int fd = open(Exchange().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
   const pid_t appender = fork();
   if (appender == 0) {
-    const int fd = open(Exchange().c_str(), O_WRONLY | O_APPEND);
     const std::string block(1 << 16, '\n');
-    for (int i = 0; i < 20000 && fd >= 0; ++i)  // bounded: about 1.3 GB at most
+    for (int i = 0; i < 20000; ++i)  // bounded: about 1.3 GB at most
       if (write(fd, block.data(), block.size()) < 0) break;
     _exit(0);
   }
+  close(fd);
   const TRun run = RunTool(exe, "L\n0,0\n100,0\n");
   kill(appender, SIGKILL);
   waitpid(appender, nullptr, 0);
@@ -192,7 +233,7 @@ TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
         ASSERT_EQ(pwrite(fd, "\r\n", 2, end), 2);
       }
       close(fd);
-      const TRun run = RunTool(exe, "L\n0,0\n100,0\n", size.limit);
+      const TRun run = RunTool(exe, "L\n0,0\n100,0\n", {.memoryLimit = size.limit});
       EXPECT_EQ(run.status, 0) << run.err;
       // Nothing of the host's could be read: the default attributes, all written.
       EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
@@ -324,8 +365,9 @@ TEST_F(Hostile, ALargeFileIsReadOnTheOneThread) {
 // tool is not killed by SIGXFSZ, and the early "hq" stays.
 TEST_F(Hostile, AFileSizeLimitIsAFailedWrite) {
   WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
-  const TRun run = RunTool(exe, "L\n0,0\n100,0\n", RLIM_INFINITY, 10);
-  EXPECT_EQ(run.status, 0);
+  const TRun run = RunTool(exe, "L\n0,0\n100,0\n", {.fileSizeLimit = 10});
+  EXPECT_EQ(run.status, 1);  // the element did not reach the host
+  EXPECT_NE(run.err.find(ElementLost), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
   EXPECT_FALSE(fs::exists(dir / "rv52.dat"));
   EXPECT_FALSE(fs::exists(dir / "JWC_TEMP.TXT.tmp"));
@@ -387,6 +429,155 @@ TEST_F(Hostile, AFolderPathTooLongForTheSystem) {
     _exit(wroteHere ? 104 : WIFEXITED(status) ? WEXITSTATUS(status) : 105);
   }
   EXPECT_EQ(WaitBounded(pid), 2);  // 2: said why and ended
+}
+
+// Directories named like temporary files beside the tool's files take no
+// file's place: every file is written, the directories stay.
+TEST_F(Hostile, DirectoriesNamedLikeTemporaryFilesChangeNothing) {
+  const char* names[] = {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his"};
+  for (const char* name : names) fs::create_directory(dir / (std::string(name) + ".tmp"));
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  const TRun run = RunTool(exe, "L\n0,0\n100,0\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(Exchange()), "0 0 100 0\r\nhr\r\n");
+  EXPECT_EQ(FileLines(ReadBytes(dir / "rv52.dat"), StateMode, StateStep), "11\r\n3\r\n");
+  EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n100,0\r\n");
+  for (const char* name : names) EXPECT_TRUE(fs::is_directory(dir / (std::string(name) + ".tmp"))) << name;
+}
+
+// A failure of any write or rename at close: when the exchange file could
+// not take the element, the run says so and ends with 1, and the state and
+// the log stay as they were, so that the next run asks for the same point
+// again; when a later file fails, the element has reached the host.
+TEST_F(Hostile, AFailedExchangeWriteKeepsTheStateAndSaysWhy) {
+  const fs::path strace = "/usr/bin/strace";
+  ASSERT_TRUE(fs::exists(strace)) << "strace is missing";
+  const std::string host = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n", output = "10 20 100 100\r\nhr\r\n";
+  const std::string state = ContinuationState(), log = "old\r\n", history = "L\r\n";
+  const auto layOut = [&] {
+    WriteBytes(Exchange(), host);
+    WriteBytes(dir / "rv52.dat", state);
+    WriteBytes(dir / "rv52.txt", log);
+    WriteBytes(dir / "rv52.his", history);
+  };
+  std::vector<std::pair<const char*, const char*>> failures = {
+      {"rename", "ENOSPC"}, {"rename", "EIO"}, {"rename", "EACCES"}};
+#ifndef RV52_SANITIZED  // the sanitizers write to a pipe of their own to look at memory, and stop when that fails
+  failures.insert(failures.end(), {{"write", "ENOSPC"}, {"write", "EIO"}});
+#endif
+  for (const auto& [call, error] : failures) {
+    int lost = 0;
+    for (int n = 1; n <= 20; ++n) {  // a run makes 5 renames and about 10 writes
+      SCOPED_TRACE(std::string(call) + " fails with " + error + " at its call " + std::to_string(n));
+      layOut();
+      const std::string inject = std::string(call) + ":error=" + error + ":when=" + std::to_string(n);
+      const TRun run = RunTool(exe, "100,100\n",
+                               {.tracer = {strace.string(), "-f", "-o", "/dev/null", "-e", std::string("trace=") + call,
+                                           "-e", "inject=" + inject}});
+      if (run.status == 0) {
+        EXPECT_EQ(ReadBytes(Exchange()), output);
+        continue;
+      }
+      ++lost;
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find(ElementLost), std::string::npos) << run.err;
+      EXPECT_NE(ReadBytes(Exchange()), output);
+      EXPECT_NE(ReadBytes(Exchange()), host);  // never the host's input
+      EXPECT_EQ(ReadBytes(dir / "rv52.dat"), state);
+      EXPECT_EQ(ReadBytes(dir / "rv52.txt"), log);
+      WriteBytes(Exchange(), host);
+      EXPECT_EQ(RunTool(exe, "100,100\n").status, 0);
+      EXPECT_EQ(ReadBytes(Exchange()), output);
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(lost, 0) << call << " never failed the exchange file";
+  }
+}
+
+// A folder that refuses new files (its user may write the files in it, but
+// make none): every file that exists is written in place, the exchange file
+// first, and nothing new appears; the files that are missing stay missing.
+TEST_F(Hostile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
+  for (const bool withFiles : {true, false}) {
+    SCOPED_TRACE(withFiles ? "with the tool's files" : "without them");
+    for (const char* name : {"rv52.dat", "rv52.txt", "rv52.his", "rv52.lock"}) fs::remove(dir / name);
+    WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+    if (withFiles) {
+      WriteBytes(dir / "rv52.dat", ContinuationState());
+      WriteBytes(dir / "rv52.txt", "old\r\n");
+      WriteBytes(dir / "rv52.his", "L\r\n");
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    const auto before = Names(dir.path());
+    const TRun run = RunTool(exe, withFiles ? "100,100\n" : "L\n10,20\n100,100\n", {.withoutFolderRights = true});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(Exchange()), "10 20 100 100\r\nhr\r\n");
+    EXPECT_EQ(Names(dir.path()), before);
+    if (!withFiles) continue;
+    EXPECT_EQ(FileLines(ReadBytes(dir / "rv52.dat"), StateMode, StateBaseY), "11\r\n3\r\n11\r\n100\r\n100\r\n");
+    EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("old\r\n終点：100,100\r\n"));
+    EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n100,100\r\n");
+  }
+}
+
+// The same folder with an exchange file its user may not write either: the
+// element is lost, which the run says (not that files were written in
+// place), and the state and the log stay; the history still takes the entry.
+TEST_F(Hostile, AFolderThatRefusesNewFilesAndAnExchangeFileThatRefusesWrites) {
+  const std::string host = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
+  WriteBytes(Exchange(), host);
+  WriteBytes(dir / "rv52.dat", ContinuationState());
+  WriteBytes(dir / "rv52.txt", "old\r\n");
+  WriteBytes(dir / "rv52.his", "L\r\n");
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+  fs::permissions(Exchange(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const TRun run = RunTool(exe, "100,100\n", {.withoutFolderRights = true});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "rv52: " + ElementLost + "\n");
+  EXPECT_EQ(ReadBytes(Exchange()), host);  // nothing could replace or remove it
+  EXPECT_EQ(ReadBytes(dir / "rv52.dat"), ContinuationState());
+  EXPECT_EQ(ReadBytes(dir / "rv52.txt"), "old\r\n");
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n100,100\r\n");
+}
+
+// A lock file that is a link, or none the folder lets the tool make: the
+// first instance still holds the folder's lock, and a second ends at once.
+TEST_F(Hostile, ALinkOrAFolderWithoutRightsStillLocks) {
+  TempDir elsewhere;
+  const struct {
+    const char* name;
+    bool withoutFolderRights;
+  } cases[] = {{"a dangling link", false}, {"a link to a file", false}, {"no rights to the folder", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("rv52.lock: ") + c.name);
+    for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his", "rv52.lock"}) fs::remove(dir / name);
+    WriteBytes(elsewhere / "target", "kept");
+    if (std::string(c.name) == "a dangling link") fs::create_symlink(elsewhere / "nothing", dir / "rv52.lock");
+    if (std::string(c.name) == "a link to a file") fs::create_symlink(elsewhere / "target", dir / "rv52.lock");
+    WriteBytes(Exchange(), "hk 0\r\n");
+    fs::permissions(Exchange(), fs::perms::all);
+    TPipedTool first;
+    ASSERT_TRUE(StartPiped(exe, first, c.withoutFolderRights));
+    char prompt[16];
+    ASSERT_GT(read(first.out, prompt, sizeof prompt), 0);  // the first shows its prompt
+    const TRun second = RunTool(exe, "L\n0,0\n100,0\n", {.withoutFolderRights = c.withoutFolderRights});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("another rv52"), std::string::npos) << second.err;
+    EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+    const std::string entries = "L\n0,0\n100,0\n";
+    EXPECT_EQ(write(first.in, entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
+    close(first.in);
+    EXPECT_EQ(WaitBounded(first.pid), 0);
+    close(first.out);
+    if (c.withoutFolderRights) RestoreFolderRights(dir.path());
+    EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+    EXPECT_EQ(ReadBytes(elsewhere / "target"), "kept");
+    EXPECT_FALSE(fs::exists(elsewhere / "nothing"));
+    EXPECT_EQ(IsRegular(dir / "rv52.lock"), !c.withoutFolderRights);
+  }
 }
 
 }  // namespace

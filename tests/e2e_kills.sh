@@ -61,19 +61,16 @@ one_of() {
   return 1
 }
 
-# Waits for a child and sets child_status to its exit status, or 127 when
-# the status is unknown: under heavy load a pid comes round again, and bash may answer a
-# wait with the status of an earlier child of that pid ("wait_for: No
-# record of process") while this one still runs. It has ended on return.
-wait_child() {
-  local child=$1
-  child_status=0
-  wait "$child" 2>/dev/null || child_status=$?
-  if kill -0 "$child" 2>/dev/null; then
-    for _ in $(seq 1 400); do kill -0 "$child" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$child" 2>/dev/null && fail "a run did not end"
-    child_status=127
-  fi
+# Runs the tool in dir with the entries and sends it a signal after delay
+# seconds (at least a millisecond; timeout takes 0 as no limit); sets
+# run_status to its exit status. timeout is the tool's own parent, so the
+# status is the tool's, even when the machine's pids come round again.
+run_signalled() {
+  local dir=$1 signal=$2 delay=$3
+  set +e
+  (cd "$dir" && exec timeout --preserve-status -s "$signal" "$delay" ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null)
+  run_status=$?
+  set -e
 }
 
 # Checks what a killed run left, then runs the next one to its end.
@@ -152,12 +149,9 @@ hits=0
 for round in $(seq 1 40); do
   dir=$work/run
   lay_out "$dir" 1000000
-  (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) &
-  pid=$!
-  printf -v delay '0.%03d' $((RANDOM % 60))
-  sleep "$delay"
-  ! kill -KILL "$pid" 2>/dev/null || hits=$((hits + 1))
-  wait_child "$pid"
+  printf -v delay '0.%03d' $((RANDOM % 60 + 1))
+  run_signalled "$dir" KILL "$delay"
+  [ $run_status -ne 137 ] || hits=$((hits + 1))
   check_after_kill "$dir" 1000000 "random kill $round"
 done
 echo "checked 40 random kills, $hits of them while the tool ran"
@@ -170,21 +164,15 @@ busy=()
 start_load() { for _ in 1 2 3 4; do (while :; do :; done) & busy+=($!); done; }
 stop_load() { for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done; busy=(); }
 trap 'stop_load; rm -rf "$work"' EXIT
-closes=0 early=0 unknown=0
+closes=0 early=0
 for round in $(seq 1 60); do
   [ "$round" -ne 31 ] || start_load
   signal=$(( (round % 3 == 0) ? 15 : (round % 3 == 1) ? 1 : 2 ))
   dir=$work/run
   lay_out "$dir" 101
-  (cd "$dir" && exec ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) &
-  pid=$!
-  sleep "0.00$((RANDOM % 10))"
-  kill -"$signal" "$pid" 2>/dev/null || true
-  wait_child "$pid"
-  status=$child_status
-  if [ $status -eq 127 ]; then
-    unknown=$((unknown + 1))
-  elif [ $status -eq 0 ]; then
+  run_signalled "$dir" "$signal" "0.00$((RANDOM % 9 + 1))"
+  status=$run_status
+  if [ $status -eq 0 ]; then
     closes=$((closes + 1))
     one_of "$dir/JWC_TEMP.TXT" "$work/hq" "$work/new101.jwc" || fail "signal $signal round $round: no hq"
   else
@@ -196,7 +184,7 @@ for round in $(seq 1 60); do
   check_after_kill "$dir" 101 "signal $signal round $round" closed
 done
 stop_load
-echo "checked 60 close signals: $closes closed, $early before main, $unknown with no status"
+echo "checked 60 close signals: $closes closed, $early before main"
 # A close signal while a large file is read (at the second block read from
 # it): the run ends as a user close, "hq" is the output, and the log or
 # history read so far stays the whole old file.

@@ -207,18 +207,21 @@ TEST_F(Scripted, AHugeAxisAngleTurnsByItsRemainder) {
 }
 
 // A disk that fills up at any write of the run: every file is either whole
-// or gone, the host's own input never stays as the output, exit 0. The
-// exchange file is replaced by "hq" once read, and written first at close.
+// or gone, the host's own input never stays as the output. The exchange
+// file is replaced by "hq" once read, and written first at close; when the
+// element does not fit, the run ends with 1 and writes no state or log.
 TEST_F(Scripted, AFullDiskAtEachWriteOfTheRun) {
   const std::string hostInput = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
   const std::string output = "0 0 100 0\r\nhr\r\n";
   const char* names[] = {"rv52.dat", "rv52.txt", "JWC_TEMP.TXT"};
-  auto runWithLimit = [&](rlim_t limit) {
+  auto runWithLimit = [&](rlim_t limit, int status) {
     for (const char* name : names) std::filesystem::remove(dir / name);
     WriteBytes(Exchange(), hostInput);
-    EXPECT_EQ(Run("L\n0,0\n100,0\n", nullptr, limit).status, 0) << limit;
+    const int wait = Run("L\n0,0\n100,0\n", nullptr, limit).status;
+    EXPECT_TRUE(WIFEXITED(wait)) << limit;
+    EXPECT_EQ(WEXITSTATUS(wait), status) << limit;
   };
-  runWithLimit(RLIM_INFINITY);
+  runWithLimit(RLIM_INFINITY, 0);
   const std::string state = State(), log = ReadBytes(dir / "rv52.txt");
   ASSERT_EQ(ReadBytes(Exchange()), output);
   // The three files are 133, 40 and 16 bytes long; "hq" is 4.
@@ -232,7 +235,7 @@ TEST_F(Scripted, AFullDiskAtEachWriteOfTheRun) {
   for (const Case c :
        {Case{0, false, false, nullptr}, Case{10, false, false, "hq\r\n"}, Case{20, false, false, output.c_str()},
         Case{50, false, true, output.c_str()}, Case{140, true, true, output.c_str()}}) {
-    runWithLimit(c.limit);
+    runWithLimit(c.limit, c.exchange == output.c_str() ? 0 : 1);
     EXPECT_EQ(std::filesystem::exists(dir / "rv52.dat"), c.stateWhole) << c.limit;
     EXPECT_EQ(std::filesystem::exists(dir / "rv52.txt"), c.logWhole) << c.limit;
     EXPECT_EQ(std::filesystem::exists(Exchange()), c.exchange != nullptr) << c.limit;  // never the host's input
@@ -246,7 +249,7 @@ TEST_F(Scripted, AFullDiskAtEachWriteOfTheRun) {
 TEST_F(Scripted, ExchangeStateAndLogPathsThatAreDirectories) {
   for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"}) std::filesystem::create_directory(dir / name);
   const RunResult r = Run("L\n0,0\n100,0\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(WEXITSTATUS(r.status), 1);  // the element could not be written
   EXPECT_EQ(r.out, "＞L\n線分(LINE)作図\n始点≫0,0\n始点：0,0\n終点≫100,0\n終点：100,0\n");
   for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt"})
     EXPECT_TRUE(std::filesystem::is_directory(dir / name));
@@ -309,6 +312,88 @@ TEST_F(Scripted, SigtermInTheMiddleOfACommandClosesAsTheUserWould) {
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
   EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "0\r\n0\r\n0\r\n");
   EXPECT_EQ(Log(), "線分(LINE)作図\r\n始点：1,1\r\n");
+}
+
+// Processes that keep a core busy each, until stopped.
+std::vector<pid_t> StartBusyLoops(int count) {
+  std::vector<pid_t> loops;
+  for (int k = 0; k < count; ++k) {
+    const pid_t loop = fork();
+    if (loop == 0) execl("/bin/sh", "sh", "-c", "while :; do :; done", nullptr);
+    if (loop > 0) loops.push_back(loop);
+  }
+  return loops;
+}
+
+void StopBusyLoops(const std::vector<pid_t>& loops) {
+  for (const pid_t loop : loops) {
+    kill(loop, SIGKILL);
+    waitpid(loop, nullptr, 0);
+  }
+}
+
+// A chain in progress from 10,10; "@10" typed without a line end.
+class HalfTypedEntry : public Scripted {
+ protected:
+  void SetUp() override {
+    Scripted::SetUp();
+    LayOut();
+  }
+  void LayOut() {
+    std::string state = "192\r\n107\r\n443\r\n120\r\n11\r\n3\r\n11\r\n10\r\n10\r\n1\r\n1\r\n0\r\n";
+    state += "0\r\n0\r\n10\r\n10\r\n";
+    for (int k = 4; k < 40; ++k) state += "\r\n";
+    WriteBytes(dir / "rv52.dat", state);
+    WriteBytes(dir / "rv52.his", "L\r\n");
+  }
+
+  // Writes the half-typed entry, waits for the prompt that asks for it, then
+  // sends the signal (none when 0) and ends the input at once.
+  int Type(int signal) {
+    WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+    TPipedTool tool;
+    if (!StartPiped(exe, tool)) return -1;
+    EXPECT_EQ(write(tool.in, "@10", 3), 3);
+    std::string out;
+    char buffer[256];
+    while (out.find("終点≫") == std::string::npos) {
+      const ssize_t n = read(tool.out, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<size_t>(n));
+    }
+    if (signal != 0) kill(tool.pid, signal);
+    close(tool.in);
+    const int status = WaitOrKill(tool.pid);
+    close(tool.out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+// The end of input ends the last line: a script's last entry needs no line
+// end of its own.
+TEST_F(HalfTypedEntry, TheEndOfInputTakesTheLastLine) {
+  EXPECT_EQ(Type(0), 0);
+  EXPECT_EQ(ReadBytes(Exchange()), "10 10 20 10\r\nhr\r\n");
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n@10\r\n");
+}
+
+// A close signal closes as the user's close does, whatever is ready to read
+// with it: the half-typed entry is neither drawn nor kept. Many rounds, half
+// of them with every core busy, since the signal and the end of input race.
+TEST_F(HalfTypedEntry, ACloseSignalWithTheEndOfInputDrawsNothing) {
+  std::vector<pid_t> busy;
+  for (int round = 0; round < 60; ++round) {
+    if (round == 30) busy = StartBusyLoops(8);
+    const int signal = round % 2 == 0 ? SIGTERM : SIGHUP;
+    SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signal));
+    LayOut();
+    EXPECT_EQ(Type(signal), 0);
+    EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+    EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n");
+    EXPECT_EQ(FileLines(State(), StateMode, StateStep), "0\r\n0\r\n");
+    if (HasFailure()) break;
+  }
+  StopBusyLoops(busy);
 }
 
 }  // namespace

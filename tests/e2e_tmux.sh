@@ -296,4 +296,24 @@ wait_screen "始点：50,30 (#2C)"
 keys "#1E" Enter
 wait_exit
 expect_file '50 30 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+
+# 12. An element that cannot be written (a directory has taken the exchange
+#     file's place): once the screen is restored the reason shows, the exit
+#     status is 1, and the state and the log are as they were.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start
+wait_screen "＞"
+keys "L" Enter
+wait_screen "始点≫"
+keys "0,0" Enter
+wait_screen "終点≫"
+rm "$work/JWC_TEMP.TXT"
+mkdir "$work/JWC_TEMP.TXT"
+keys "100,0" Enter
+wait_screen "rv52: 要素をJWC_TEMP.TXTに書き込めませんでした"
+wait_exit
+[ "$(cat "$work/exit")" = 1 ] || fail "exit status after a lost element"
+[ ! -e "$work/rv52.dat" ] && [ ! -e "$work/rv52.txt" ] || fail "a state or log was written for a lost element"
+rmdir "$work/JWC_TEMP.TXT"
 echo "tmux test passed"

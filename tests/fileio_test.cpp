@@ -188,18 +188,37 @@ TEST(WriteLinesCrLf, LeavesNoFileInAMissingDirectory) {
 }
 
 #ifndef _WIN32
-// A link is replaced itself: its target is never written.
+// A link is replaced itself: its target is never written. A file or a
+// directory named like a temporary file is no temporary file of this write.
 TEST(WriteLinesCrLf, ReplacesALinkAndLeavesItsTarget) {
   TempDir dir;
   WriteBytes(dir / "target", "target's own");
   std::filesystem::create_symlink(dir / "target", dir / "out");
-  WriteBytes(dir / "out.tmp", "left by a killed run");
+  WriteBytes(dir / "out.tmp", "someone's");
+  std::filesystem::create_directory(dir / "out.0000000000000000.tmp");
   std::filesystem::create_symlink(dir / "target", dir / "other");
   EXPECT_TRUE(WriteLinesCrLf(dir / "out", {"new"}));
   EXPECT_EQ(ReadBytes(dir / "target"), "target's own");
   EXPECT_FALSE(std::filesystem::is_symlink(dir / "out"));
   EXPECT_EQ(ReadBytes(dir / "out"), "new\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));
+  EXPECT_EQ(ReadBytes(dir / "out.tmp"), "someone's");
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 5);  // no temporary file stayed
+}
+
+// Temporary names are told from every other name.
+TEST(TemporaryPathFor, IsToldFromOtherNames) {
+  const std::filesystem::path path = "/a/JWC_TEMP.TXT";
+  EXPECT_EQ(TemporaryPathFor(path, 0x0123456789ABCDEFu), "/a/JWC_TEMP.TXT.0123456789abcdef.tmp");
+  EXPECT_NE(TemporaryPathFor(path, UniqueNumber()), TemporaryPathFor(path, UniqueNumber()));
+  for (const char* name : {"/a/JWC_TEMP.TXT.0123456789abcdef.tmp", "/a/JWC_TEMP.TXT.tmp"})
+    EXPECT_TRUE(IsTemporaryPathFor(name, path)) << name;
+  for (const char* name : {"/a/JWC_TEMP.TXT", "/b/JWC_TEMP.TXT.tmp", "/a/JWC_TEMP.TXT.0123456789ABCDEF.tmp",
+                           "/a/JWC_TEMP.TXT.0123456789abcde.tmp", "/a/JWC_TEMP.TXT.0123456789abcdefa.tmp",
+                           "/a/JWC_TEMP.TXT.0123456789abcdeg.tmp", "/a/JWC_TEMP.TXT-0123456789abcdef.tmp",
+                           "/a/JWC_TEMP.TXT.0123456789abcdef.tm", "/a/rv52.dat.tmp", "/a/JWC_TEMP.TXT.x.tmp"})
+    EXPECT_FALSE(IsTemporaryPathFor(name, path)) << name;
 }
 #endif
 
@@ -220,7 +239,7 @@ TEST(WriteLinesCrLf, WaitsForAFileHeldOpenForAMoment) {
         Sleep(3000);
       CloseHandle(held);
     });
-    EXPECT_EQ(WriteLinesCrLf(path, {"new"}), letGo);
+    EXPECT_EQ(static_cast<bool>(WriteLinesCrLf(path, {"new"})), letGo);
     scanner.join();
     EXPECT_EQ(ReadBytes(path), letGo ? "new\r\n" : "old");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));
@@ -320,7 +339,7 @@ TEST(WriteLinesCrLf, WaitsAsLongAsItIsToldForAHeldFile) {
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   SetBusyFileWait(previous);
   EXPECT_EQ(seen.calls, 0);
-  EXPECT_FALSE(std::filesystem::exists(dir / "out.tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file stays
 }
 #endif
 

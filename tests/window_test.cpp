@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "FileIO.h"
 #include "FormFixture.h"
 #include "MyFunc.h"
 #include "Texts.h"
@@ -498,12 +501,72 @@ TEST_F(FormTest, ASecondInstanceAnswersTheHostsNewFileWithHq) {
   }
 }
 
-// Temporary files left by a killed run are gone after the next one.
+// Temporary files left by a killed run are gone after the next one (also
+// those of earlier versions, without a number); a directory of such a name
+// is nobody's temporary file and stays.
 TEST_F(FormTest, TemporaryFilesOfAKilledRunAreRemoved) {
-  for (const auto& path : {Exchange(), State(), Log()}) WriteBytes(path.string() + ".tmp", "half");
+  const std::filesystem::path paths[] = {Exchange(), State(), Log(), dir / "rv52.his"};
+  for (const auto& path : paths) {
+    WriteBytes(path.string() + ".tmp", "half");
+    WriteBytes(TemporaryPathFor(path, UniqueNumber()), "half");
+  }
+  std::filesystem::create_directory(TemporaryPathFor(Exchange(), 0));
   Start().Close();
-  for (const auto& path : {Exchange(), State(), Log()}) EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"JWC_TEMP.TXT", "JWC_TEMP.TXT.0000000000000000.tmp", "rv52.dat",
+                                             "rv52.his", "rv52.txt"}));
 }
+
+// An element that cannot be written into the exchange file (here a
+// directory has taken its place) is said on the feedback line; the state
+// and the log stay as they were, so that the next run asks for the same
+// point again, and the history keeps the entries for a recall.
+TEST_F(FormTest, AnElementThatCannotBeWrittenLeavesTheStateAndSaysWhy) {
+  Start();
+  TypeAll({"L", "0,0", "10,0"});  // the next run continues from 10,0
+  const std::string state = ReadBytes(State()), log = ReadBytes(Log());
+  TForm1& f = Start();
+  std::filesystem::remove(Exchange());
+  std::filesystem::create_directory(Exchange());
+  Type("100,0");
+  EXPECT_TRUE(f.Closed);
+  EXPECT_TRUE(f.ElementLost);
+  EXPECT_EQ(Cp932ToUtf8(f.StatusText), "要素をJWC_TEMP.TXTに書き込めませんでした");
+  EXPECT_EQ(ReadBytes(State()), state);
+  EXPECT_EQ(ReadBytes(Log()), log);
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n10,0\r\n100,0\r\n");
+}
+
+#ifndef _WIN32
+// A folder that refuses new files (its user may write the files in it):
+// "hq" and the element are written over the host's file, and the feedback
+// line says so.
+TEST_F(FormTest, AFolderThatRefusesNewFilesSaysSoOnTheFeedbackLine) {
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  std::filesystem::permissions(Exchange(), std::filesystem::perms::all);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!GiveUpFolderRights(dir.path())) _exit(10);
+    const std::string inPlace = "フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました";
+    TForm1& f = Start();
+    if (Cp932ToUtf8(f.StatusText) != inPlace) _exit(11);
+    if (ExchangeText() != "hq\r\n") _exit(12);
+    TypeAll({"L", "0,0", "100,0"});
+    if (ExchangeText() != "0 0 100 0\r\nhr\r\n") _exit(13);
+    if (Cp932ToUtf8(f.StatusText) != inPlace || f.ElementLost) _exit(14);
+    _exit(0);
+  }
+  int status = -1;
+  waitpid(pid, &status, 0);
+  RestoreFolderRights(dir.path());
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(State()));  // none could be made
+}
+#endif
 
 // Memory that runs out beyond what the reads handle unwinds out of the
 // front end: the form closes on its way as the user would close it.

@@ -108,6 +108,7 @@ TEXTS = [
     ("RefusedTooSmall", "値が小さすぎます"),
     ("RefusedUnreadable", "読めない文字があります"),
     ("RefusedNoCp932Code", "使えない文字があります"),
+    ("RefusedTooLarge", "値が大きすぎます"),
     # references to the host's selection: refusals, pieced together where
     # they name a number, a kind or keys
     ("RefusedRefForm", "参照の書き方が違います"),
@@ -140,6 +141,9 @@ TEXTS = [
     ("StatusFileNotRead", " を読めませんでした"),
     ("StatusLogNotKept", "ログのファイル名が JWC_TEMP.TXT と重なるため、ログは保存しません"),
     ("TerminalHint", "L P M C E A ?  Esc:取消 ↑↓:履歴 ^C:終了"),
+    # file problems on the feedback line
+    ("StatusWrittenInPlace", "フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました"),
+    ("StatusElementLost", "要素をJWC_TEMP.TXTに書き込めませんでした"),
 ]
 
 # Characters an input method types for ASCII keys, folded before an entry is

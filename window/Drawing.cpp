@@ -122,10 +122,21 @@ bool TForm1::GetPoint(double& x, double& y, std::string_view entry) {
   return true;
 }
 
-// A point step: the entry as a point, echoed and kept in two slots.
+// A point step: the entry as a point, echoed and kept in two slots. A
+// point the axis angle turns beyond the doubles could never be written, so
+// it is refused like a typo and leaves the base point as it was.
 bool TForm1::EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y) {
+  const double baseX = FBaseX, baseY = FBaseY;
   if (!GetPoint(x, y, entry)) {
     Refuse(refusal_.empty() ? std::string(Texts::RefusedNotANumber) : refusal_);
+    return false;
+  }
+  double turnedX = 0, turnedY = 0;
+  Rotate(x, y, turnedX, turnedY);
+  if (!std::isfinite(turnedX) || !std::isfinite(turnedY)) {
+    FBaseX = baseX;
+    FBaseY = baseY;
+    Refuse(Texts::RefusedTooLarge);
     return false;
   }
   EchoPoint(label, slotX, x, y);
@@ -272,6 +283,7 @@ void TForm1::EllipseCommand(std::string_view entry) {
       return Ask(Texts::PromptYRadius, YRadius);
     case YRadius:
       if (!ReadRadius(entry, value)) return;
+      if (!std::isfinite(value / Slot(FArgs, SlotXRadius))) return Refuse(Texts::RefusedTooLarge);  // the flatness
       EchoValue(Texts::EchoYRadius, SlotYRadius, FloatToText(value));
       return Ask(Texts::PromptAngle, Tilt);
     case Tilt:

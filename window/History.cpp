@@ -31,6 +31,6 @@ bool THistory::Load(const std::filesystem::path& path) {
   return end != TReadEnd::Cancelled;
 }
 
-bool THistory::Save(const std::filesystem::path& path) const {
+TWriteResult THistory::Save(const std::filesystem::path& path) const {
   return WriteLinesCrLf(path, std::vector<std::string>(entries_.begin(), entries_.end()));
 }

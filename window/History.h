@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform.h"
+
 class THistory {
  public:
   static constexpr size_t MaxEntries = 100;
@@ -31,7 +33,7 @@ class THistory {
   // asked for stopped the read: the file is then to be kept as it is.
   bool Load(const std::filesystem::path& path);
   // All or nothing, as the state file.
-  bool Save(const std::filesystem::path& path) const;
+  TWriteResult Save(const std::filesystem::path& path) const;
 
  private:
   std::deque<std::string> entries_;

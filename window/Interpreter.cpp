@@ -183,7 +183,9 @@ void TForm1::Submit(std::string text) {
   refused_ = false;
   char key = '\r';
   Edit1KeyPress(key);
-  if (!refused_ && !StatusText.empty()) SetStatus({});
+  // The entry that ends the element closes the window; what the close
+  // had to say stays.
+  if (!refused_ && !Closed && !StatusText.empty()) SetStatus({});
 }
 
 void TForm1::Escape() {

@@ -82,18 +82,14 @@ bool TForm1::MayUse(const std::filesystem::path& path) const {
     return candidate.lexically_normal() == exeNormal_ ||
            (exeIdentified_ && IdentifyFile(candidate, identity) && identity == exeIdentity_);
   };
-  return !isExe(path) && !isExe(TemporaryPathFor(path)) && !NamesExchangeFile(path);
+  return !isExe(path) && !NamesExchangeFile(path);
 }
 
 // An executable jwc_temp.exe has its log at jwc_temp.txt, which Windows
 // takes for JWC_TEMP.TXT: that file is the host's alone.
 bool TForm1::NamesExchangeFile(const std::filesystem::path& path) const {
   const auto exchange = ExchangeFilePath();
-  if (path == exchange) return false;
-  for (const auto& own : {path, TemporaryPathFor(path)})
-    for (const auto& host : {exchange, TemporaryPathFor(exchange)})
-      if (SameFileName(own, host)) return true;
-  return false;
+  return path != exchange && SameFileName(path, exchange);
 }
 
 std::filesystem::path TForm1::StateFilePath() const { return WithExtension(ExePath, ".dat"); }
@@ -198,8 +194,8 @@ void TForm1::Close() {
 
 // Replaces the host's file by "hq" as soon as it has been read: from then
 // on a run that dies leaves "hq", and the host never reads its own input
-// back as output. Only when not even that can be written is the input
-// removed.
+// back as output. When not even that can be written, the host's file stays
+// until the close, whose write may still replace it.
 void TForm1::ReadExchangeFile() {
   const auto path = ExchangeFilePath();
   if (!MayUse(path)) return;
@@ -214,24 +210,30 @@ void TForm1::ReadExchangeFile() {
   // A file that could not be read is most likely held still: its "hq" is
   // not waited for again, the close tries once more.
   const TFileWaitScope wait(*this, read ? StartWaitMs : 0);
-  exchangeIsHq_ = WriteLinesCrLf(path, {"hq"});
-  if (exchangeIsHq_) return;
-  std::error_code error;
-  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, error)))
-    std::filesystem::remove(path, error);
+  exchangeIsHq_ = static_cast<bool>(NoteWrite(WriteLinesCrLf(path, {"hq"})));
 }
 
 // A run killed while writing leaves its temporary files; the front end
 // holds the folder's instance lock by now, so none of them is being written.
 void TForm1::RemoveStaleTemporaries() {
-  for (const auto& path : {ExchangeFilePath(), StateFilePath(), LogFilePath(), HistoryFilePath()}) {
-    if (!MayUse(path)) continue;
-    const auto temporary = TemporaryPathFor(path);
-    std::error_code error;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(temporary, error)) ||
-        std::filesystem::is_symlink(std::filesystem::symlink_status(temporary, error)))
+  const std::filesystem::path files[] = {ExchangeFilePath(), StateFilePath(), LogFilePath(), HistoryFilePath()};
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(FAppDir, error), end; !error && entry != end; entry.increment(error)) {
+    const auto& temporary = entry->path();
+    bool stale = false;
+    for (const auto& path : files) stale = stale || (IsTemporaryPathFor(temporary, path) && MayUse(path));
+    const auto status = entry->symlink_status(error);
+    if (stale && MayUse(temporary) && (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status)))
       std::filesystem::remove(temporary, error);
+    error.clear();
   }
+}
+
+// A file written over its old content says so on the feedback line: it was
+// not replaced in one step. A lost element is the weightier news.
+TWriteResult TForm1::NoteWrite(TWriteResult written) {
+  if (written && written.InPlace && !ElementLost) SetStatus(Texts::StatusWrittenInPlace);
+  return written;
 }
 
 // New drawing gets the host's current colour, line type and width.
@@ -249,13 +251,29 @@ void TForm1::FormClose() {
     TakeHostAttributes();
   }
   // The element first: a run killed after it may continue from an older
-  // state, but never loses what was drawn. Without one, the file already
-  // says "hq".
-  const bool nothingNew = exchangeIsHq_ && Jww.OutLines.empty();
-  if (MayUse(ExchangeFilePath()) && !nothingNew) JwwWriteFile(ExchangeFilePath());
-  SaveState();
-  if (MayUse(HistoryFilePath()) && !keepHistoryFile_) History.Save(HistoryFilePath());
+  // state, but never loses what was drawn. An element that could not be
+  // written leaves the state and the log as they were, so that the next
+  // run asks for the same value again; the history keeps the entries, to
+  // be recalled.
+  if (WriteExchangeFile()) SaveState();
+  if (MayUse(HistoryFilePath()) && !keepHistoryFile_) NoteWrite(History.Save(HistoryFilePath()));
   JwwDone();
+}
+
+bool TForm1::WriteExchangeFile() {
+  const auto path = ExchangeFilePath();
+  // Without an element the file may already say "hq".
+  if (!MayUse(path) || (exchangeIsHq_ && Jww.OutLines.empty())) return true;
+  if (NoteWrite(JwwWriteFile(path))) return true;
+  // Not even "hq" took the host's input's place: it goes, so that the host
+  // never reads it back as output.
+  std::error_code error;
+  if (!exchangeIsHq_ && !std::filesystem::is_directory(std::filesystem::symlink_status(path, error)))
+    std::filesystem::remove(path, error);
+  if (Jww.OutLines.empty()) return true;
+  ElementLost = true;
+  SetStatus(Texts::StatusElementLost);
+  return false;
 }
 
 void TForm1::AddLog(const std::string& line) {
@@ -352,10 +370,10 @@ void TForm1::LoadState() {
 void TForm1::SaveState() {
   std::vector<std::string> lines;
   for (int number = 1; number <= StateLineCount; ++number) lines.push_back(StateSlotText(StateSlot(*this, number)));
-  if (MayUse(StateFilePath()) && !keepStateFile_) WriteLinesCrLf(StateFilePath(), lines);
+  if (MayUse(StateFilePath()) && !keepStateFile_) NoteWrite(WriteLinesCrLf(StateFilePath(), lines));
   // The log is written whether or not the state file could be.
   if (MayUse(LogFilePath()) && !keepLogFile_)
-    WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end()));
+    NoteWrite(WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end())));
 }
 
 void TForm1::ReadFailed(const std::filesystem::path& path) {
@@ -401,5 +419,5 @@ bool TForm1::AnswerHostForRunningInstance() {
     if (!IsFile(path) || IsToolsAnswer(path)) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
   }
-  return WriteLinesCrLf(path, {"hq"});
+  return static_cast<bool>(WriteLinesCrLf(path, {"hq"}));
 }

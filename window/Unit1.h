@@ -215,6 +215,9 @@ class TForm1 {
   std::string StatusText;
   void SetStatus(std::string text);
   TBounds Bounds;
+  // The element could not be written into the exchange file at close: the
+  // host gets none, and StatusText says so.
+  bool ElementLost = false;
   bool Timer1Enabled = false;
   int32_t Timer1Interval = 500;
   bool Closed = false;
@@ -248,8 +251,8 @@ class TForm1 {
 
   THistory History;  // the entries submitted, oldest first
   // False for a path the form must never read, write or remove: the
-  // executable's own, or one whose temporary file would be, or a file of
-  // its own that the file system takes for the exchange file.
+  // executable's own, or a file of its own that the file system takes for
+  // the exchange file.
   bool MayUse(const std::filesystem::path& path) const;
 
  private:
@@ -270,7 +273,10 @@ class TForm1 {
   bool ReadInt(std::string_view entry, int32_t& value);
   bool ReadRadius(std::string_view entry, double& value);
   void ReadExchangeFile();
+  // False when the element, if any, did not reach the exchange file.
+  bool WriteExchangeFile();
   void RemoveStaleTemporaries();
+  TWriteResult NoteWrite(TWriteResult written);
   void Cancel();
   void RunArm(std::string_view entry);
   void ClearInput() { Edit1Text.clear(); }
