@@ -110,7 +110,6 @@ class TScreen : public TFormView {
   // One key; false when it closes the window: Ctrl-C, or Ctrl-D on an
   // empty line.
   bool TakeKey(const TKeyEvent& key) {
-    KeyArrived();
     switch (key.kind) {
       case TKeyKind::Control: return !(key.code == 3 || (key.code == 4 && editor_.Text().empty()));
       case TKeyKind::Escape:
@@ -147,9 +146,9 @@ class TScreen : public TFormView {
     form_->Panel1Resize(COLS);
   }
 
-  // The reason shows on the status line until the next key.
-  void EntryRefused(const std::string& reason) override {
-    refusal_ = Widen(Cp932ToUtf8(reason));
+  // The refused text stays, selected: typing replaces it.
+  void EntryRefused(const std::string&) override {
+    editor_.SelectAll();
     entryRefused_ = true;
   }
 
@@ -198,14 +197,14 @@ class TScreen : public TFormView {
     if (!entryRefused_) PullInput();
   }
 
-  void KeyArrived() { refusal_.clear(); }
-
-  // The terminal's status line: why the last entry was refused, or the
-  // keys a new user needs and the host's note.
+  // The terminal's status line: the feedback line (why the last entry was
+  // refused, until one is taken), or the keys a new user needs and the
+  // host's note.
   void DrawStatus(int row) {
     attron(A_REVERSE);
     mvhline(row, 0, ' ', COLS);
-    DrawClipped(row, 0, refusal_.empty() ? hint_ : refusal_, COLS);
+    const std::string& status = form_->StatusText;
+    DrawClipped(row, 0, status.empty() ? hint_ : Widen(Cp932ToUtf8(status)), COLS);
     attroff(A_REVERSE);
   }
 
@@ -223,13 +222,14 @@ class TScreen : public TFormView {
     const int width = std::max(1, std::min(form_->Edit1Width, COLS - left));
     const std::wstring& input = editor_.Text();
     const TLineEditor::TSpan span = editor_.Visible(width, Width);
+    if (editor_.Selected()) attron(A_REVERSE);
     DrawClipped(row, left, std::wstring_view(input).substr(span.first), left + width);
+    attroff(A_REVERSE);
     return left + span.caretColumn;
   }
 
   TForm1* form_ = nullptr;
   std::wstring hint_ = Hint();
-  std::wstring refusal_;
   bool entryRefused_ = false;
   TLineEditor editor_;
   TTermKeys decoder_{TerminalCharDecoder()};

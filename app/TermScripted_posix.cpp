@@ -2,7 +2,9 @@
 // standard input (never a byte past its LF, so that a series of runs can
 // share one input stream) and echoes it; each new log line is written as it
 // is appended. Everything on standard output is UTF-8. Entries go to the
-// history as a typing user's do.
+// history as a typing user's do. The feedback line goes to standard error,
+// one "rv52: " line each time it says something, so that standard output
+// stays the window's own text.
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,18 +16,27 @@
 
 namespace {
 
-void WriteOut(std::string_view text) {
+void WriteTo(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+    const ssize_t n = write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     text.remove_prefix(static_cast<size_t>(n));
   }
 }
 
+void WriteOut(std::string_view text) { WriteTo(STDOUT_FILENO, text); }
+
 class TScriptedView : public TFormView {
  public:
+  void Attach(const TForm1* form) { form_ = form; }
   void LogLineAdded(const std::string& line) override { WriteOut(Cp932ToUtf8(line) + "\n"); }
+  void StatusChanged() override {
+    if (!form_->StatusText.empty()) WriteTo(STDERR_FILENO, "rv52: " + Cp932ToUtf8(form_->StatusText) + "\n");
+  }
+
+ private:
+  const TForm1* form_ = nullptr;
 };
 
 enum class TRead { Line, End, Interrupted };
@@ -56,6 +67,7 @@ TRead ReadLine(std::string& line) {
 int RunScripted(const std::filesystem::path& exePath) {
   TScriptedView view;
   TForm1 scripted(exePath, &view);
+  view.Attach(&scripted);
   scripted.FormShow();
   scripted.Timer1Timer();
   std::string line;
@@ -74,7 +86,8 @@ int RunScripted(const std::filesystem::path& exePath) {
       scripted.Submit(Utf8ToCp932(line));
   }
   scripted.Close();  // as the user closes it; nothing when a command already did
-  return ExitStatus(scripted);
+  // Why the element was lost went out on standard error as it was said.
+  return scripted.ElementLost ? 1 : 0;
 }
 
 int ExitStatus(const TForm1& form) {

@@ -38,31 +38,39 @@ bool InsideSomeWorkArea(POINT point) {
   return monitor && GetMonitorInfoW(monitor, &info) && PtInRect(&info.rcWork, point);
 }
 
+// The bounds moved wholly into the nearest work area, shrunk to fit.
+TBounds InsideWorkArea(int64_t left, int64_t top, int64_t width, int64_t height) {
+  const RECT wanted{ClampToLong(left), ClampToLong(top), ClampToLong(left + width), ClampToLong(top + height)};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info);
+  const RECT& work = info.rcWork;
+  width = std::min<int64_t>(width, work.right - work.left);
+  height = std::min<int64_t>(height, work.bottom - work.top);
+  left = std::clamp<int64_t>(left, work.left, work.right - width);
+  top = std::clamp<int64_t>(top, work.top, work.bottom - height);
+  return TBounds{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width),
+                 static_cast<int32_t>(height)};
+}
+
 // Saved bounds may come from another monitor layout or be nonsense. A window
 // whose title bar can still be grabbed stays where the user put it; any
 // other is moved wholly into the nearest work area, shrunk to fit.
 TBounds OnScreenBounds(const TBounds& saved) {
-  int64_t width = std::clamp<int64_t>(saved.Width, GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CXMAXTRACK));
-  int64_t height = std::clamp<int64_t>(saved.Height, GetSystemMetrics(SM_CYMINTRACK), GetSystemMetrics(SM_CYMAXTRACK));
+  const int64_t width =
+      std::clamp<int64_t>(saved.Width, GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CXMAXTRACK));
+  const int64_t height =
+      std::clamp<int64_t>(saved.Height, GetSystemMetrics(SM_CYMINTRACK), GetSystemMetrics(SM_CYMAXTRACK));
   // The title bar starts inside the sizing frame (invisible on current Windows).
   const int padding = GetSystemMetrics(SM_CXPADDEDBORDER);
   const POINT grab{ClampToLong(int64_t{saved.Left} + GetSystemMetrics(SM_CXSIZEFRAME) + padding),
                    ClampToLong(int64_t{saved.Top} + GetSystemMetrics(SM_CYSIZEFRAME) + padding)};
-  int64_t left = saved.Left, top = saved.Top;
-  if (!InsideSomeWorkArea(grab)) {
-    const RECT wanted{ClampToLong(left), ClampToLong(top), ClampToLong(left + width), ClampToLong(top + height)};
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info);
-    const RECT& work = info.rcWork;
-    width = std::min<int64_t>(width, work.right - work.left);
-    height = std::min<int64_t>(height, work.bottom - work.top);
-    left = std::clamp<int64_t>(left, work.left, work.right - width);
-    top = std::clamp<int64_t>(top, work.top, work.bottom - height);
-  }
-  return TBounds{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width),
-                 static_cast<int32_t>(height)};
+  if (!InsideSomeWorkArea(grab)) return InsideWorkArea(saved.Left, saved.Top, width, height);
+  return TBounds{saved.Left, saved.Top, static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
 
 // The state of the one window and its controls, found from each window's
 // handle (GWLP_USERDATA), never from a global. Every handler runs on the
@@ -81,6 +89,18 @@ class TWin32Window : public TFormView {
   bool logDirty = false;
   bool minimizing = false;
   bool controlsReady = false;  // CreateControls made every control
+  bool entryRefused = false;   // the entry just run was refused
+  // The screen's DPI as this process is told it. Windows tells a DPI-unaware
+  // process (see the manifest) 96 and scales the whole window itself; where
+  // it is told more (Wine), the design sizes are scaled here.
+  int dpi = 96;
+  // The help asked for room: the lines to show whole after this entry.
+  size_t helpLines = 0;
+  // The window is larger than the user's bounds (the model's Bounds) while
+  // the help shows; grownRect is where it is meanwhile.
+  bool grownForHelp = false;
+  RECT grownRect{};
+  bool placing = false;  // the window is being sized for the help, not by the user
 
   // ---- TFormView ----
   void ProcessMessages() override {
@@ -96,9 +116,31 @@ class TWin32Window : public TFormView {
       DispatchMessageW(&msg);
     }
   }
+  int Scale(int designPixels) const { return MulDiv(designPixels, dpi, 96); }
+  // The design bounds at this DPI, on the screen.
+  TBounds DesignBounds() const { return ScaledDesign(TBounds{}); }
+  // The design position and the design size, where the bounds have them,
+  // at this DPI and on the screen; bounds a user set, measured at their
+  // DPI, as they are.
+  TBounds ScaledDesign(TBounds b) const {
+    const TBounds design;
+    const bool position = b.Left == design.Left && b.Top == design.Top;
+    const bool size = b.Width == design.Width && b.Height == design.Height;
+    if (dpi == 96 || (!position && !size)) return b;
+    if (position) b = TBounds{Scale(b.Left), Scale(b.Top), b.Width, b.Height};
+    if (size) b = TBounds{b.Left, b.Top, Scale(b.Width), Scale(b.Height)};
+    return InsideWorkArea(b.Left, b.Top, b.Width, b.Height);
+  }
+
   void LogLineAdded(const std::string&) override { logDirty = true; }
+  void HelpShown(size_t lines) override { helpLines = lines; }
   void LogReplaced() override { logDirty = true; }
-  void EntryRefused(const std::string&) override { MessageBeep(MB_OK); }
+  void EntryRefused(const std::string&) override {
+    entryRefused = true;
+    MessageBeep(MB_OK);
+  }
+  // Part 0 of a status bar out of simple mode: its text is the control's
+  // window text, which screen readers and WM_GETTEXT read.
   void StatusChanged() override {
     if (status) SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Cp932ToWide(model->StatusText).c_str()));
   }
@@ -109,7 +151,7 @@ class TWin32Window : public TFormView {
       DispatchMessageW(&msg);
   }
   void BoundsChanged() override {
-    model->Bounds = OnScreenBounds(model->Bounds);
+    model->Bounds = OnScreenBounds(ScaledDesign(model->Bounds));
     const TBounds& b = model->Bounds;
     SetWindowPos(form, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -152,12 +194,74 @@ class TWin32Window : public TFormView {
     text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
     return text;
   }
-  // A minimised or maximised window keeps the bounds it had before.
+  // A minimised or maximised window keeps the bounds it had before. While
+  // the window is grown for the help, the bounds stay the user's: a move
+  // moves them along, a resize makes the size the user's own.
   void RecordBounds() {
-    if (IsIconic(form) || IsZoomed(form)) return;
+    if (placing || IsIconic(form) || IsZoomed(form)) return;
     RECT r;
     GetWindowRect(form, &r);
-    model->Bounds = TBounds{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    if (grownForHelp && Width(r) == Width(grownRect) && Height(r) == Height(grownRect)) {
+      model->Bounds.Left += r.left - grownRect.left;
+      model->Bounds.Top += r.top - grownRect.top;
+      grownRect = r;
+      return;
+    }
+    grownForHelp = false;
+    model->Bounds = TBounds{r.left, r.top, Width(r), Height(r)};
+  }
+  void Place(int left, int top, int width, int height) {
+    placing = true;
+    SetWindowPos(form, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    placing = false;
+  }
+  // The widest of the log's last lines in the log's font, and their height.
+  SIZE LastLinesExtent(size_t lines) const {
+    const HDC dc = GetDC(memo);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE extent{0, static_cast<LONG>(lines) * metrics.tmHeight};
+    const auto& log = model->Memo1;
+    for (size_t i = log.size() - std::min(lines, log.size()); i < log.size(); ++i) {
+      const std::wstring line = Cp932ToWide(log[i]);
+      SIZE size{};
+      GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+      extent.cx = std::max(extent.cx, size.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(memo, dc);
+    return extent;
+  }
+  // The log keeps no word wrap: the window grows until the help's lines
+  // show whole (on the screen, moved in where it would stick out), and is
+  // back at the user's bounds with the next entry.
+  void GrowForHelp(size_t lines) {
+    if (IsIconic(form) || IsZoomed(form)) return;
+    RECT window, memoWindow, text;
+    GetWindowRect(form, &window);
+    GetWindowRect(memo, &memoWindow);
+    SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    const SIZE needed = LastLinesExtent(lines);
+    // Everything around the text: the log's frame, scroll bar and margins,
+    // the panel, the status bar and the window's frame; and a little room
+    // before the scroll bar.
+    const int width = needed.cx + Scale(3) + Width(window) - Width(text);
+    const int height = needed.cy + Height(window) - Height(text);
+    if (width <= Width(window) && height <= Height(window)) return;
+    const TBounds grown =
+        InsideWorkArea(window.left, window.top, std::max(width, Width(window)), std::max(height, Height(window)));
+    Place(grown.Left, grown.Top, grown.Width, grown.Height);
+    GetWindowRect(form, &grownRect);
+    grownForHelp = true;
+    SyncLog(true);  // the newest lines in view again
+  }
+  void ShrinkAfterHelp() {
+    if (!grownForHelp) return;
+    grownForHelp = false;
+    if (IsIconic(form) || IsZoomed(form)) return;
+    const TBounds& b = model->Bounds;
+    Place(b.Left, b.Top, b.Width, b.Height);
   }
   // Once the model closed the window, the program ends.
   void EndIfClosed() {
@@ -189,9 +293,14 @@ class TWin32Window : public TFormView {
     PushInput();
   }
   // Enter and Esc reach the model before the edit box and are swallowed.
+  // A refused entry stays in the box, selected: typing replaces it, an
+  // arrow key keeps it for correction.
   bool OnEditKey(wchar_t key) {
     if (key != VK_RETURN && key != VK_ESCAPE) return false;
     PullInput();
+    ShrinkAfterHelp();
+    entryRefused = false;
+    helpLines = 0;
     if (key == VK_RETURN)
       model->Submit(model->Edit1Text);
     else
@@ -202,6 +311,8 @@ class TWin32Window : public TFormView {
     }
     SyncLogAndPrompt();
     PushInput();
+    if (entryRefused) SendMessageW(edit, EM_SETSEL, 0, -1);
+    if (helpLines > 0) GrowForHelp(helpLines);
     return true;
   }
   // Up and Down recall earlier entries, caret at the end.
@@ -247,11 +358,12 @@ class TWin32Window : public TFormView {
     RECT client;
     GetClientRect(form, &client);
     const int width = client.right;
-    const int statusTop = client.bottom - TForm1::StatusBar1Height;
-    const int panelTop = statusTop - TForm1::Panel1Height;
-    MoveWindow(status, 0, statusTop, width, TForm1::StatusBar1Height, TRUE);
+    const int statusHeight = Scale(TForm1::StatusBar1Height), panelHeight = Scale(TForm1::Panel1Height);
+    const int statusTop = client.bottom - statusHeight;
+    const int panelTop = statusTop - panelHeight;
+    MoveWindow(status, 0, statusTop, width, statusHeight, TRUE);
     MoveWindow(memo, 0, 0, width, std::max(panelTop, 0), TRUE);
-    MoveWindow(panel, 0, panelTop, width, TForm1::Panel1Height, TRUE);
+    MoveWindow(panel, 0, panelTop, width, panelHeight, TRUE);
     // The prompt lies outside what the panel's move repaints.
     RedrawWindow(panel, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     RecordBounds();
@@ -260,7 +372,7 @@ class TWin32Window : public TFormView {
     RECT client;
     GetClientRect(panel, &client);
     model->Panel1Resize(client.right);
-    MoveWindow(edit, model->Edit1Left, 0, model->Edit1Width, TForm1::Edit1Height, TRUE);
+    MoveWindow(edit, model->Edit1Left, 0, model->Edit1Width, Scale(TForm1::Edit1Height), TRUE);
   }
   // The panel's lowered bevel lies inside its client area, under the box.
   void OnPanelPaint() {
@@ -430,30 +542,34 @@ HWND CreateChild(TWin32Window& w, const wchar_t* className, DWORD exStyle, DWORD
 }
 
 void CreateControls(TWin32Window& w, HINSTANCE instance) {
-  const TBounds design;
+  const TBounds design = w.DesignBounds();
   const TForm1& m = *w.model;
   w.application = CreateWindowExW(0, AppClass, Cp932ToWide(Texts::AppTitle).c_str(),
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, design.Left, design.Top, 0, 0,
                                   nullptr, nullptr, instance, &w);
   w.form = CreateWindowExW(0, FormClass, Cp932ToWide(Texts::FormCaption).c_str(), WS_OVERLAPPEDWINDOW, design.Left,
                            design.Top, design.Width, design.Height, w.application, nullptr, instance, &w);
-  w.font =
-      CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, Cp932ToWide(Texts::FontName).c_str());
+  w.font = CreateFontW(-w.Scale(TForm1::FontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+                       Cp932ToWide(Texts::FontName).c_str());
   // No word wrap: a long log line stays one line, scrolled to sideways.
   w.memo = CreateChild(w, L"EDIT", WS_EX_CLIENTEDGE,
                        WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY, 0, 0, 10, 10, w.form,
                        instance);
-  w.panel = CreateChild(w, PanelClass, 0, WS_CLIPCHILDREN, 0, 0, 10, TForm1::Panel1Height, w.form, instance);
-  w.label = CreateChild(w, L"STATIC", 0, WS_CLIPSIBLINGS | SS_CENTERIMAGE, 0, 0, m.Label1Width, TForm1::Label1Height,
-                        w.panel, instance);
+  w.panel = CreateChild(w, PanelClass, 0, WS_CLIPCHILDREN, 0, 0, 10, w.Scale(TForm1::Panel1Height), w.form, instance);
+  w.label = CreateChild(w, L"STATIC", 0, WS_CLIPSIBLINGS | SS_CENTERIMAGE, 0, 0, m.Label1Width,
+                        w.Scale(TForm1::Label1Height), w.panel, instance);
   w.edit = CreateChild(w, L"EDIT", WS_EX_CLIENTEDGE, WS_CLIPSIBLINGS | WS_TABSTOP | ES_AUTOHSCROLL, m.Edit1Left, 0,
-                       m.Edit1Width, TForm1::Edit1Height, w.panel, instance);
+                       m.Edit1Width, w.Scale(TForm1::Edit1Height), w.panel, instance);
   // The input box covers the prompt's last pixel column, not the reverse.
   SetWindowPos(w.edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // Placed by the form at its design height, not by the control itself.
   w.status = CreateChild(w, STATUSCLASSNAMEW, 0, SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 0, 0, w.form,
                          instance);
+  // One part, out of simple mode, so that its text is the window text.
+  SendMessageW(w.status, SB_SIMPLE, FALSE, 0);
+  int statusParts[] = {-1};
+  SendMessageW(w.status, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(statusParts));
   for (HWND control : {w.memo, w.label, w.edit, w.status})
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(w.font), TRUE);
   SetWindowLongPtrW(w.edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&w));
@@ -517,8 +633,14 @@ int RunWindow(HINSTANCE instance, int showCommand, const std::filesystem::path& 
   RegisterClasses(instance);
 
   TWin32Window window;
+  const HDC screen = GetDC(nullptr);
+  window.dpi = std::max(GetDeviceCaps(screen, LOGPIXELSY), 96);
+  ReleaseDC(nullptr, screen);
   TForm1 form(exePath, &window);
   window.model = &form;
+  form.Label1Width = window.Scale(form.Label1Width);
+  form.Edit1Left = window.Scale(form.Edit1Left);
+  form.Edit1Width = window.Scale(form.Edit1Width);
   CreateControls(window, instance);
   ShowWindow(window.application, SW_SHOWNA);
   ShowWindow(window.form, showCommand);

@@ -88,7 +88,8 @@ std::string_view DropCarriageReturns(char* first, char* last);
 // read stops as a failed one, so that a close asked for during a long read
 // is not kept waiting. Null (the default) never stops a read.
 void SetReadCancel(bool (*cancel)());
-// True once the function set by SetReadCancel has asked for the stop.
+// True once that function says so: a read that failed then was cut short,
+// not refused by the file.
 bool ReadCancelAsked();
 
 // How reading a whole file of lines ended.

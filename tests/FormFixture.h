@@ -12,7 +12,7 @@
 struct RecordingView : TFormView {
   std::vector<std::string> added;
   std::vector<std::string> refused;  // the reasons, in CP932
-  int processed = 0, replaced = 0, bounds = 0, focused = 0, waits = 0;
+  int processed = 0, replaced = 0, bounds = 0, focused = 0, statusChanges = 0, waits = 0;
   std::function<void()> onWait;  // what happens while a held file is waited for
   void ProcessMessages() override { ++processed; }
   void LogLineAdded(const std::string& line) override { added.push_back(line); }
@@ -20,6 +20,9 @@ struct RecordingView : TFormView {
   void BoundsChanged() override { ++bounds; }
   void ScrollToEndAndFocusInput() override { ++focused; }
   void EntryRefused(const std::string& reason) override { refused.emplace_back(reason); }
+  void StatusChanged() override { ++statusChanges; }
+  void HelpShown(size_t lines) override { helpLines = lines; }
+  size_t helpLines = 0;
   void WaitingForFile() override {
     ++waits;
     if (onWait) onWait();

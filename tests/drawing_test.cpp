@@ -297,7 +297,8 @@ TEST_F(FormTest, GetPointRefusesWhatIsNoPoint) {
 }
 
 // A refused entry writes no log line and keeps the prompt, the step and
-// the typed text, so that it can be corrected; the view hears why.
+// the typed text, so that it can be corrected; the view and the feedback
+// line hear why, quoting the entry as typed.
 TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
   const struct {
     std::vector<std::string_view> before;
@@ -305,34 +306,45 @@ TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
     const char* reason;
     const char* host = "";  // the host's file: its axis angle turns the points
   } cases[] = {
-      {{"L"}, "1OO,0", "数値ではありません"},
-      {{"L"}, "１００，Ｏ", "数値ではありません"},
-      {{"L"}, "-", "数値ではありません"},
-      {{"L"}, "10<", "数値ではありません"},
-      {{"L"}, "@5<1<2", "数値ではありません"},
-      {{"L", "0,0"}, "@1,2,3", "数値ではありません"},
-      {{"C"}, "910*", "数値ではありません"},
-      {{"C"}, "5-5", "値が小さすぎます"},
-      {{"M"}, "2x", "数値ではありません"},
-      {{"M", "1"}, "4５°", "数値ではありません"},
-      {{"M", "1", "0"}, "3.5", "数値ではありません"},
-      {{"M", "1", "0"}, "1+1", "数値ではありません"},
-      {{"E", "2"}, "1/0", "数値ではありません"},
-      {{"A", "0,0", "5", "1"}, "(90", "数値ではありません"},
-      {{"LY"}, "x", "数値ではありません"},
-      {{"LC"}, "-", "数値ではありません"},
-      {{"LC"}, "357", "範囲外の値です"},
-      {{"LW"}, "99999999999", "範囲外の値です"},
+      {{}, "lnie", "「lnie」はコマンドではありません ― ? で一覧"},
+      {{}, " l i n ", "「 l i n 」はコマンドではありません ― ? で一覧"},
+      {{}, "ＬＩＮＥ２", "「ＬＩＮＥ２」はコマンドではありません ― ? で一覧"},
+      {{"L"}, "1OO,0", "数値ではありません: 1OO,0 ― 始点を x,y で"},
+      {{"L"}, "１００，Ｏ", "数値ではありません: １００，Ｏ ― 始点を x,y で"},
+      {{"L"}, "-", "数値ではありません: - ― 始点を x,y で"},
+      {{"L"}, "10<", "数値ではありません: 10< ― 始点を x,y で"},
+      {{"L"}, "@5<1<2", "数値ではありません: @5<1<2 ― 始点を x,y で"},
+      {{"L", "0,0"}, "@1,2,3", "数値ではありません: @1,2,3 ― 終点を x,y で"},
+      {{"C"}, "910*", "数値ではありません: 910* ― 半径を数値で"},
+      {{"C"}, "5-5", "小さすぎます: 5-5 ― 半径は 0.00000001 以上"},
+      {{"M"}, "2x", "数値ではありません: 2x ― 倍率を数値で"},
+      {{"M", "1"}, "4５°", "数値ではありません: 4５° ― 角度を数値で"},
+      {{"M", "1", "0"}, "3.5", "整数ではありません: 3.5 ― 種類を整数で"},
+      {{"M", "1", "0"}, "1+1", "整数ではありません: 1+1 ― 種類を整数で"},
+      {{"M", "1", "0"}, "-99999999999", "範囲外です: -99999999999 ― 種類は -7～11"},
+      {{"E", "2"}, "1/0", "数値ではありません: 1/0 ― Ｙ軸半径を数値で"},
+      {{"A", "0,0", "5", "1"}, "(90", "数値ではありません: (90 ― 始角を数値で"},
+      {{"LG"}, "16", "範囲外です: 16 ― ﾚｲﾔｸﾞﾙｰﾌﾟは 0～15"},
+      {{"LY"}, "x", "整数ではありません: x ― レイヤを整数で"},
+      {{"LC"}, "-", "整数ではありません: - ― 線色を整数で"},
+      {{"LC"}, "357", "範囲外です: 357 ― 線色は 0～9, 101～356"},
+      {{"LT"}, "10", "範囲外です: 10 ― 線種は 0～9, 11～19, 31～62"},
+      {{"LW"}, "99999999999", "範囲外です: 99999999999 ― 線幅は -1～30000"},
+      // what the user typed is quoted with its controls shown and a long entry cut
+      {{"L"}, "a\tb\x7F", "数値ではありません: a?b? ― 始点を x,y で"},
+      {{"L"}, "abcdefghijklmnopqrstuvwxyz", "数値ではありません: abcdefghijklmnopqrstuvwx… ― 始点を x,y で"},
+      {{"L"}, "xxxxxxxxxxxxxxxxxxxxxxあい", "数値ではありません: xxxxxxxxxxxxxxxxxxxxxxあ… ― 始点を x,y で"},
+      {{"L"}, "xxxxxxxxxxxxxxxxxxxxxxxあ", "数値ではありません: xxxxxxxxxxxxxxxxxxxxxxx… ― 始点を x,y で"},
       // A point that only its turn by the axis angle takes beyond the doubles.
-      {{"L"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
-      {{"L", "0,0"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
-      {{"P"}, "-1.5E308,-1.5E308", "値が大きすぎます", "hk 45\r\n"},
-      {{"M", "1", "0", "1"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
-      {{"C", "5"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
-      {{"E", "5", "2", "0"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
-      {{"A"}, "1.5E308,1.5E308", "値が大きすぎます", "hk 45\r\n"},
+      {{"L"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      {{"L", "0,0"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      {{"P"}, "-1.5E308,-1.5E308", "値が大きすぎます: -1.5E308,-1.5E308", "hk 45\r\n"},
+      {{"M", "1", "0", "1"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      {{"C", "5"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      {{"E", "5", "2", "0"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
+      {{"A"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
       // An ellipse whose flatness (the Y radius over the X radius) overflows.
-      {{"E", "1E-8"}, "1E301", "値が大きすぎます"},
+      {{"E", "1E-8"}, "1E301", "値が大きすぎます: 1E301"},
   };
   for (const auto& c : cases) {
     WriteBytes(Exchange(), c.host);
@@ -354,6 +366,7 @@ TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
     EXPECT_FALSE(f.Closed);
     ASSERT_EQ(view.refused.size(), 1u) << c.typo;
     EXPECT_EQ(Cp932ToUtf8(view.refused[0]), c.reason);
+    EXPECT_EQ(view.refused[0], f.StatusText);
   }
 }
 

@@ -235,6 +235,10 @@ TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
       close(fd);
       const TRun run = RunTool(exe, "L\n0,0\n100,0\n", {.memoryLimit = size.limit});
       EXPECT_EQ(run.status, 0) << run.err;
+      // Only the host's file is the user's concern.
+      EXPECT_EQ(run.err, std::string(name) == "JWC_TEMP.TXT"
+                             ? "rv52: JWC_TEMP.TXTを読めませんでした ― 既定の設定で続けます\n"
+                             : "");
       // Nothing of the host's could be read: the default attributes, all written.
       EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
       EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
@@ -536,7 +540,9 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesAndAnExchangeFileThatRefusesWrites) {
   fs::permissions(Exchange(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const TRun run = RunTool(exe, "100,100\n", {.withoutFolderRights = true});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "rv52: " + ElementLost + "\n");
+  // The early "hq" that failed is said at the start, the lost element at the close.
+  EXPECT_EQ(run.err,
+            "rv52: JWC_TEMP.TXTに書けませんでした ― 空き容量と権限を確かめてください\nrv52: " + ElementLost + "\n");
   EXPECT_EQ(ReadBytes(Exchange()), host);  // nothing could replace or remove it
   EXPECT_EQ(ReadBytes(dir / "rv52.dat"), ContinuationState());
   EXPECT_EQ(ReadBytes(dir / "rv52.txt"), "old\r\n");

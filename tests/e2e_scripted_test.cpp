@@ -16,6 +16,7 @@ namespace {
 
 struct RunResult {
   std::string out;
+  std::string err;
   int status = -1;
 };
 
@@ -34,6 +35,7 @@ class Scripted : public ::testing::Test {
   // tool's own reads can be checked to stop at the right byte).
   RunResult Run(const std::string& input, off_t* consumed = nullptr, rlim_t fileSizeLimit = RLIM_INFINITY) {
     const auto inputPath = dir / "input";
+    const auto errPath = dir / "stderr";
     WriteBytes(inputPath, input);
     int in = open(inputPath.c_str(), O_RDONLY);
     int pipeOut[2];
@@ -42,6 +44,7 @@ class Scripted : public ::testing::Test {
     if (pid == 0) {
       dup2(in, 0);
       dup2(pipeOut[1], 1);
+      dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       close(pipeOut[0]);
       if (fileSizeLimit != RLIM_INFINITY) {
         signal(SIGXFSZ, SIG_IGN);
@@ -60,6 +63,8 @@ class Scripted : public ::testing::Test {
     waitpid(pid, &result.status, 0);
     if (consumed) *consumed = lseek(in, 0, SEEK_CUR);
     close(in);
+    result.err = ReadBytes(errPath);
+    std::filesystem::remove(errPath);
     return result;
   }
 };
@@ -85,6 +90,7 @@ TEST_F(Scripted, ALineAndItsContinuation) {
             "終点≫100,0\n終点：100,0\n");
   EXPECT_EQ(ReadBytes(Exchange()), "0 0 100 0\r\nhr\r\n");
   EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "11\r\n3\r\n0\r\n");
+  EXPECT_EQ(r.err, "");  // every entry taken: nothing to say
 
   WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
   r = Run("@0,50\n");
@@ -157,6 +163,26 @@ TEST_F(Scripted, ArithmeticDrawsAndATypoIsAskedAgain) {
   EXPECT_EQ(ReadBytes(Exchange()), "ly3\r\nhr\r\n");
 }
 
+// Each refusal is one line on standard error, saying why and quoting the
+// entry as typed; standard output, the log and the files are as if the
+// refused entries had not been typed.
+TEST_F(Scripted, EachRefusalIsOneLineOnStandardError) {
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
+  const RunResult r = Run("lnie\nL\nabc\n0,0\n@1OO,0\n@100,0\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "＞lnie\n＞L\n線分(LINE)作図\n"
+            "始点≫abc\n始点≫0,0\n始点：0,0\n"
+            "終点≫@1OO,0\n終点≫@100,0\n終点：100,0\n");
+  EXPECT_EQ(r.err,
+            "rv52: 「lnie」はコマンドではありません ― ? で一覧\n"
+            "rv52: 数値ではありません: abc ― 始点を x,y で\n"
+            "rv52: 数値ではありません: @1OO,0 ― 終点を x,y で\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "0 0 100 0\r\nhr\r\n");
+  EXPECT_EQ(Log(), "線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n");
+  EXPECT_EQ(FileLines(State(), StateMode, StateLastMode), "11\r\n3\r\n0\r\n");
+}
+
 // The host's selection: listed by "#", a reference taken as the start, a
 // crossing with an offset as the end; a reference naming no entity is asked
 // again. The slots and the next run hold plain numbers.
@@ -171,6 +197,7 @@ TEST_F(Scripted, ReferencesToTheHostsSelection) {
             "＞L\n線分(LINE)作図\n"
             "始点≫#1E\n始点：100,0 (#1E)\n"
             "終点≫#9E\n終点≫#1#2@0,5\n終点：30,5 (#1#2@0,5)\n");
+  EXPECT_EQ(r.err, "rv52: #9E: 番号は1から3までです\n");
   EXPECT_EQ(ReadBytes(Exchange()), "100 0 30 5\r\nhr\r\n");
   EXPECT_EQ(FileLines(State(), StateBaseX, StateBaseY), "30\r\n5\r\n");
   EXPECT_EQ(FileLines(State(), StateFirstArg, StateFirstArg + 3), "100\r\n0\r\n30\r\n5\r\n");

@@ -106,27 +106,44 @@ wait_exit
 expect_file 'hq\r\n' "$work/JWC_TEMP.TXT"
 state_lines "$work/rv52.dat" $state_left $state_step | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n') || fail "state not idle after SIGTERM"
 
+# The bottom line as the screen shows it.
+bottom_line() { tmux -L "$socket" capture-pane -p -t rv52 | tail -n 1 | sed 's/ *$//'; }
+expect_bottom() {
+  local got=""
+  for _ in $(seq 1 100); do got=$(bottom_line); [ "$got" = "$1" ] && return 0; sleep 0.05; done
+  fail "the bottom line is '$got', not '$1'"
+}
+
 # 5. The history outlives the run: after a segment, the next run recalls its
 #    last entry with Up; Ctrl-P and Ctrl-N walk it too. The status line shows
-#    the keys and the host's note, or why an entry was refused.
+#    the keys and the host's note, or why an entry was refused until one is
+#    taken; the refused text stays selected, so that typing replaces it and
+#    an arrow key keeps it for correction.
 rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
 start "RV52_HOST_NOTE='note: 3 lines'"
 wait_screen "↑↓:履歴"
 wait_screen "note: 3 lines"
-keys "L" Enter
+hint=$(bottom_line)
+keys "lnie" Enter
+expect_bottom "「lnie」はコマンドではありません ― ? で一覧"
+keys "L"
+wait_screen "＞          L"
+expect_bottom "「lnie」はコマンドではありません ― ? で一覧"
+keys Enter
 wait_screen "始点≫"
-# A typo is refused: the status line says why until the next key.
+expect_bottom "$hint"
 keys "0,O" Enter
-wait_screen "数値ではありません"
-keys BSpace
-wait_screen "↑↓:履歴"
-keys "0" Enter
+expect_bottom "数値ではありません: 0,O ― 始点を x,y で"
+keys Right BSpace "0"
+wait_screen "0,0"
+keys Enter
 wait_screen "終点≫"
+expect_bottom "$hint"
 keys "@100,0" Enter
 wait_exit
 expect_file '0 0 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
-expect_file 'L\r\n0,O\r\n0,0\r\n@100,0\r\n' "$work/rv52.his"
+expect_file 'lnie\r\nL\r\n0,O\r\n0,0\r\n@100,0\r\n' "$work/rv52.his"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
 start
 wait_screen "終点≫"
@@ -135,7 +152,7 @@ wait_screen "@100,0"
 keys C-p C-p C-n Enter
 wait_exit
 expect_file '100 0 0 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
-expect_file 'L\r\n0,O\r\n0,0\r\n@100,0\r\n0,0\r\n' "$work/rv52.his"
+expect_file 'lnie\r\nL\r\n0,O\r\n0,0\r\n@100,0\r\n0,0\r\n' "$work/rv52.his"
 # 6. Up and Down with nothing to recall leave the caret where it was: the
 #    "I" goes between "L" and "NE".
 rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
@@ -291,7 +308,7 @@ keys "L" Enter
 wait_screen "始点≫"
 keys "#2S" Enter
 wait_screen "円にSはありません（使えるのはC F R）"
-keys BSpace "C" Enter
+keys Right BSpace "C" Enter
 wait_screen "始点：50,30 (#2C)"
 keys "#1E" Enter
 wait_exit

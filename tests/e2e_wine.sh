@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the Windows window under Wine and Xvfb as a user would: keys typed
-# with xdotool, the process awaited, the files compared byte for byte, and a
-# screenshot kept (arguments: rv52.exe, the screenshot directory, the probe
-# that looks inside the window). Keys typed the moment the window appears and
+# with xdotool, the process awaited, the files compared byte for byte, and
+# screenshots kept: the window, a refused entry, the help at each DPI
+# (arguments: rv52.exe, the screenshot directory, the probe that looks
+# inside the window). Keys typed the moment the window appears and
 # closes at any moment are repeated on an idle machine and with every core
 # busy. Every wait is bounded: a run that hangs is killed and fails the test.
 set -euo pipefail
@@ -62,10 +63,13 @@ wait_no_window() {
   fail "a window of an ended run is left"
 }
 
-status_held='JWC_TEMP.TXT を他のプログラムが使用中です。待っています…'
-status_not_read='JWC_TEMP.TXT を読めませんでした'
-status_log_not_kept='ログのファイル名が JWC_TEMP.TXT と重なるため、ログは保存しません'
+status_held='JWC_TEMP.TXTを他のプログラムが使用中です ― 待っています…'
+status_not_read='JWC_TEMP.TXTを読めませんでした ― 既定の設定で続けます'
+status_log_not_kept='ログは保存しません ― ログのファイル名が JWC_TEMP.TXT と重なります'
 rotated_line='lt1\r\nlw0\r\n0 0 6.12323399573677E-15 100\r\nhr\r\n'  # axis angle 90, the host's colour 5
+
+# The status bar's text as the probe reads it.
+status_shown() { probe status | sed -n 's/^status //p'; }
 
 # A virus scanner's hold on the exchange file (arguments: none or read
 # sharing, milliseconds), started in the background; returns once it holds.
@@ -92,7 +96,7 @@ held_at_start() {
   sleep 0.5
   import -window root "$shots/rv52-file-held-$1.png"  # the notice in the status bar, for the eye
   expect_seen_while_held "$status_held" "held at start, $1"
-  [ "$(probe status)" = "status " ] || fail "the notice stayed after the wait: $(probe status)"
+  [ "$(status_shown)" = "" ] || fail "the notice stayed after the wait: $(status_shown)"
   type_entry "L"
   type_entry "0,0"
   type_entry "100,0"
@@ -147,7 +151,7 @@ held_too_long() {
   start_now
   expect_seen_while_held "$status_held" "held too long"
   grep -qxF "status $status_not_read" <(tr -d '\r' <"$work/hold.out") || fail "the failed read is not said: $(cat "$work/hold.out")"
-  [ "$(probe status)" = "status $status_not_read" ] || fail "the failed read is no longer said: $(probe status)"
+  [ "$(status_shown)" = "$status_not_read" ] || fail "the failed read is no longer said: $(status_shown)"
   probe close >/dev/null
   wait_end "held too long"
   expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
@@ -164,7 +168,7 @@ named_like_exchange() {
     cp "$app/rv52.exe" "$app/$name"
     printf 'hk 90\r\nlc5\r\n' > "$app/JWC_TEMP.TXT"
     start_window "$app/$name"
-    [ "$(probe status)" = "status $status_log_not_kept" ] || fail "$name: the status bar says '$(probe status)'"
+    [ "$(status_shown)" = "$status_log_not_kept" ] || fail "$name: the status bar says '$(status_shown)'"
     type_entry "L"
     type_entry "0,0"
     type_entry "100,0"
@@ -391,14 +395,14 @@ history_at_once() {
   expect_file "$earlier_history" "$app/rv52.his"
 }
 
-# A typo typed at once is refused with its text kept, corrected, and both
-# entries are kept as typed.
+# A typo typed at once is refused with its text kept (selected: the Right
+# key keeps it), corrected, and both entries are kept as typed.
 typo_at_once() {
   lay_out_run
   printf 'L\r\n' > "$app/rv52.his"
   start_now
   xdotool type --delay 5 "@5O,0"
-  xdotool key Return BackSpace BackSpace BackSpace
+  xdotool key Return Right BackSpace BackSpace BackSpace
   xdotool type --delay 5 "0,0"
   xdotool key Return
   wait_end "typo at once, $1"
@@ -580,7 +584,7 @@ wait_no_window
 
 # 5. Entries as typed: the history outlives the run and Up recalls from it;
 #    a typo is refused (the window beeps, nothing changes, the text stays to
-#    be corrected) and the corrected entry draws.
+#    be corrected after the Right key) and the corrected entry draws.
 rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 start
@@ -598,7 +602,7 @@ expect_file '100 0 200 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 start
 type_entry "@5O,0"
-xdotool key BackSpace BackSpace BackSpace
+xdotool key Right BackSpace BackSpace BackSpace
 type_entry "0,0"
 wait_end
 expect_file '200 0 250 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
@@ -619,7 +623,48 @@ expect_file '0 0 1 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 expect_file 'LINE\r\n0,0\r\n1,0\r\n' "$app/rv52.his"
 wait_no_window
 
-# 7. A drawing of 6 MB, read while keys are typed at once: the line takes
+# 7. The feedback line: the status bar says why an entry was refused,
+#    quoting it as typed, until an entry is taken (read with WM_GETTEXT, as
+#    a screen reader does). The refused text stays selected: typing
+#    replaces it, an arrow key keeps it. The log and the files never see the
+#    refused entries.
+# wait_probe COMMAND NAME VALUE: polls until the probe's line NAME reads VALUE.
+wait_probe() {
+  local got=""
+  for _ in $(seq 1 50); do got=$(probe "$1" | grep "^$2 " || true); [ "$got" = "$2 $3" ] && return 0; sleep 0.1; done
+  fail "the probe's line is '$got', not '$2 $3'"
+}
+rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+start
+wait_probe status status ""
+wait_probe status status-parts "1 simple 0"
+type_entry "lnie"
+wait_probe status status "「lnie」はコマンドではありません ― ? で一覧"
+wait_probe input selection "0 4"
+xdotool type --delay 20 "L"
+wait_probe input input "L"
+wait_probe status status "「lnie」はコマンドではありません ― ? で一覧"
+xdotool key Return
+wait_probe status status ""
+type_entry "0,O"
+wait_probe status status "数値ではありません: 0,O ― 始点を x,y で"
+wait_probe input selection "0 3"
+import -window root "$shots/rv52-refused.png"
+xdotool key Right BackSpace
+xdotool type --delay 20 "0"
+wait_probe input input "0,0"
+xdotool key Return
+wait_probe status status ""
+type_entry "100,0"
+wait_end "the feedback line"
+expect_file '0 0 100 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+expect_file '\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n\x8fI\x93\x5f\x81\x46\x31\x30\x30,0\r\n' "$app/rv52.txt"
+expect_file 'lnie\r\nL\r\n0,O\r\n0,0\r\n100,0\r\n' "$app/rv52.his"
+convert "$shots/rv52-refused.png" -crop 460x140+185+95 +repage "$shots/rv52-refused-crop.png"
+wait_no_window
+
+# 8. A drawing of 6 MB, read while keys are typed at once: the line takes
 #    the file's first attributes, and since its last ones differ, the
 #    colour and type are written before it.
 rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
@@ -655,4 +700,61 @@ wait_no_window
 colours=$(convert "$shots/rv52-window.png" -crop 443x120+192+107 +repage -format '%k' info:)
 [ "$colours" -gt 8 ] || fail "the screenshot looks blank ($colours colours)"
 convert "$shots/rv52-window.png" -crop 460x140+185+95 +repage "$shots/rv52-window-crop.png"
-echo "wine test passed; screenshot: $shots/rv52-window-crop.png"
+# 9. The help in the default window at 96, 144 and 192 DPI (the prefix's
+#    LogPixels, read when the server starts again): the window grows until
+#    the help's lines show whole and is back at its bounds with the next
+#    entry, which are saved; the design sizes scale with the DPI, so that at
+#    least as many log lines show as at 96. The screen is 1024 wide, too
+#    narrow for the help at 192 DPI: there only the lines are counted.
+#    Screenshots: help-<DPI>dpi.png.
+# The help's lines, the log's last three, show whole: each starts and (the
+# two long ones; the last line's end has no position to ask for) ends inside
+# the log's text area, and no line is cut at the top or bottom.
+help_shows_whole() {
+  local fit count left top right bottom height n x y end
+  fit=$(probe fit)
+  read -r _ left top right bottom _ height < <(grep '^text ' <<<"$fit")
+  count=$(grep -c '^line ' <<<"$fit")
+  for n in $((count - 3)) $((count - 2)) $((count - 1)); do
+    read -r _ _ x y end < <(grep "^line $n " <<<"$fit")
+    [ "$x" -ge "$left" ] && [ "$y" -ge "$top" ] && [ $((y + height)) -le "$bottom" ] || return 1
+    [ "$n" -eq $((count - 1)) ] || { [ "$end" -gt "$x" ] && [ "$end" -le "$right" ]; } || return 1
+  done
+}
+declare -A whole_lines
+for dpi in 96 144 192; do
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  timeout 30 "$wineserver" -w || "$wineserver" -k
+  printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
+  line_state 192 107 443 120 0 0 > "$app/rv52.dat"
+  printf 'log %s\r\n' 1 2 3 4 5 6 7 8 9 10 > "$app/rv52.txt"
+  start
+  sleep 0.5
+  whole_lines[$dpi]=$(probe fit | sed -n 's/^whole-lines //p')
+  before=$(probe bounds)
+  type_entry "?"
+  if [ "$dpi" != 192 ]; then
+    for _ in $(seq 1 50); do help_shows_whole && break; sleep 0.1; done
+    help_shows_whole || { probe fit | tail -6; fail "the help is cut at $dpi DPI"; }
+  fi
+  sleep 0.3
+  import -window root "$shots/help-${dpi}dpi.png"
+  focus_sync
+  xdotool key Escape
+  got=""
+  for _ in $(seq 1 50); do got=$(probe bounds); [ "$got" = "$before" ] && break; sleep 0.1; done
+  [ "$got" = "$before" ] || fail "after the help at $dpi DPI the window is at $got, not $before"
+  probe close >/dev/null
+  wait_end "the help at $dpi DPI"
+  read -r _ l t w h <<<"$before"
+  state_lines "$app/rv52.dat" $state_left $state_height | tr -d '\r' | tr '\n' ' ' | grep -qx "$l $t $w $h " || {
+    od -c "$app/rv52.dat" | head -3; fail "at $dpi DPI the bounds saved are not $before"; }
+  wait_no_window
+done
+for dpi in 144 192; do
+  [ "${whole_lines[$dpi]}" -ge "${whole_lines[96]}" ] ||
+    fail "$dpi DPI shows ${whole_lines[$dpi]} log lines, 96 DPI ${whole_lines[96]}"
+done
+echo "log lines shown at 96, 144 and 192 DPI: ${whole_lines[96]} ${whole_lines[144]} ${whole_lines[192]}"
+
+echo "wine test passed; screenshots: $shots/rv52-window-crop.png, rv52-refused-crop.png, help-*dpi.png"

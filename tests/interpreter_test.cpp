@@ -46,7 +46,7 @@ TEST_F(FormTest, EveryAliasSelectsItsCommand) {
   }
 }
 
-TEST_F(FormTest, UnknownWordsAtIdleDoNothing) {
+TEST_F(FormTest, UnknownWordsAtIdleAreRefused) {
   for (const char* entry : {"せんぶん", "線分", "LIN", "LINE2", "LINES", "-", "0,0", "ﾗｲﾝ", "Ｌ線"}) {
     TForm1& f = Start();
     Type(entry);
@@ -54,7 +54,75 @@ TEST_F(FormTest, UnknownWordsAtIdleDoNothing) {
     EXPECT_EQ(Prompt(), "＞");
     EXPECT_EQ(Input(), entry);
     EXPECT_EQ(f.FMode, 0);
+    EXPECT_EQ(Cp932ToUtf8(f.StatusText), "「" + std::string(entry) + "」はコマンドではありません ― ? で一覧");
+    EXPECT_EQ(view.refused.size(), 1u);
   }
+}
+
+// The feedback line says why until an entry is taken (Enter or Esc); a
+// second refusal says it again, for the new text. Nothing is said while
+// every entry is taken.
+TEST_F(FormTest, TheFeedbackLineIsClearedByTheNextEntryTaken) {
+  TForm1& f = Start();
+  TypeAll({"L", "0,0"});
+  EXPECT_EQ(view.statusChanges, 0);
+  Type("abc");
+  EXPECT_EQ(Cp932ToUtf8(f.StatusText), "数値ではありません: abc ― 終点を x,y で");
+  Type("abd");
+  EXPECT_EQ(Cp932ToUtf8(f.StatusText), "数値ではありません: abd ― 終点を x,y で");
+  EXPECT_EQ(view.statusChanges, 2);
+  f.HistoryUp();
+  EXPECT_FALSE(f.StatusText.empty());
+  Type("\x1B");
+  EXPECT_EQ(f.StatusText, "");
+  EXPECT_EQ(view.statusChanges, 3);
+  TypeAll({"lnie", "?"});
+  EXPECT_EQ(f.StatusText, "");
+  EXPECT_EQ(view.statusChanges, 5);
+  Type("");  // an empty entry repeating nothing is taken as nothing, and says nothing
+  EXPECT_EQ(view.statusChanges, 5);
+}
+
+// The parts go into the marks in turn.
+TEST(Reason, FillsItsMarksInTurn) {
+  const struct {
+    const char* pattern;
+    std::initializer_list<std::string_view> parts;
+    const char* reason;
+  } cases[] = {
+      {"a\x01"
+       "b\x01"
+       "c",
+       {"1", "2"},
+       "a1b2c"},
+      {"a\x01"
+       "b\x01"
+       "c",
+       {"1"},
+       "a1bc"},
+      {"a\x01"
+       "b",
+       {"1", "2"},
+       "a1b"},
+      {"\x01\x01", {"x", "y"}, "xy"},
+      {"none", {"x"}, "none"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Reason(c.pattern, c.parts), c.reason) << c.reason;
+}
+
+// Every prompt names what it asks for without its mark and its unit.
+TEST(AskedName, IsThePromptWithoutItsMarkAndUnit) {
+  const struct {
+    const char* prompt;
+    const char* name;
+  } cases[] = {
+      {"ﾚｲﾔｸﾞﾙｰﾌﾟ≫", "ﾚｲﾔｸﾞﾙｰﾌﾟ"}, {"レイヤ≫", "レイヤ"},     {"線色≫", "線色"},         {"線種≫", "線種"},
+      {"線幅≫", "線幅"},           {"始点≫", "始点"},         {"終点≫", "終点"},         {"配置点≫", "配置点"},
+      {"倍率≫", "倍率"},           {"角度[°]≫", "角度"},      {"種類≫", "種類"},         {"半径≫", "半径"},
+      {"中心点≫", "中心点"},       {"Ｘ軸半径≫", "Ｘ軸半径"}, {"Ｙ軸半径≫", "Ｙ軸半径"}, {"偏平率≫", "偏平率"},
+      {"始角[°]≫", "始角"},        {"終角[°]≫", "終角"},      {"傾角[°]≫", "傾角"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cp932ToUtf8(AskedName(Sj(c.prompt))), c.name) << c.name;
 }
 
 TEST(NormalisedEntry, FoldsWhatTheInputMethodTypesForAsciiKeys) {
@@ -245,6 +313,7 @@ TEST_F(FormTest, HelpLogsThreeLinesAndKeepsTheLastMode) {
   EXPECT_EQ(Added()[2], "LAYERGROUP(LG), LAYER(LY), COLOR(LC), LTYPE(LT), LWIDTH(LW) [Enter]=同一機能");
   EXPECT_EQ(Added()[3], "LINE(L), POINT(P), MARKER(M), CIRCLE(C), ELLIPSE(E), ARC(A) [ESC]=キャンセル");
   EXPECT_EQ(Added()[4], "軸角=12.5° LG=3 LY=10 LC=4 LT=1 LW=0");
+  EXPECT_EQ(view.helpLines, 3u);  // the window may make room for them
   EXPECT_EQ(f.FLastMode, 3);
   EXPECT_EQ(Prompt(), "＞");
   Type("");

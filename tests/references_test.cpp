@@ -12,6 +12,14 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The feedback line for a refused entry: what is wrong with a reference
+// comes after the entry as typed; the other reasons, given whole here
+// (they quote the entry themselves), as they are.
+std::string Said(std::string_view entry, const std::string& reason) {
+  const std::string quoted = Cp932ToUtf8(QuotedEntry(Sj(entry)));
+  return reason.find(quoted) != std::string::npos ? reason : quoted + ": " + reason;
+}
+
 // Numbered as the reference numbers them.
 constexpr const char* Selection =
     "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n"
@@ -76,7 +84,7 @@ class References : public FormTest {
       return;
     }
     ASSERT_EQ(view.refused.size(), 1u) << c.entry;
-    EXPECT_EQ(Cp932ToUtf8(view.refused[0]), c.reason) << c.entry;
+    EXPECT_EQ(Cp932ToUtf8(view.refused[0]), Said(c.entry, c.reason)) << c.entry;
     EXPECT_EQ(Input(), c.entry);
     EXPECT_EQ(f.FStep, 2) << c.entry;
     EXPECT_EQ(f.FBaseX, c.baseX) << c.entry;
@@ -189,7 +197,7 @@ TEST_F(References, RefusedWithTheirReasons) {
       {"#3L*2", 0, 0, {}, "円にLはありません（使えるのはC F R）"},
       {"#17L", 0, 0, {}, "参照の値を求められません"},
       {"#17F", 0, 5, {}, "参照の値を求められません"},
-      {"#1E@1E308*10,0", 0, 0, {}, "数値ではありません"},
+      {"#1E@1E308*10,0", 0, 0, {}, "数値ではありません: #1E@1E308*10,0 ― 終点を x,y で"},
   };
   for (const auto& c : cases) Check(c);
 }
@@ -262,9 +270,12 @@ TEST_F(References, RefusedAtValuePrompts) {
     const char* entry;
     const char* reason;
   } cases[] = {
-      {"C", "#3C", "点の参照は値として使えません"}, {"C", "#1R", "線分にRはありません（使えるのはS E M F L A）"},
-      {"C", "#1L-100", "値が小さすぎます"},         {"C", "#99R", "番号は1から18までです"},
-      {"C", "#3R*", "数値ではありません"},          {"LC", "#3R", "ここでは参照を使えません"},
+      {"C", "#3C", "点の参照は値として使えません"},
+      {"C", "#1R", "線分にRはありません（使えるのはS E M F L A）"},
+      {"C", "#1L-100", "小さすぎます: #1L-100 ― 半径は 0.00000001 以上"},
+      {"C", "#99R", "番号は1から18までです"},
+      {"C", "#3R*", "数値ではありません: #3R* ― 半径を数値で"},
+      {"LC", "#3R", "ここでは参照を使えません"},
       {"LW", "#1", "ここでは参照を使えません"},
   };
   for (const auto& c : cases) {
@@ -273,7 +284,7 @@ TEST_F(References, RefusedAtValuePrompts) {
     const int32_t step = f.FStep;
     Type(c.entry);
     ASSERT_EQ(view.refused.size(), 1u) << c.entry;
-    EXPECT_EQ(Cp932ToUtf8(view.refused[0]), c.reason) << c.entry;
+    EXPECT_EQ(Cp932ToUtf8(view.refused[0]), Said(c.entry, c.reason)) << c.entry;
     EXPECT_EQ(Input(), c.entry);
     EXPECT_EQ(f.FStep, step);
   }
@@ -329,7 +340,7 @@ TEST_F(References, OtherReferencesAtIdleAreRefused) {
     TForm1& f = StartWith(Selection);
     Type(entry);
     ASSERT_EQ(view.refused.size(), 1u) << entry;
-    EXPECT_EQ(Cp932ToUtf8(view.refused[0]), "参照は点や値を尋ねられたときに使えます");
+    EXPECT_EQ(Cp932ToUtf8(view.refused[0]), Said(entry, "参照は点や値を尋ねられたときに使えます"));
     EXPECT_EQ(Input(), entry);
     EXPECT_EQ(f.FMode, 0);
     EXPECT_TRUE(Added().empty());

@@ -3,12 +3,15 @@
 //   layout      the controls' rectangles in their parents' client areas
 //   lines       the log's line count as the memo shows it
 //   focus       the focused control and whether the input method is open
+//   status      the status bar's text (WM_GETTEXT, UTF-8), its parts and simple mode
+//   input       the input box's text (UTF-8) and its selection
+//   fit         where each log line's text starts and ends in the log, the log's
+//               text area and line height, and how many lines show whole
 //   shown       whether the form and the application window are visible, minimised
 //   bounds      the form's window rectangle
 //   panel-screen  the panel's client origin on the screen
 //   grow        makes the form 600 x 200
 //   close-earliest  waits for the form to be created and closes it at once
-//   status      the status bar's text (UTF-8)
 //   hold FILE none|read MS  plays a virus scanner: holds FILE (in the current
 //               folder) open without sharing or sharing only reading, for
 //               MS ms, printing "held", every status bar text seen meanwhile,
@@ -19,6 +22,7 @@
 #endif
 #include <windows.h>
 // after windows.h
+#include <commctrl.h>
 #include <imm.h>
 
 #include <cstdio>
@@ -106,18 +110,60 @@ void Focus(const Windows& w) {
   std::printf("ime-open %d\n", static_cast<int>(open));
 }
 
-// The status bar's text as UTF-8; empty when there is none (or no window).
-std::string StatusText() {
-  const Windows w = Find();
-  if (!w.status) return {};
-  wchar_t text[512] = {};
+// A control's window text, asked for as a screen reader does, in UTF-8.
+std::string WindowText(HWND control) {
+  wchar_t text[1024] = {};
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(w.status, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length))
-    return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(), size, nullptr, nullptr);
+  SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
+  char utf8[4096] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8, sizeof utf8 - 1, nullptr, nullptr);
   return utf8;
+}
+
+void PrintText(const char* name, HWND control) { std::printf("%s %s\n", name, WindowText(control).c_str()); }
+
+void Status(const Windows& w) {
+  PrintText("status", w.status);
+  DWORD_PTR parts = 0, simple = 0;
+  SendMessageTimeoutW(w.status, SB_GETPARTS, 0, 0, SMTO_ABORTIFHUNG, 2000, &parts);
+  SendMessageTimeoutW(w.status, SB_ISSIMPLE, 0, 0, SMTO_ABORTIFHUNG, 2000, &simple);
+  std::printf("status-parts %d simple %d\n", static_cast<int>(parts), static_cast<int>(simple));
+}
+
+void Input(const Windows& w) {
+  PrintText("input", w.edit);
+  DWORD_PTR selection = 0;
+  SendMessageTimeoutW(w.edit, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
+  std::printf("selection %d %d\n", static_cast<int>(LOWORD(selection)), static_cast<int>(HIWORD(selection)));
+}
+
+LRESULT Ask(HWND window, UINT msg, WPARAM wParam, LPARAM lParam = 0) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, msg, wParam, lParam, SMTO_ABORTIFHUNG, 2000, &result);
+  return static_cast<LRESULT>(result);
+}
+
+// A character position's client coordinates, as the edit control gives them.
+POINT PositionOf(HWND edit, LRESULT index) {
+  const LRESULT at = Ask(edit, EM_POSFROMCHAR, static_cast<WPARAM>(index));
+  return POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+}
+
+void Fit(const Windows& w) {
+  RECT text{};
+  Ask(w.memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  const auto count = static_cast<int>(Ask(w.memo, EM_GETLINECOUNT, 0));
+  int lineHeight = 0, whole = 0;
+  if (count > 1) lineHeight = PositionOf(w.memo, Ask(w.memo, EM_LINEINDEX, 1)).y - PositionOf(w.memo, 0).y;
+  for (int line = 0; line < count; ++line) {
+    const LRESULT first = Ask(w.memo, EM_LINEINDEX, static_cast<WPARAM>(line));
+    const LRESULT length = Ask(w.memo, EM_LINELENGTH, static_cast<WPARAM>(first));
+    const POINT start = PositionOf(w.memo, first), end = PositionOf(w.memo, first + length);
+    std::printf("line %d %ld %ld %ld\n", line, start.x, start.y, end.x);
+    if (start.y >= text.top && start.y + lineHeight <= text.bottom) ++whole;
+  }
+  std::printf("text %ld %ld %ld %ld line-height %d\n", text.left, text.top, text.right, text.bottom, lineHeight);
+  std::printf("whole-lines %d\n", whole);
 }
 
 int Hold(const char* file, const char* sharing, int ms) {
@@ -131,7 +177,8 @@ int Hold(const char* file, const char* sharing, int ms) {
   std::fflush(stdout);
   std::string last;
   for (const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms); GetTickCount64() < end; Sleep(50)) {
-    const std::string text = StatusText();
+    const Windows w = Find();
+    const std::string text = w.status ? WindowText(w.status) : std::string();
     if (text.empty() || text == last) continue;
     std::printf("status %s\n", text.c_str());
     std::fflush(stdout);
@@ -174,10 +221,6 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const char* command = argv[1];
   if (!std::strcmp(command, "close-earliest")) return CloseEarliest();
-  if (!std::strcmp(command, "status")) {
-    std::printf("status %s\n", StatusText().c_str());
-    return 0;
-  }
   const Windows w = Find();
   if (!w.form) {
     std::printf("no-window\n");
@@ -191,6 +234,12 @@ int main(int argc, char** argv) {
     std::printf("lines %d\n", static_cast<int>(lines));
   } else if (!std::strcmp(command, "focus")) {
     Focus(w);
+  } else if (!std::strcmp(command, "status")) {
+    Status(w);
+  } else if (!std::strcmp(command, "input")) {
+    Input(w);
+  } else if (!std::strcmp(command, "fit")) {
+    Fit(w);
   } else if (!std::strcmp(command, "shown")) {
     std::printf("form %d %d\n", IsWindowVisible(w.form) ? 1 : 0, IsIconic(w.form) ? 1 : 0);
     std::printf("application %d %d\n", IsWindowVisible(w.application) ? 1 : 0, IsIconic(w.application) ? 1 : 0);

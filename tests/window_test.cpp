@@ -135,6 +135,9 @@ TEST_F(FormTest, AStepThatRefusesTheStartUpDashKeepsWhatWasTyped) {
     form->Timer1Timer();
     EXPECT_EQ(form->Edit1Text, typed);
     EXPECT_EQ(form->FStep, 1);
+    // Nobody typed the "-": nothing is said about it.
+    EXPECT_TRUE(view.refused.empty());
+    EXPECT_EQ(form->StatusText, "");
   }
 }
 
@@ -371,6 +374,26 @@ TEST_F(FormTest, StateAndLogPathsThatAreDirectories) {
   EXPECT_EQ(ReadBytes(Log()), "x\r\n");
 }
 
+// The host's file that cannot be written, at the start or at the close,
+// is said on the feedback line; its absence is no fault.
+TEST_F(FormTest, AHostsFileThatCannotBeWrittenIsSaid) {
+  const std::string cannotWrite = "JWC_TEMP.TXTに書けませんでした ― 空き容量と権限を確かめてください";
+  TForm1& absent = Start();
+  EXPECT_EQ(absent.StatusText, "");
+  EXPECT_EQ(view.statusChanges, 0);
+  std::filesystem::remove(Exchange());
+  std::filesystem::create_directory(Exchange());
+  TypeAll({"C", "2", "0,0"});
+  EXPECT_TRUE(absent.Closed);
+  EXPECT_EQ(Cp932ToUtf8(absent.StatusText), "要素をJWC_TEMP.TXTに書き込めませんでした");
+
+  TForm1& directory = Start();
+  EXPECT_EQ(Cp932ToUtf8(directory.StatusText), cannotWrite);
+  EXPECT_TRUE(view.refused.empty());
+  Type("\x1B");  // the next entry taken clears it
+  EXPECT_EQ(directory.StatusText, "");
+}
+
 TEST_F(FormTest, TheLogIsWrittenWhenTheStateFileCannotBe) {
   TForm1& f = Start();
   f.AddLog("kept");
@@ -461,11 +484,11 @@ TEST_F(FormTest, AnExecutableNamedLikeTheExchangeFileLeavesThatFileToTheHost) {
 TEST_F(FormTest, AFileWaitedForIsSaidAndACloseMeanwhileFollowsTheWait) {
   TForm1& f = Start();
   EXPECT_TRUE(f.FileHeld(Exchange()));
-  EXPECT_EQ(Cp932ToUtf8(f.StatusText), "JWC_TEMP.TXT を他のプログラムが使用中です。待っています…");
+  EXPECT_EQ(Cp932ToUtf8(f.StatusText), "JWC_TEMP.TXTを他のプログラムが使用中です ― 待っています…");
   EXPECT_EQ(view.waits, 1);
   view.onWait = [&f] { f.Close(); };
   EXPECT_FALSE(f.FileHeld(State()));
-  EXPECT_EQ(Cp932ToUtf8(f.StatusText), "rv52.dat を他のプログラムが使用中です。待っています…");
+  EXPECT_EQ(Cp932ToUtf8(f.StatusText), "rv52.datを他のプログラムが使用中です ― 待っています…");
   EXPECT_FALSE(f.Closed);
   EXPECT_FALSE(f.FileHeld(State()));  // no more waiting once the close is asked for
   EXPECT_EQ(view.waits, 2);

@@ -102,15 +102,40 @@ TEXTS = [
     ("KindDim", "寸法"),
     ("KindBlock", "ブロック"),
     ("KindOther", "その他"),
-    # refusals and the terminal's hint line
-    ("RefusedNotANumber", "数値ではありません"),
-    ("RefusedOutOfRange", "範囲外の値です"),
-    ("RefusedTooSmall", "値が小さすぎます"),
+    # what a prompt asks, as a reason names it: the prompt without these
+    ("AskMark", "≫"),
+    ("AskUnitDegree", "[°]"),
+    # the integer ranges a reason states
+    ("RangeLayer", "0～15"),
+    ("RangeColor", "0～9, 101～356"),
+    ("RangeLineType", "0～9, 11～19, 31～62"),
+    ("RangeLineWidth", "-1～30000"),
+    ("RangeKind", "-7～11"),
+    ("Ellipsis", "…"),
+    # the terminal's hint line
+    ("TerminalHint", "L P M C E A ?  Esc:取消 ↑↓:履歴 ^C:終了"),
+]
+
+# The feedback line's texts: why an entry was not taken (Refused*), or what
+# went wrong with a file (Status*). Each {} is a mark that Reason() fills in
+# turn: first the entry as typed (or the file's name), then what the prompt
+# asks, then a range. In the header a mark is the byte 0x01, which no CP932
+# character contains.
+REASONS = [
+    ("RefusedUnknownCommand", "「{}」はコマンドではありません ― ? で一覧"),
+    ("RefusedNotANumber", "数値ではありません: {} ― {}を数値で"),
+    ("RefusedNotAPoint", "数値ではありません: {} ― {}を x,y で"),
+    ("RefusedNotAnInteger", "整数ではありません: {} ― {}を整数で"),
+    ("RefusedOutOfRange", "範囲外です: {} ― {}は {}"),
+    ("RefusedTooSmall", "小さすぎます: {} ― {}は 0.00000001 以上"),
+    # the terminal's entries that cannot be handed over as typed
     ("RefusedUnreadable", "読めない文字があります"),
     ("RefusedNoCp932Code", "使えない文字があります"),
-    ("RefusedTooLarge", "値が大きすぎます"),
-    # references to the host's selection: refusals, pieced together where
-    # they name a number, a kind or keys
+    ("RefusedTooLarge", "値が大きすぎます: {}"),
+    # a reference to the host's selection refused: what is wrong with it,
+    # after the reference as typed; some are pieced together where they
+    # name a number, a kind or keys
+    ("RefusedReference", "{}: {}"),
     ("RefusedRefForm", "参照の書き方が違います"),
     ("RefusedRefNoSelection", "選択された図形がありません"),
     ("RefusedRefRangeFrom", "番号は1から"),
@@ -136,15 +161,14 @@ TEXTS = [
     ("RefusedRefNotHere", "ここでは参照を使えません"),
     ("RefusedRefAtIdle", "参照は点や値を尋ねられたときに使えます"),
     ("RefusedRefNotFinite", "参照の値を求められません"),
-    # file notices on the feedback line; a file's name goes before the first two
-    ("StatusFileHeld", " を他のプログラムが使用中です。待っています…"),
-    ("StatusFileNotRead", " を読めませんでした"),
-    ("StatusLogNotKept", "ログのファイル名が JWC_TEMP.TXT と重なるため、ログは保存しません"),
-    ("TerminalHint", "L P M C E A ?  Esc:取消 ↑↓:履歴 ^C:終了"),
-    # file problems on the feedback line
+    ("StatusReadFailed", "{}を読めませんでした ― 既定の設定で続けます"),
+    ("StatusWriteFailed", "{}に書けませんでした ― 空き容量と権限を確かめてください"),
+    ("StatusFileHeld", "{}を他のプログラムが使用中です ― 待っています…"),
+    ("StatusLogNotKept", "ログは保存しません ― ログのファイル名が JWC_TEMP.TXT と重なります"),
     ("StatusWrittenInPlace", "フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました"),
     ("StatusElementLost", "要素をJWC_TEMP.TXTに書き込めませんでした"),
 ]
+REASON_MARK = "\x01"
 
 # Characters an input method types for ASCII keys, folded before an entry is
 # read: every full-width form U+FF01-U+FF5E (by each of its CP932 codes), and
@@ -170,7 +194,7 @@ def fold_table():
 
 def escape(text):
     out = []
-    for b in text.encode("cp932"):
+    for b in text.replace("{}", REASON_MARK).encode("cp932"):
         out.append(chr(b) if 0x20 <= b < 0x7F and chr(b) not in '"\\' else "\\x%02X" % b)
     # A hex escape swallows the hex digits after it: split the literal there.
     s, prev_hex = "", False
@@ -222,8 +246,9 @@ def main():
             "// edit the texts there.",
         ],
         "Texts",
-        TEXTS,
-        fold_lines(),
+        TEXTS + REASONS,
+        ["", "// Where Reason() puts its parts in a Refused* or Status* text.",
+         "inline constexpr char ReasonMark = '\\x01';"] + fold_lines(),
     )
     exchange = header(
         [

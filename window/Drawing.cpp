@@ -128,7 +128,7 @@ bool TForm1::GetPoint(double& x, double& y, std::string_view entry) {
 bool TForm1::EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y) {
   const double baseX = FBaseX, baseY = FBaseY;
   if (!GetPoint(x, y, entry)) {
-    Refuse(refusal_.empty() ? std::string(Texts::RefusedNotANumber) : refusal_);
+    RefuseValue(Texts::RefusedNotAPoint);
     return false;
   }
   double turnedX = 0, turnedY = 0;
@@ -136,7 +136,7 @@ bool TForm1::EnterPoint(const char* label, int slotX, std::string_view entry, do
   if (!std::isfinite(turnedX) || !std::isfinite(turnedY)) {
     FBaseX = baseX;
     FBaseY = baseY;
-    Refuse(Texts::RefusedTooLarge);
+    RefuseTyped(Texts::RefusedTooLarge);
     return false;
   }
   EchoPoint(label, slotX, x, y);
@@ -228,7 +228,7 @@ void TForm1::MarkerCommand(std::string_view entry) {
       return Ask(Texts::PromptKind, Kind);
     case Kind: {
       int32_t kind = 0;
-      if (!ReadInt(entry, kind)) return;
+      if (!ReadInt(entry, Texts::RangeKind, kind)) return;
       if (kind < -7 || kind > 11) kind = -3;
       EchoValue(Texts::EchoKind, SlotKind, IntToText(kind));
       return Ask(Texts::PromptPlace, Place);
@@ -283,7 +283,7 @@ void TForm1::EllipseCommand(std::string_view entry) {
       return Ask(Texts::PromptYRadius, YRadius);
     case YRadius:
       if (!ReadRadius(entry, value)) return;
-      if (!std::isfinite(value / Slot(FArgs, SlotXRadius))) return Refuse(Texts::RefusedTooLarge);  // the flatness
+      if (!std::isfinite(value / Slot(FArgs, SlotXRadius))) return RefuseTyped(Texts::RefusedTooLarge);  // the flatness
       EchoValue(Texts::EchoYRadius, SlotYRadius, FloatToText(value));
       return Ask(Texts::PromptAngle, Tilt);
     case Tilt:

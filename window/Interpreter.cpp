@@ -1,6 +1,7 @@
 // The command interpreter's frame: the normalised entry, cancel and repeat,
 // the keyword table, the setting commands and help.
 #include <cmath>
+#include <iterator>
 
 #include "Expr.h"
 #include "JwwGaibu.h"
@@ -124,11 +125,11 @@ bool LineWidthRange(int32_t v) { return v >= -1 && v <= 30000; }
 
 const TSetting& Setting(int32_t mode) {
   static const TSetting settings[] = {
-      {Texts::TitleLayerGroup, Texts::PromptLayerGroup, Texts::EchoLayerGroup, LayerRange},
-      {Texts::TitleLayer, Texts::PromptLayer, Texts::EchoLayer, LayerRange},
-      {Texts::TitleColor, Texts::PromptColor, Texts::EchoColor, ColorRange},
-      {Texts::TitleLineType, Texts::PromptLineType, Texts::EchoLineType, LineTypeRange},
-      {Texts::TitleLineWidth, Texts::PromptLineWidth, Texts::EchoLineWidth, LineWidthRange},
+      {Texts::TitleLayerGroup, Texts::PromptLayerGroup, Texts::EchoLayerGroup, LayerRange, Texts::RangeLayer},
+      {Texts::TitleLayer, Texts::PromptLayer, Texts::EchoLayer, LayerRange, Texts::RangeLayer},
+      {Texts::TitleColor, Texts::PromptColor, Texts::EchoColor, ColorRange, Texts::RangeColor},
+      {Texts::TitleLineType, Texts::PromptLineType, Texts::EchoLineType, LineTypeRange, Texts::RangeLineType},
+      {Texts::TitleLineWidth, Texts::PromptLineWidth, Texts::EchoLineWidth, LineWidthRange, Texts::RangeLineWidth},
   };
   return settings[mode - 1];
 }
@@ -152,6 +153,42 @@ bool IsIntegerText(std::string_view text) {
 }  // namespace
 
 std::string NormalisedEntry(std::string_view typed) { return StripBlanks(UpperCaseAscii(FoldFullWidth(typed))); }
+
+std::string Reason(const char* pattern, std::initializer_list<std::string_view> parts) {
+  std::string reason;
+  auto part = parts.begin();
+  for (const char* c = pattern; *c != '\0'; ++c) {
+    if (*c != Texts::ReasonMark) {
+      reason += *c;
+    } else if (part != parts.end()) {
+      reason += *part++;
+    }
+  }
+  return reason;
+}
+
+std::string QuotedEntry(std::string_view typed) {
+  // About a third of the feedback line of the default window.
+  constexpr size_t MaxBytes = 24;
+  std::string quoted;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    const auto c = static_cast<unsigned char>(typed[i]);
+    const size_t length = IsLeadByte(c) && i + 1 < typed.size() ? 2 : 1;
+    if (quoted.size() + length > MaxBytes) return quoted + Texts::Ellipsis;
+    if (length == 2) {
+      quoted += typed.substr(i++, 2);
+    } else {
+      quoted += c < 0x20 || c == 0x7F ? '?' : typed[i];
+    }
+  }
+  return quoted;
+}
+
+std::string AskedName(std::string_view prompt) {
+  for (const std::string_view suffix : {Texts::AskMark, Texts::AskUnitDegree})
+    if (prompt.ends_with(suffix)) prompt.remove_suffix(suffix.size());
+  return std::string(prompt);
+}
 
 int32_t LastStep(int32_t mode) {
   switch (mode) {
@@ -180,20 +217,21 @@ void TForm1::Submit(std::string text) {
   else
     History.Add(text);
   Edit1Text = std::move(text);
-  refused_ = false;
-  char key = '\r';
-  Edit1KeyPress(key);
-  // The entry that ends the element closes the window; what the close
-  // had to say stays.
-  if (!refused_ && !Closed && !StatusText.empty()) SetStatus({});
+  RunEntry('\r');
 }
 
 void TForm1::Escape() {
   if (Closed) return;
   History.EndRecall();
-  char key = '\x1B';
+  RunEntry('\x1B');
+}
+
+// The feedback line is cleared by an entry taken: one that said nothing
+// itself (no refusal, no file that failed as the window closed).
+void TForm1::RunEntry(char key) {
+  statusSaid_ = false;
   Edit1KeyPress(key);
-  if (!StatusText.empty()) SetStatus({});
+  if (!statusSaid_ && !StatusText.empty()) SetStatus({});
 }
 
 void TForm1::RefuseEntry(std::string reason) {
@@ -215,15 +253,30 @@ bool TForm1::HistoryDown() {
 }
 
 void TForm1::SetStatus(std::string text) {
+  statusSaid_ = true;
   StatusText = std::move(text);
   view_->StatusChanged();
 }
 
 void TForm1::Refuse(std::string reason) {
-  refused_ = true;
+  if (startupEntry_) return;
+  statusSaid_ = true;
   StatusText = std::move(reason);
   view_->EntryRefused(StatusText);
   view_->StatusChanged();
+}
+
+void TForm1::RefuseTyped(const char* pattern, std::string_view second, std::string_view third) {
+  Refuse(Reason(pattern, {QuotedEntry(Edit1Text), second, third}));
+}
+
+// A value that could not be read: what was wrong with a reference in it,
+// or else the pattern's reason with what the prompt asks.
+void TForm1::RefuseValue(const char* pattern) {
+  if (refusal_.empty())
+    RefuseTyped(pattern, AskedName(Label1Caption));
+  else
+    RefuseTyped(Texts::RefusedReference, refusal_);
 }
 
 // Every typed real value may be arithmetic, with numbers of the selection
@@ -232,24 +285,24 @@ void TForm1::Refuse(std::string reason) {
 bool TForm1::ReadReal(std::string_view entry, double& value) {
   refusal_.clear();
   if (EvalWithReferences(entry, value, refusal_)) return true;
-  Refuse(refusal_.empty() ? std::string(Texts::RefusedNotANumber) : refusal_);
+  RefuseValue(Texts::RefusedNotANumber);
   return false;
 }
 
-bool TForm1::ReadInt(std::string_view entry, int32_t& value) {
+bool TForm1::ReadInt(std::string_view entry, const char* range, int32_t& value) {
   if (!entry.empty() && entry[0] == '#') {
-    Refuse(Texts::RefusedRefNotHere);
+    RefuseTyped(Texts::RefusedReference, Texts::RefusedRefNotHere);
     return false;
   }
   if (!IsIntegerText(entry)) {
-    Refuse(Texts::RefusedNotANumber);
+    RefuseTyped(Texts::RefusedNotAnInteger, AskedName(Label1Caption));
     return false;
   }
   value = TextToInt(entry);
   // TextToInt gives 0 for a value beyond 32 bits; only zero digits give it
   // otherwise.
   if (value != 0 || entry.find_first_not_of("+-$X0") == std::string_view::npos) return true;
-  Refuse(Texts::RefusedOutOfRange);
+  RefuseTyped(Texts::RefusedOutOfRange, AskedName(Label1Caption), range);
   return false;
 }
 
@@ -257,7 +310,7 @@ bool TForm1::ReadInt(std::string_view entry, int32_t& value) {
 bool TForm1::ReadRadius(std::string_view entry, double& value) {
   if (!ReadReal(entry, value)) return false;
   if (!BelowTolerance(value)) return true;
-  Refuse(Texts::RefusedTooSmall);
+  RefuseTyped(Texts::RefusedTooSmall, AskedName(Label1Caption));
   return false;
 }
 
@@ -270,12 +323,14 @@ void TForm1::ExecCommand() {
     return;
   }
   if (entry == "#") return ListSelection();
-  if (FMode == ModeIdle && !entry.empty() && entry[0] == '#') return Refuse(Texts::RefusedRefAtIdle);
+  if (FMode == ModeIdle && !entry.empty() && entry[0] == '#')
+    return RefuseTyped(Texts::RefusedReference, Texts::RefusedRefAtIdle);
   if (FMode == ModeIdle) {
     // At idle an empty entry repeats the last command; anything else must be
     // a keyword. While a command runs every entry is its value.
     FMode = entry.empty() ? FLastMode : FindKeyword(entry);
     FStep = 0;
+    if (FMode == ModeIdle && !entry.empty()) return RefuseTyped(Texts::RefusedUnknownCommand);
   }
   RunArm(entry);
 }
@@ -325,9 +380,9 @@ void TForm1::Ask(const char* prompt, int32_t nextStep) {
 }
 
 bool TForm1::ReadSetting(const TSetting& setting, std::string_view entry, int32_t& value) {
-  if (!ReadInt(entry, value)) return false;
+  if (!ReadInt(entry, setting.range, value)) return false;
   if (setting.accepts(value)) return true;
-  Refuse(Texts::RefusedOutOfRange);
+  RefuseTyped(Texts::RefusedOutOfRange, AskedName(setting.prompt), setting.range);
   return false;
 }
 
@@ -370,8 +425,6 @@ void TForm1::AttributeCommand(std::string_view entry) {
 }
 
 void TForm1::HelpCommand() {
-  AddLog(Texts::HelpSettings);
-  AddLog(Texts::HelpDrawing);
   std::string status = Texts::StatusAxis;
   status += FloatToText(Jww.AxisAngle);
   status += Texts::StatusLg + IntToText(Jww.FirstLg);
@@ -379,8 +432,10 @@ void TForm1::HelpCommand() {
   status += Texts::StatusLc + IntToText(FColor);
   status += Texts::StatusLt + IntToText(FLType);
   status += Texts::StatusLw + IntToText(FLWidth);
-  AddLog(status);
+  const std::string lines[] = {Texts::HelpSettings, Texts::HelpDrawing, status};
+  for (const std::string& line : lines) AddLog(line);
   ToIdle();
+  view_->HelpShown(std::size(lines));
 }
 
 void TForm1::EchoValue(const char* label, int slot, std::string text, const char* suffix) {

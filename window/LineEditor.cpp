@@ -5,11 +5,26 @@
 void TLineEditor::SetText(std::wstring text) {
   text_ = std::move(text);
   caret_ = text_.size();
+  selected_ = false;
 }
 
-void TLineEditor::Insert(wchar_t c) { text_.insert(caret_++, 1, c); }
+void TLineEditor::Insert(wchar_t c) {
+  if (selected_) SetText({});
+  text_.insert(caret_++, 1, c);
+}
 
 void TLineEditor::Press(TEditKey key) {
+  if (selected_) {
+    selected_ = false;
+    switch (key) {
+      case TEditKey::Left:
+      case TEditKey::Home: caret_ = 0; return;
+      case TEditKey::Right:
+      case TEditKey::End: caret_ = text_.size(); return;
+      case TEditKey::Backspace:
+      case TEditKey::Delete: SetText({}); return;
+    }
+  }
   switch (key) {
     case TEditKey::Left:
       if (caret_ > 0) --caret_;

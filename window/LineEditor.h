@@ -14,6 +14,11 @@ class TLineEditor {
 
   const std::wstring& Text() const { return text_; }
   size_t Caret() const { return caret_; }
+  // The whole text is selected: typing replaces it, Backspace and Delete
+  // remove it, a caret key keeps it and ends the selection (Left and Home
+  // at its start, Right and End at its end).
+  bool Selected() const { return selected_; }
+  void SelectAll() { selected_ = !text_.empty(); }
 
   // Replaces the text, the caret at its end (a recalled entry, or what the
   // form left in its input box).
@@ -32,4 +37,5 @@ class TLineEditor {
  private:
   std::wstring text_;
   size_t caret_ = 0;
+  bool selected_ = false;
 };

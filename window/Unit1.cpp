@@ -17,6 +17,9 @@
 
 namespace {
 
+// The host's file, in the executable's folder.
+constexpr const char* ExchangeFileName = "JWC_TEMP.TXT";
+
 // The file name's extension replaced, or appended when it has none.
 std::filesystem::path WithExtension(const std::filesystem::path& path, const char* extension) {
   std::filesystem::path result = path;
@@ -94,7 +97,7 @@ bool TForm1::NamesExchangeFile(const std::filesystem::path& path) const {
 
 std::filesystem::path TForm1::StateFilePath() const { return WithExtension(ExePath, ".dat"); }
 std::filesystem::path TForm1::LogFilePath() const { return WithExtension(ExePath, ".txt"); }
-std::filesystem::path TForm1::ExchangeFilePath() const { return FAppDir / "JWC_TEMP.TXT"; }
+std::filesystem::path TForm1::ExchangeFilePath() const { return FAppDir / ExchangeFileName; }
 std::filesystem::path TForm1::HistoryFilePath() const { return WithExtension(ExePath, ".his"); }
 
 void TForm1::LoadRun() {
@@ -143,7 +146,9 @@ void TForm1::Timer1Timer() {
     // also where the step takes no "-" and leaves it there.
     const std::string typed = Edit1Text;
     Edit1Text = "-";
+    startupEntry_ = true;
     ExecCommand();
+    startupEntry_ = false;
     // A hand-edited state file can leave a step that refuses "-": the
     // typed text then comes back all the same.
     if (!Closed && (Edit1Text.empty() || Edit1Text == "-")) Edit1Text = typed;
@@ -199,18 +204,25 @@ void TForm1::Close() {
 void TForm1::ReadExchangeFile() {
   const auto path = ExchangeFilePath();
   if (!MayUse(path)) return;
-  const bool exists = IsFile(path);
+  // No file is no fault: the tool may run without a host.
+  const bool present = IsFile(path);
   bool read = false;
   try {
     read = JwwReadFile(path);
   } catch (const std::bad_alloc&) {
     // Too large for memory: what was read stays, as after a read error.
   }
-  if (exists && !read && !ReadCancelAsked()) ReadFailed(path);
+  const bool readFailed = present && !read && !ReadCancelAsked();
+  if (readFailed) {
+    readNotice_ = Reason(Texts::StatusReadFailed, {ExchangeFileName});
+    SetStatus(readNotice_);
+  }
   // A file that could not be read is most likely held still: its "hq" is
-  // not waited for again, the close tries once more.
-  const TFileWaitScope wait(*this, read ? StartWaitMs : 0);
+  // not waited for again, the close tries once more, and the failed read
+  // stays the news.
+  const TFileWaitScope wait(*this, readFailed ? 0 : StartWaitMs);
   exchangeIsHq_ = static_cast<bool>(NoteWrite(WriteLinesCrLf(path, {"hq"})));
+  if (!exchangeIsHq_ && !readFailed) SetStatus(Reason(Texts::StatusWriteFailed, {ExchangeFileName}));
 }
 
 // A run killed while writing leaves its temporary files; the front end
@@ -347,7 +359,6 @@ void TForm1::LoadState() {
       // A text line too long to copy: a read error like any other.
     }
     keepStateFile_ = keepLogFile_ = reader.Cancelled();
-    if (reader.Failed() && !reader.Cancelled()) ReadFailed(StateFilePath());
   }
   // A missing or unreadable size reads as 0 and so falls back too: a window
   // of 0 x 0 would be a bare title bar.
@@ -361,7 +372,6 @@ void TForm1::LoadState() {
   std::deque<std::string> lines;
   const TReadEnd end = ReadNewestLines(LogFilePath(), TLoneCr::EndsLine, MaxLogLines + 1, false, lines);
   keepLogFile_ = end == TReadEnd::Cancelled;
-  if (end == TReadEnd::Failed) ReadFailed(LogFilePath());
   if (end != TReadEnd::Whole) return;  // the log stays as it was
   Memo1 = std::move(lines);
   view_->LogReplaced();
@@ -376,14 +386,9 @@ void TForm1::SaveState() {
     NoteWrite(WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end())));
 }
 
-void TForm1::ReadFailed(const std::filesystem::path& path) {
-  readNotice_ = NameText(path) + Texts::StatusFileNotRead;
-  SetStatus(readNotice_);
-}
-
 bool TForm1::FileHeld(const std::filesystem::path& path) {
   if (closeAsked_) return false;
-  std::string notice = NameText(path) + Texts::StatusFileHeld;
+  std::string notice = Reason(Texts::StatusFileHeld, {NameText(path)});
   if (StatusText != notice) SetStatus(notice);
   heldNotice_ = std::move(notice);
   waitingForFile_ = true;

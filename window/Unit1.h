@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ class TFormView {
   virtual void EntryRefused(const std::string& /*reason*/) {}
   // StatusText, the feedback line, changed (set or cleared).
   virtual void StatusChanged() {}
+  // The help was logged: its lines are the log's last `lines`. A window
+  // may make room to show them whole until the next entry.
+  virtual void HelpShown(size_t /*lines*/) {}
   // A file another program holds is being waited for, StatusText saying
   // so: the window repaints (called about every 100 ms), but keys and
   // closes wait until the file operation is over.
@@ -96,12 +100,25 @@ struct TSetting {
   const char* prompt;
   const char* echo;
   bool (*accepts)(int32_t);
+  const char* range;  // the accepted values, as a reason states them
 };
 
 // The entry as the interpreter reads it (the input box keeps what was
 // typed): full-width forms and the input method's punctuation as ASCII,
 // ASCII letters upper-cased, blanks removed.
 std::string NormalisedEntry(std::string_view typed);
+
+// A feedback line's text: a Refused* or Status* text of Texts.h with its
+// marks filled in turn by the parts (a part too many is left out, a part
+// too few leaves its mark empty).
+std::string Reason(const char* pattern, std::initializer_list<std::string_view> parts);
+// What the user typed, as a reason quotes it: as typed, but control
+// characters shown as "?" and a long entry cut, with "…", at a whole
+// character.
+std::string QuotedEntry(std::string_view typed);
+// What a prompt asks for, as a reason names it: "始点≫" asks for "始点",
+// "角度[°]≫" for "角度".
+std::string AskedName(std::string_view prompt);
 
 // The highest step a mode's command can be at; -1 for a mode no command has.
 int32_t LastStep(int32_t mode);
@@ -224,7 +241,9 @@ class TForm1 {
   int32_t Label1Width = 81;
   int32_t Edit1Left = 80;
   int32_t Edit1Width = 353;
-  // Fixed design sizes in pixels; the form is not scaled with the system font.
+  // Design sizes in pixels at 96 DPI, as are the default Bounds and the
+  // three above; a window told a higher DPI scales them.
+  static constexpr int32_t FontHeight = 13;
   static constexpr int32_t Panel1Height = 21;
   static constexpr int32_t Label1Height = 25;
   static constexpr int32_t Edit1Height = 21;
@@ -263,14 +282,16 @@ class TForm1 {
 
   void FormClose();
   bool NamesExchangeFile(const std::filesystem::path& path) const;
-  // Says on the feedback line that an existing file could not be read.
-  void ReadFailed(const std::filesystem::path& path);
   // FormShow's reading part: the exchange file, the run's fields, LoadState.
   void LoadRun();
   void TakeHostAttributes();
+  void RunEntry(char key);
   void Refuse(std::string reason);
+  // Refuses the entry with a reason quoting Edit1Text, then the parts.
+  void RefuseTyped(const char* pattern, std::string_view second = {}, std::string_view third = {});
+  void RefuseValue(const char* pattern);
   bool ReadReal(std::string_view entry, double& value);
-  bool ReadInt(std::string_view entry, int32_t& value);
+  bool ReadInt(std::string_view entry, const char* range, int32_t& value);
   bool ReadRadius(std::string_view entry, double& value);
   void ReadExchangeFile();
   // False when the element, if any, did not reach the exchange file.
@@ -314,11 +335,12 @@ class TForm1 {
   bool keepLogFile_ = false;
   bool keepHistoryFile_ = false;
   bool exchangeIsHq_ = false;    // the early "hq" was written
-  bool refused_ = false;         // the entry being run was refused
+  bool statusSaid_ = false;      // the entry being run set the feedback line
+  bool startupEntry_ = false;    // the start-up "-" runs: nobody typed it, so nothing is said
   bool waitingForFile_ = false;  // the view repaints while a held file is waited for
   bool closeAsked_ = false;      // a close came meanwhile and follows the wait
   std::string heldNotice_;       // the last notice of a file waited for
-  std::string readNotice_;       // the last notice of a file not read
+  std::string readNotice_;       // the host's file could not be read: said after any wait
   std::string entry_;            // the entry being run, normalised
   // Why the value being read was refused, when more can be said than that
   // it is no number (a reference names what is not there).
