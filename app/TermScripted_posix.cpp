@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Platform.h"
+#include "TermText.h"
 #include "Terminal.h"
 #include "Unit1.h"
 
@@ -82,6 +83,8 @@ int RunScripted(const std::filesystem::path& exePath) {
     WriteOut(line + "\n");
     if (line == "\x1B")
       scripted.Escape();
+    else if (const char* reason = UntakableReason(WideFromUtf8(line)))
+      scripted.RefuseEntry(reason);  // never shortened, nor "?" in a character's place
     else
       scripted.Submit(Utf8ToCp932(line));
   }

@@ -7,8 +7,9 @@
 #include "Texts.h"
 #include "Utf8.h"
 
-std::wstring WideFromCp932(std::string_view cp932) {
-  const std::string utf8 = Cp932ToUtf8(cp932);
+std::wstring WideFromCp932(std::string_view cp932) { return WideFromUtf8(Cp932ToUtf8(cp932)); }
+
+std::wstring WideFromUtf8(std::string_view utf8) {
   std::wstring wide;
   std::string_view rest = utf8;
   while (!rest.empty()) {

@@ -11,6 +11,8 @@
 inline constexpr wchar_t UnreadableMark = L'\uFFFD';
 
 std::wstring WideFromCp932(std::string_view cp932);
+// A byte that begins no UTF-8 character becomes UnreadableMark.
+std::wstring WideFromUtf8(std::string_view utf8);
 std::string Cp932FromWide(std::wstring_view wide);
 
 // Why the typed entry cannot be taken as it stands (a CP932 reason): it

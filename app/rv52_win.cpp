@@ -297,6 +297,7 @@ class TWin32Window : public TFormView {
   // arrow key keeps it for correction.
   bool OnEditKey(wchar_t key) {
     if (key != VK_RETURN && key != VK_ESCAPE) return false;
+    if (key == VK_RETURN && !FitsCp932(EditText())) return RefuseUnfitText();
     PullInput();
     ShrinkAfterHelp();
     entryRefused = false;
@@ -313,6 +314,13 @@ class TWin32Window : public TFormView {
     PushInput();
     if (entryRefused) SendMessageW(edit, EM_SETSEL, 0, -1);
     if (helpLines > 0) GrowForHelp(helpLines);
+    return true;
+  }
+  // A character CP932 lacks would reach the model as "?": the entry is
+  // refused as typed and the box keeps it, selected.
+  bool RefuseUnfitText() {
+    model->RefuseEntry(Texts::RefusedNoCp932Code);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
     return true;
   }
   // Up and Down recall earlier entries, caret at the end.

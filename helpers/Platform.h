@@ -92,5 +92,8 @@ void FreeChunk(void* chunk, size_t bytes);
 
 #ifdef _WIN32
 std::wstring Cp932ToWide(std::string_view text);
+// A character CP932 lacks becomes "?", never a look-alike ("é" is no "e").
 std::string WideToCp932(std::wstring_view text);
+// True when every character of text has a CP932 code of its own.
+bool FitsCp932(std::wstring_view text);
 #endif

@@ -243,11 +243,14 @@ std::wstring ToWide(UINT codePage, std::string_view text) {
 std::string FromWide(UINT codePage, std::wstring_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
-  // UTF-8 takes no default character; CP932 writes "?" for what it lacks.
+  // UTF-8 takes no default character; CP932 writes "?" for what it lacks,
+  // without the system's best fit, which would turn "1é2" into the number
+  // "1e2".
   const char* fallback = codePage == CP_UTF8 ? nullptr : "?";
-  const int length = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, fallback, nullptr);
+  const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int length = WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, fallback, nullptr);
   std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), size, narrow.data(), length, fallback, nullptr);
+  WideCharToMultiByte(codePage, flags, text.data(), size, narrow.data(), length, fallback, nullptr);
   return narrow;
 }
 
@@ -256,6 +259,14 @@ std::string FromWide(UINT codePage, std::wstring_view text) {
 std::wstring Cp932ToWide(std::string_view text) { return ToWide(932, text); }
 
 std::string WideToCp932(std::wstring_view text) { return FromWide(932, text); }
+
+bool FitsCp932(std::wstring_view text) {
+  if (text.empty()) return true;
+  BOOL usedDefault = FALSE;
+  WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0, "?",
+                      &usedDefault);
+  return !usedDefault;
+}
 
 std::string Cp932ToUtf8(std::string_view text) { return FromWide(CP_UTF8, ToWide(932, text)); }
 

@@ -118,11 +118,18 @@ TEST_F(Scripted, EscCancelsAndTheEndOfInputCloses) {
 }
 
 TEST_F(Scripted, JapaneseAndUnmappableInput) {
-  // An unmappable character reaches the form as "?".
-  // An unmappable character reaches the form as "?", which is no number.
-  const RunResult r = Run("せんぶん\n\xFF\xFE\nL\n😀,5\n,5\n");
-  EXPECT_EQ(r.out, "＞せんぶん\n＞\xFF\xFE\n＞L\n線分(LINE)作図\n始点≫😀,5\n始点≫,5\n始点：0,5\n終点≫");
+  // Bytes that are no UTF-8, and a character CP932 has no code for, are
+  // refused as they are: never taken as "?" (which at idle is help).
+  const RunResult r = Run("せんぶん\n\xFF\xFE\né\nL\n😀,5\n,5\n");
+  EXPECT_EQ(r.out,
+            "＞せんぶん\n＞\xFF\xFE\n＞é\n＞L\n線分(LINE)作図\n始点≫😀,5\n始点≫,5\n始点：0,5\n終点≫");
+  EXPECT_EQ(r.err,
+            "rv52: 「せんぶん」はコマンドではありません ― ? で一覧\n"
+            "rv52: 読めない文字があります\n"
+            "rv52: 使えない文字があります\n"
+            "rv52: 使えない文字があります\n");
   EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+  EXPECT_EQ(Cp932ToUtf8(ReadBytes(dir / "rv52.his")), "せんぶん\r\nL\r\n,5\r\n");
 }
 
 TEST_F(Scripted, FullWidthAndPolarEntriesDrawAndGoToTheHistory) {

@@ -445,3 +445,33 @@ TEST(CosSinAccurate, GiveTheNearestDoubles) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+namespace {
+
+// The window's text reaches the model as CP932: a character it lacks must
+// be seen (and refused), never turned into a look-alike.
+TEST(WideToCp932, NeverTakesALookAlike) {
+  struct {
+    std::wstring_view wide;
+    bool fits;
+    std::string_view cp932;
+  } const cases[] = {
+      {L"1,2", true, "1,2"},
+      {L"", true, ""},
+      {L"\x5186", true, "\x89\x7E"},                // 円
+      {L"\xFF11\xFF10", true, "\x82\x50\x82\x4F"},  // full-width 10
+      {L"1\x00E9"
+       L"2",
+       false, "1?2"},           // é is no e
+      {L"\x00C5", false, "?"},  // Å is no A
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FitsCp932(c.wide), c.fits);
+    EXPECT_EQ(WideToCp932(c.wide), c.cp932);
+  }
+  EXPECT_FALSE(FitsCp932(L"1\xD83D\xDE00"));  // an emoji: "?" or "??" by the system
+}
+
+}  // namespace
+#endif
