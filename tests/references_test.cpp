@@ -97,6 +97,18 @@ class References : public FormTest {
 
 using P = std::pair<double, double>;
 
+// The numbers of the first record of the exchange file written.
+std::vector<double> FirstRecordNumbers(const std::string& out) {
+  const std::string record = out.substr(0, out.find("\r\n"));
+  std::vector<double> numbers;
+  for (size_t at = 0; at <= record.size();) {
+    const size_t blank = std::min(record.find(' ', at), record.size());
+    numbers.push_back(TextToFloat(record.substr(at, blank - at)));
+    at = blank + 1;
+  }
+  return numbers;
+}
+
 TEST_F(References, PointsOfEveryKind) {
   const TPointCase cases[] = {
       {"#6", 0, 0, P{10, 20}},  {"#11", 0, 0, P{12, 34}},   {"#12", 0, 0, P{3, 4}},    {"#7", 0, 0, P{10, 70}},
@@ -127,6 +139,39 @@ TEST_F(References, FeetAndCrossingsAgainstValuesWorkedByHand) {
       {"#15#18", 10, 0, P{3, 4}}, {"#18#15", -10, 0, P{-3, 4}},
   };
   for (const auto& c : cases) Check(c);
+}
+
+// Circles touching each other or a line, of very different sizes or far
+// from the origin: the touching point whichever is named first. Their
+// numbers are not exact in binary, so the point is as near as the rounding
+// lets a touching point be.
+TEST_F(References, TouchingEntitiesMeetInEitherOrder) {
+  const char* touching =
+      "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n"
+      "ci 0 0 1\r\n"                           // 1
+      "ci 12345.6 0 12344.6\r\n"               // 2 outside 1, at (1,0)
+      "ci -12343.6 0 12344.6\r\n"              // 3 around 1, at (1,0)
+      "ci 12345.7 6172.8 0.1\r\n"              // 4
+      "ci 12345.3 6172.8 0.3\r\n"              // 5 beside 4, at (12345.6,6172.8)
+      "ci 12345.6 6172.8 0.3\r\n"              // 6
+      "16345.78 3173.04 8345.78 9173.04\r\n";  // 7 touching 6 at (12345.78,6173.04)
+  const struct {
+    const char* entry;
+    double x, y;
+  } cases[] = {{"#1#2", 1, 0},
+               {"#2#1", 1, 0},
+               {"#1#3", 1, 0},
+               {"#3#1", 1, 0},
+               {"#4#5", 12345.6, 6172.8},
+               {"#5#4", 12345.6, 6172.8},
+               {"#6#7", 12345.78, 6173.04},
+               {"#7#6", 12345.78, 6173.04}};
+  for (const auto& c : cases) {
+    TForm1& f = AtEndPoint(touching, 0, 0);
+    Type(c.entry);
+    ASSERT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
+    EXPECT_LE(std::hypot(f.FBaseX - c.x, f.FBaseY - c.y), 1e-5) << c.entry;
+  }
 }
 
 TEST_F(References, OffsetsFromAReference) {
@@ -233,17 +278,26 @@ TEST_F(References, AtAnAxisAngleInTheTypedFrame) {
   // is the start 1,2 turned, then about (0,100).
   AtEndPoint(turned, 0, 0);
   Type("#1E");
-  std::vector<double> numbers;
-  const std::string out = ExchangeText();
-  const std::string record = out.substr(0, out.find("\r\n"));
-  for (size_t at = 0; at <= record.size();) {
-    const size_t blank = std::min(record.find(' ', at), record.size());
-    numbers.push_back(TextToFloat(record.substr(at, blank - at)));
-    at = blank + 1;
+  const std::vector<double> numbers = FirstRecordNumbers(ExchangeText());
+  ASSERT_EQ(numbers.size(), 4u) << ExchangeText();
+  EXPECT_NEAR(numbers[2], 0, 1e-9) << ExchangeText();
+  EXPECT_NEAR(numbers[3], 100, 1e-9) << ExchangeText();
+}
+
+// A huge axis angle turns by its remainder of 360, as the output does: the
+// arc's start at 30 degrees is the host's (5√3, 5) again, whether the axis
+// angle is 280 or 1e20 (280 and some whole turns).
+TEST_F(References, AHugeAxisAngleLeavesArcEndsInTheirPlace) {
+  for (const char* axis : {"280", "1e20", "-1e20"}) {
+    const std::string file = std::string("hk ") + axis + "\r\nlc1\r\nlt1\r\nlw0\r\nci 0 0 10 30 90 1 0\r\n";
+    AtEndPoint(file.c_str(), 0, 0);
+    Type("#1S");
+    ASSERT_TRUE(view.refused.empty()) << axis;
+    const std::vector<double> numbers = FirstRecordNumbers(ExchangeText());
+    ASSERT_EQ(numbers.size(), 4u) << ExchangeText();
+    EXPECT_NEAR(numbers[2], 5 * std::sqrt(3.0), 1e-9) << axis << ": " << ExchangeText();
+    EXPECT_NEAR(numbers[3], 5, 1e-9) << axis << ": " << ExchangeText();
   }
-  ASSERT_EQ(numbers.size(), 4u) << out;
-  EXPECT_NEAR(numbers[2], 0, 1e-9) << out;
-  EXPECT_NEAR(numbers[3], 100, 1e-9) << out;
 }
 
 // Numbers of the selection wherever a value is asked, and the log line

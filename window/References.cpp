@@ -19,7 +19,9 @@ constexpr size_t Beyond = std::numeric_limits<size_t>::max();
 // An arc counts as circular when its flatness is 1 to this much.
 constexpr double CircularFlatness = 1e-9;
 // Lines whose directions' cross product is this small against their
-// lengths are parallel; circles this close to touching touch.
+// lengths are parallel; circles this close to touching touch, against
+// their size and the size of their coordinates (whose rounding moves a
+// touching point as much as the circle's own).
 constexpr double Touching = 1e-12;
 
 // What a reference names: an entity with its key, or a host point.
@@ -101,7 +103,9 @@ bool ReadEntity(size_t n, TJwwSelected& e, std::string& reason) {
   ToTyped(e.X1, e.Y1);
   ToTyped(e.X2, e.Y2);
   ToTyped(e.X, e.Y);
-  e.Tilt -= Jww.AxisAngle;
+  // Less its whole turns, as the points are turned: a huge axis angle
+  // would swallow the arc's own angles.
+  e.Tilt -= WithinATurn(Jww.AxisAngle);
   return true;
 }
 
@@ -206,13 +210,19 @@ bool CrossLines(const TJwwSelected& p, const TJwwSelected& q, TPoint& at, std::s
   return true;
 }
 
+// The largest of an entity's coordinates.
+double Reach(const TJwwSelected& e) {
+  return std::max({std::fabs(e.X), std::fabs(e.Y), std::fabs(e.X1), std::fabs(e.Y1), std::fabs(e.X2), std::fabs(e.Y2)});
+}
+
 bool CrossLineCircle(const TJwwSelected& line, const TJwwSelected& circle, TPoint base, TPoint& at,
                      std::string& reason) {
   TPoint foot;
   if (!FootOnLine(line, {circle.X, circle.Y}, foot, reason)) return false;
-  const double r2 = circle.Radius * circle.Radius;
+  const double r = std::fabs(circle.Radius), r2 = r * r;
   const double h2 = Distance2(foot, {circle.X, circle.Y});
-  if (!(h2 <= r2 * (1 + Touching))) return Refuse(reason, Texts::RefusedRefNoCrossing);
+  const double reach = std::max(Reach(line), Reach(circle));
+  if (!(h2 - r2 <= Touching * r * (r + reach))) return Refuse(reason, Texts::RefusedRefNoCrossing);
   const double half = std::sqrt(std::max(0.0, r2 - h2));
   const double dx = line.X2 - line.X1, dy = line.Y2 - line.Y1;
   const double length = std::hypot(dx, dy);
@@ -221,7 +231,15 @@ bool CrossLineCircle(const TJwwSelected& line, const TJwwSelected& circle, TPoin
   return true;
 }
 
-bool CrossCircles(const TJwwSelected& c1, const TJwwSelected& c2, TPoint base, TPoint& at, std::string& reason) {
+// Measured from the smaller circle's centre, whichever was named first:
+// its half chord is then the better conditioned, and whether circles that
+// touch are taken does not hang on the order. The rounding of the chord's
+// foot grows with the distance of the centres and with their coordinates,
+// and so does the tolerance.
+bool CrossCircles(const TJwwSelected& p, const TJwwSelected& q, TPoint base, TPoint& at, std::string& reason) {
+  const bool smallerFirst = std::fabs(p.Radius) <= std::fabs(q.Radius);
+  const TJwwSelected& c1 = smallerFirst ? p : q;
+  const TJwwSelected& c2 = smallerFirst ? q : p;
   const double dx = c2.X - c1.X, dy = c2.Y - c1.Y;
   const double d2 = dx * dx + dy * dy;
   const double d = std::sqrt(d2);
@@ -229,7 +247,8 @@ bool CrossCircles(const TJwwSelected& c1, const TJwwSelected& c2, TPoint base, T
   const double r1 = std::fabs(c1.Radius), r2 = std::fabs(c2.Radius);
   const double a = (r1 * r1 - r2 * r2 + d2) / (2 * d);
   const double h2 = r1 * r1 - a * a;
-  if (!(h2 >= -Touching * r1 * r1)) return Refuse(reason, Texts::RefusedRefNoCrossing);
+  const double reach = std::max({d, Reach(c1), Reach(c2)});
+  if (!(h2 >= -Touching * r1 * (r1 + reach))) return Refuse(reason, Texts::RefusedRefNoCrossing);
   const double h = std::sqrt(std::max(0.0, h2));
   const TPoint middle{c1.X + a * dx / d, c1.Y + a * dy / d};
   const TPoint side{-h * dy / d, h * dx / d};
