@@ -8,6 +8,7 @@
 #include "FileIO.h"
 #include "Platform.h"
 #include "Terminal.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -39,7 +40,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!AcquireInstanceLock(exePath)) {
-    Complain("rv52: another rv52 is running in this folder; this one ends without touching its files\n");
+    if (TForm1(exePath).AnswerHostForRunningInstance())
+      Complain(
+          "rv52: another rv52 is running in this folder; this one answered the host with \"hq\" in JWC_TEMP.TXT and "
+          "ends without touching its other files\n");
+    else
+      Complain("rv52: another rv52 is running in this folder; this one ends without touching its files\n");
     return 1;
   }
   try {

@@ -144,6 +144,12 @@ class TWin32Window : public TFormView {
   void StatusChanged() override {
     if (status) SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Cp932ToWide(model->StatusText).c_str()));
   }
+  // Only painting: keys and closes stay queued until the file is done with.
+  void WaitingForFile() override {
+    MSG msg;
+    for (int painted = 0; painted < 100 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++painted)
+      DispatchMessageW(&msg);
+  }
   void BoundsChanged() override {
     model->Bounds = OnScreenBounds(ScaledDesign(model->Bounds));
     const TBounds& b = model->Bounds;
@@ -580,8 +586,9 @@ void CreateControls(TWin32Window& w, HINSTANCE instance) {
   w.controlsReady = true;
 }
 
+// One may carry the long-path prefix and the other not.
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return CompareStringOrdinal(a.parent_path().c_str(), -1, b.parent_path().c_str(), -1, TRUE) == CSTR_EQUAL;
+  return SameFileName(a.parent_path(), b.parent_path());
 }
 
 std::filesystem::path ProcessImagePath(DWORD processId) {
@@ -620,7 +627,10 @@ void ActivateRunningInstance(const std::filesystem::path& exePath) {
     EnumWindows(FindApplicationOfFolder, reinterpret_cast<LPARAM>(&search));
     if (!search.application) Sleep(50);
   }
-  if (search.application) SetForegroundWindow(search.application);
+  if (!search.application) return;
+  // Minimised, it comes back as from its task bar button.
+  if (IsIconic(search.application)) PostMessageW(search.application, WM_SYSCOMMAND, SC_RESTORE, 0);
+  SetForegroundWindow(search.application);
 }
 
 // The window's whole life; out of memory outside a window procedure unwinds
@@ -663,6 +673,7 @@ int RunWindow(HINSTANCE instance, int showCommand, const std::filesystem::path& 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   const std::filesystem::path exePath = ExecutablePath();
   if (!AcquireInstanceLock(exePath)) {
+    TForm1(exePath).AnswerHostForRunningInstance();
     ActivateRunningInstance(exePath);
     return 0;
   }

@@ -44,6 +44,7 @@ bool CancelAsked() { return readCancel != nullptr && readCancel(); }
 }  // namespace
 
 void SetReadCancel(bool (*cancel)()) { readCancel = cancel; }
+
 bool ReadCancelAsked() { return CancelAsked(); }
 
 TBlockReader::TBlockReader(const std::filesystem::path& path) {

@@ -22,6 +22,7 @@ bool AcquireInstanceLock(const std::filesystem::path& exePath);
 struct TReadHandle {
   intptr_t Handle = -1;
   uint64_t Size = 0;
+  std::filesystem::path Path;  // for the wait of a file held by another program
 };
 
 // Opens a regular file for reading, following links. A FIFO, device or
@@ -40,6 +41,25 @@ struct TFileIdentity {
 };
 // False when there is no file at path (or it cannot be looked at).
 bool IdentifyFile(const std::filesystem::path& path, TFileIdentity& identity);
+
+// True when the file system takes a and b for the same name: on Windows
+// letter case is ignored and a long-path prefix (\\?\) makes no
+// difference. Only the names are compared; no file is looked at.
+bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// A virus scanner or a search indexer holds a fresh file for a moment, and
+// Windows then refuses to open, read or replace it. Such a refusal is tried
+// again for up to WaitMs; meanwhile Waiting(Context, path) is called about
+// every 100 ms on the thread that made the setting (a window says why it
+// waits), and the wait ends early when it returns false. Elsewhere a file
+// is never held so and nothing waits.
+struct TBusyFileWait {
+  int WaitMs = 1000;
+  bool (*Waiting)(void* context, const std::filesystem::path& path) = nullptr;
+  void* Context = nullptr;
+};
+// Makes wait the setting; gives back the one it replaces.
+TBusyFileWait SetBusyFileWait(const TBusyFileWait& wait);
 
 // How a file was written: converts to false when it was not.
 struct TWriteResult {

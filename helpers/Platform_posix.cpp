@@ -258,3 +258,16 @@ std::string Utf8ToCp932(std::string_view text) {
   }
   return out;
 }
+
+bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return a.lexically_normal() == b.lexically_normal();
+}
+
+// No file is ever held against reading or replacing here: the setting is
+// only kept.
+TBusyFileWait SetBusyFileWait(const TBusyFileWait& wait) {
+  static TBusyFileWait current;
+  const TBusyFileWait previous = current;
+  current = wait;
+  return previous;
+}

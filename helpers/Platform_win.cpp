@@ -22,11 +22,46 @@ std::filesystem::path ExecutablePath() {
   }
 }
 
+namespace {
+
+TBusyFileWait busyWait;
+DWORD busyWaitThread = 0;
+
+// What another program's hold on a file looks like: it opened the file
+// without sharing (or without letting it be replaced), or locked a range.
+bool IsHeldByAnother(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// A refusal of path that began at start is tried again after a pause: true
+// while the wait may go on.
+bool WaitForHeldFile(const std::filesystem::path& path, ULONGLONG start) {
+  if (GetTickCount64() - start >= static_cast<ULONGLONG>(busyWait.WaitMs)) return false;
+  if (busyWait.Waiting && GetCurrentThreadId() == busyWaitThread && !busyWait.Waiting(busyWait.Context, path))
+    return false;
+  Sleep(100);
+  return true;
+}
+
+}  // namespace
+
+TBusyFileWait SetBusyFileWait(const TBusyFileWait& wait) {
+  const TBusyFileWait previous = busyWait;
+  busyWait = wait;
+  busyWaitThread = GetCurrentThreadId();
+  return previous;
+}
+
 bool OpenRegularFile(const std::filesystem::path& path, TReadHandle& file) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.
-  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (const ULONGLONG start = GetTickCount64();;) {
+    handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) break;
+    // Access is denied for good to a directory; only sharing waits here.
+    if (GetLastError() != ERROR_SHARING_VIOLATION || !WaitForHeldFile(path, start)) return false;
+  }
   LARGE_INTEGER size{};
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
     CloseHandle(handle);
@@ -34,6 +69,7 @@ bool OpenRegularFile(const std::filesystem::path& path, TReadHandle& file) {
   }
   file.Handle = reinterpret_cast<intptr_t>(handle);
   file.Size = static_cast<uint64_t>(size.QuadPart);
+  file.Path = path;
   return true;
 }
 
@@ -52,13 +88,36 @@ bool IdentifyFile(const std::filesystem::path& path, TFileIdentity& identity) {
 int64_t ReadFileBlock(TReadHandle& file, char* buffer, size_t size) {
   DWORD got = 0;
   const DWORD want = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
-  if (!ReadFile(reinterpret_cast<HANDLE>(file.Handle), buffer, want, &got, nullptr)) return -1;
-  return got;
+  for (const ULONGLONG start = GetTickCount64();;) {
+    if (ReadFile(reinterpret_cast<HANDLE>(file.Handle), buffer, want, &got, nullptr)) return got;
+    if (GetLastError() != ERROR_LOCK_VIOLATION || !WaitForHeldFile(file.Path, start)) return -1;
+  }
 }
 
 void CloseReadFile(TReadHandle& file) {
   if (file.Handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file.Handle));
   file.Handle = -1;
+}
+
+namespace {
+
+// The path as the classic form writes it, normalised: \\?\C:\x is C:\x,
+// and \\?\UNC\server\share is \\server\share.
+std::wstring WithoutLongPathPrefix(const std::filesystem::path& path) {
+  std::wstring text = path.wstring();
+  if (text.rfind(L"\\\\?\\UNC\\", 0) == 0)
+    text.replace(0, 8, L"\\\\");
+  else if (text.rfind(L"\\\\?\\", 0) == 0)
+    text.erase(0, 4);
+  return std::filesystem::path(text).lexically_normal().wstring();
+}
+
+}  // namespace
+
+bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const std::wstring left = WithoutLongPathPrefix(a), right = WithoutLongPathPrefix(b);
+  return CompareStringOrdinal(left.c_str(), static_cast<int>(left.size()), right.c_str(),
+                              static_cast<int>(right.size()), TRUE) == CSTR_EQUAL;
 }
 
 namespace {
@@ -98,14 +157,15 @@ TWriteResult WriteInPlace(const std::filesystem::path& path, std::string_view da
   return {CloseHandle(handle) != 0 && written, true};
 }
 
-// Virus scanners and search indexers open a fresh file for a moment: a
-// replace refused for sharing is tried again for about a second.
+// A file being replaced that another program holds is waited for (see
+// SetBusyFileWait); a read-only one is refused at once.
 bool MoveOver(const std::filesystem::path& temporary, const std::filesystem::path& path) {
-  for (int attempt = 0;; ++attempt) {
+  for (const ULONGLONG start = GetTickCount64();;) {
     if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
-    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt == 10) return false;
-    Sleep(100);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (!IsHeldByAnother(error) || readOnly || !WaitForHeldFile(path, start)) return false;
   }
 }
 

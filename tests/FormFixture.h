@@ -1,6 +1,7 @@
 // A form model in a temporary directory, driven by entries as a user types.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,8 @@
 struct RecordingView : TFormView {
   std::vector<std::string> added;
   std::vector<std::string> refused;  // the reasons, in CP932
-  int processed = 0, replaced = 0, bounds = 0, focused = 0, statusChanges = 0;
+  int processed = 0, replaced = 0, bounds = 0, focused = 0, statusChanges = 0, waits = 0;
+  std::function<void()> onWait;  // what happens while a held file is waited for
   void ProcessMessages() override { ++processed; }
   void LogLineAdded(const std::string& line) override { added.push_back(line); }
   void LogReplaced() override { ++replaced; }
@@ -21,6 +23,10 @@ struct RecordingView : TFormView {
   void StatusChanged() override { ++statusChanges; }
   void HelpShown(size_t lines) override { helpLines = lines; }
   size_t helpLines = 0;
+  void WaitingForFile() override {
+    ++waits;
+    if (onWait) onWait();
+  }
 };
 
 class FormTest : public ::testing::Test {

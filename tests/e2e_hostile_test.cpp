@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <thread>
 
 #include "TestUtil.h"
@@ -289,31 +290,43 @@ TEST_F(Hostile, TheExecutableIsNeverItsOwnFile) {
   }
 }
 
-// A second instance in the same folder touches nothing and ends at once.
-TEST_F(Hostile, ASecondInstanceTouchesNothing) {
+// A second instance in the same folder ends at once: the host that started
+// it with a new file gets exactly "hq" back, never its own input, and
+// nothing else is touched; a file that is already an answer stays as it is.
+TEST_F(Hostile, ASecondInstanceAnswersHqAndTouchesNothingElse) {
   WriteBytes(Exchange(), "hk 0\r\n");
   WriteBytes(dir / "rv52.his", "C\r\n");
   TPipedTool first;
   ASSERT_TRUE(StartPiped(exe, first));
   char prompt[16];
   ASSERT_GT(read(first.out, prompt, sizeof prompt), 0);  // the first shows its prompt
-  const std::string exchange = ReadBytes(Exchange());
-  EXPECT_EQ(exchange, "hq\r\n");
-  for (int round = 0; round < 5; ++round) {
+  EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+  const auto files = [this] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+    return names;
+  };
+  const auto before = files();
+  const std::string hostsInputs[] = {"hk 30\r\nlc5\r\n", "hq\r\n", "lc5\r\n0 0 100 0\r\nhr\r\n"};
+  for (const std::string& input : hostsInputs) {
+    SCOPED_TRACE(input);
+    WriteBytes(Exchange(), input);
+    const bool answers = input.rfind("hk", 0) == 0;
     const TRun second = RunTool(exe, "L\n0,0\n100,0\n");
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.err.find("another rv52"), std::string::npos) << second.err;
-    EXPECT_EQ(ReadBytes(Exchange()), exchange);
-    EXPECT_FALSE(fs::exists(dir / "rv52.dat"));
-    EXPECT_FALSE(fs::exists(dir / "rv52.txt"));
+    EXPECT_EQ(second.err.find("answered the host with \"hq\"") != std::string::npos, answers) << second.err;
+    EXPECT_EQ(ReadBytes(Exchange()), answers ? "hq\r\n" : input);
+    EXPECT_EQ(files(), before);
     EXPECT_EQ(ReadBytes(dir / "rv52.his"), "C\r\n");
-    // A temporary file beside the files of a running instance may be its
-    // own write in progress: only the lock's holder removes one.
-    WriteBytes(dir / "rv52.his.tmp", "half");
-    EXPECT_EQ(RunTool(exe, "").status, 1);
-    EXPECT_TRUE(fs::exists(dir / "rv52.his.tmp"));
-    fs::remove(dir / "rv52.his.tmp");
   }
+  // A temporary file beside the files of a running instance may be its
+  // own write in progress: only the lock's holder removes one.
+  WriteBytes(dir / "rv52.his.tmp", "half");
+  EXPECT_EQ(RunTool(exe, "").status, 1);
+  EXPECT_TRUE(fs::exists(dir / "rv52.his.tmp"));
+  fs::remove(dir / "rv52.his.tmp");
+  WriteBytes(Exchange(), "hq\r\n");
   const std::string entries = "L\n0,0\n100,0\n";
   EXPECT_EQ(write(first.in, entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));
   close(first.in);

@@ -11,6 +11,9 @@ exe=$1
 shots=${2:-$(pwd)/screenshots}
 probe_exe=${3:-$(dirname "$exe")/../tests/win_probe.exe}
 rounds=${RV52_WINE_ROUNDS:-3}
+# RV52_WINE_ONLY=files runs only the cases of files held, named alike or
+# shared with a second instance ("held_at_close" and the like: only those).
+only=${RV52_WINE_ONLY:-}
 mkdir -p "$shots"
 work=$(mktemp -d)
 app="$work/app"
@@ -49,6 +52,189 @@ expect_client_area() {
   done
   fail "${2:+$2: }the client area is at $got, not $1"
 }
+
+# ---- Files that another program holds, names alike, a second instance ----
+
+wait_no_window() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "a window of an ended run is left"
+}
+
+status_held='JWC_TEMP.TXTを他のプログラムが使用中です ― 待っています…'
+status_not_read='JWC_TEMP.TXTを読めませんでした ― 既定の設定で続けます'
+status_log_not_kept='ログは保存しません ― ログのファイル名が JWC_TEMP.TXT と重なります'
+rotated_line='lt1\r\nlw0\r\n0 0 6.12323399573677E-15 100\r\nhr\r\n'  # axis angle 90, the host's colour 5
+
+# The status bar's text as the probe reads it.
+status_shown() { probe status | sed -n 's/^status //p'; }
+
+# A virus scanner's hold on the exchange file (arguments: none or read
+# sharing, milliseconds), started in the background; returns once it holds.
+hold_exchange() {
+  (cd "$app" && exec timeout 30 "$wine" "$work/win_probe.exe" hold JWC_TEMP.TXT "$1" "$2") >"$work/hold.out" 2>&1 &
+  holder=$!
+  for _ in $(seq 1 300); do grep -q '^held' "$work/hold.out" 2>/dev/null && return 0; sleep 0.05; done
+  fail "the probe did not hold the file: $(cat "$work/hold.out")"
+}
+# The hold is over; the status bar showed the given text meanwhile.
+expect_seen_while_held() {
+  wait "$holder" || fail "the probe's hold failed: $(cat "$work/hold.out")"
+  grep -qxF "status $1" <(tr -d '\r' <"$work/hold.out") || { cat "$work/hold.out"; fail "the status bar did not say: $1 ($2)"; }
+}
+
+# Held as the tool starts, without sharing for 2.5 s or sharing reading for
+# 4 s: the window says why it waits, then reads the host's file whole (the
+# axis angle and colour reach the line), and the element reaches the host.
+held_at_start() {
+  rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+  printf 'hk 90\r\nlc5\r\n' > "$app/JWC_TEMP.TXT"
+  hold_exchange "$1" "$2"
+  start_now
+  sleep 0.5
+  import -window root "$shots/rv52-file-held-$1.png"  # the notice in the status bar, for the eye
+  expect_seen_while_held "$status_held" "held at start, $1"
+  [ "$(status_shown)" = "" ] || fail "the notice stayed after the wait: $(status_shown)"
+  type_entry "L"
+  type_entry "0,0"
+  type_entry "100,0"
+  wait_end "held at start, $1"
+  expect_file "$rotated_line" "$app/JWC_TEMP.TXT"
+  wait_no_window
+}
+
+# Keys typed the moment the window appears, while the host's file is held:
+# they wait for the read and draw with the host's axis angle and colour.
+held_keys_at_once() {
+  rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+  printf 'hk 90\r\nlc5\r\n' > "$app/JWC_TEMP.TXT"
+  hold_exchange none 2500
+  start_now
+  xdotool key Shift_L
+  xdotool type --delay 5 "L"
+  xdotool key Return
+  xdotool type --delay 5 "0,0"
+  xdotool key Return
+  xdotool type --delay 5 "100,0"
+  xdotool key Return
+  expect_seen_while_held "$status_held" "keys at once while held"
+  wait_end "keys at once while held"
+  expect_file "$rotated_line" "$app/JWC_TEMP.TXT"
+  wait_no_window
+}
+
+# Held sharing reading for 4 s as the element is written at the close: the
+# close waits, saying why, and then writes it.
+held_at_close() {
+  rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+  printf 'hk 90\r\nlc5\r\n' > "$app/JWC_TEMP.TXT"
+  start
+  for _ in $(seq 1 100); do cmp -s <(printf 'hq\r\n') "$app/JWC_TEMP.TXT" && break; sleep 0.05; done
+  hold_exchange read 4000
+  type_entry "L"
+  type_entry "0,0"
+  type_entry "100,0"
+  expect_seen_while_held "$status_held" "held at close"
+  wait_end "held at close"
+  expect_file "$rotated_line" "$app/JWC_TEMP.TXT"
+  wait_no_window
+}
+
+# Held without sharing longer than the start waits: the window says that
+# the file could not be read; a close after the hold writes "hq".
+held_too_long() {
+  rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+  printf 'hk 90\r\nlc5\r\n' > "$app/JWC_TEMP.TXT"
+  hold_exchange none 7000
+  start_now
+  expect_seen_while_held "$status_held" "held too long"
+  grep -qxF "status $status_not_read" <(tr -d '\r' <"$work/hold.out") || fail "the failed read is not said: $(cat "$work/hold.out")"
+  [ "$(status_shown)" = "$status_not_read" ] || fail "the failed read is no longer said: $(status_shown)"
+  probe close >/dev/null
+  wait_end "held too long"
+  expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
+  wait_no_window
+}
+
+# An executable named like the exchange file, in other letter case: its log
+# would be the host's file, so it keeps none and says so; the host's file
+# gets the element only.
+named_like_exchange() {
+  local name
+  for name in jwc_temp.exe Jwc_Temp.EXE; do
+    rm -f "$app"/jwc_temp.* "$app"/Jwc_Temp.*
+    cp "$app/rv52.exe" "$app/$name"
+    printf 'hk 90\r\nlc5\r\n' > "$app/JWC_TEMP.TXT"
+    start_window "$app/$name"
+    [ "$(status_shown)" = "$status_log_not_kept" ] || fail "$name: the status bar says '$(status_shown)'"
+    type_entry "L"
+    type_entry "0,0"
+    type_entry "100,0"
+    wait_end "$name"
+    expect_file "$rotated_line" "$app/JWC_TEMP.TXT"
+    wait_no_window
+    rm -f "$app/$name" "$app"/jwc_temp.* "$app"/Jwc_Temp.*
+  done
+}
+
+# With one window open, the host starts the tool again with a new file: the
+# second instance answers exactly "hq", touches no other file, leaves no
+# temporary one, and brings the first window back from the task bar; also
+# from a folder whose path is longer than the classic limit.
+second_instance() {
+  local folder=$1 exe_path
+  exe_path="$folder/rv52.exe"
+  mkdir -p "$folder"
+  [ -f "$exe_path" ] || cp "$app/rv52.exe" "$exe_path"
+  printf 'hq\r\n' > "$folder/JWC_TEMP.TXT"
+  printf 'L\r\n' > "$folder/rv52.his"
+  start_window "$exe_path"
+  first=$pid
+  probe minimize >/dev/null
+  wait_shown "form 0 0" "minimised before the second start"
+  printf 'hk 0\r\nlc5\r\n' > "$folder/JWC_TEMP.TXT"
+  before=$(cd "$folder" && ls -A | sort && md5sum rv52.his)
+  (cd "$folder" && exec $wine rv52.exe) &
+  pid=$!
+  wait_end "the second instance"
+  expect_file 'hq\r\n' "$folder/JWC_TEMP.TXT"
+  after=$(cd "$folder" && ls -A | sort && md5sum rv52.his)
+  [ "$before" = "$after" ] || fail "the second instance changed the folder: $before / $after"
+  wait_shown "form 1 0" "brought forward by the second instance"
+  pid=$first
+  kill -0 "$pid" 2>/dev/null || fail "the first instance ended"
+  probe close >/dev/null
+  wait_end "the first instance"
+  wait_no_window
+}
+
+wait_shown() {
+  local got=""
+  for _ in $(seq 1 50); do got=$(probe shown | grep '^form'); [ "$got" = "$1" ] && return 0; sleep 0.1; done
+  fail "form shown/minimised is '$got', not '$1' ($2)"
+}
+
+held_unshared_at_start() { held_at_start none 2500; }
+held_shared_at_start() { held_at_start read 4000; }
+second_instance_short() { second_instance "$app"; }
+second_instance_long() {
+  local long="$work/long" part
+  for part in a b c d e; do long+="/$(printf "$part%.0s" $(seq 1 50))"; done
+  second_instance "$long"
+}
+file_cases() {
+  for case in held_unshared_at_start held_shared_at_start held_keys_at_once held_at_close held_too_long named_like_exchange \
+    second_instance_short second_instance_long; do
+    $case
+  done
+  echo "file cases passed: held at start and close, named like the exchange file, second instances"
+}
+if [ -n "$only" ]; then
+  [ "$only" = files ] && file_cases || for case in $only; do $case; echo "$case passed"; done
+  exit 0
+fi
 
 # 1. A line from 0,0 to 100,0: the window closes itself.
 # Keys queue in order; an entry typed before the start-up timer waits for it.
@@ -224,14 +410,6 @@ typo_at_once() {
   expect_file 'L\r\n@5O,0\r\n@50,0\r\n' "$app/rv52.his"
 }
 
-wait_no_window() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "a window of an ended run is left"
-}
-
 for load in idle busy; do
   [ "$load" = busy ] && start_busy
   for round in $(seq 1 "$rounds"); do
@@ -325,11 +503,6 @@ printf 'hq\r\n' > "$app/JWC_TEMP.TXT"
 line_state 300 200 500 150 0 0 > "$app/rv52.dat"
 start
 sleep 0.5
-wait_shown() {
-  local got=""
-  for _ in $(seq 1 50); do got=$(probe shown | grep '^form'); [ "$got" = "$1" ] && return 0; sleep 0.1; done
-  fail "form shown/minimised is '$got', not '$1' ($2)"
-}
 for how in activate restore; do
   probe minimize >/dev/null
   wait_shown "form 0 0" "minimised with the application"

@@ -247,6 +247,134 @@ TEST(WriteLinesCrLf, WaitsForAFileHeldOpenForAMoment) {
 }
 #endif
 
+#ifdef _WIN32
+// Holds a file as a virus scanner or an indexer does, opened without
+// sharing, for ms on a thread of its own. (A locked range is waited for
+// too, but Wine does not enforce one against reads.)
+class THeldFile {
+ public:
+  THeldFile(const std::filesystem::path& path, int ms) {
+    handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+    releaser_ = std::thread([this, ms] {
+      Sleep(static_cast<DWORD>(ms));
+      CloseHandle(handle_);
+    });
+  }
+  ~THeldFile() { releaser_.join(); }
+
+ private:
+  HANDLE handle_;
+  std::thread releaser_;
+};
+
+// The waits a test saw: how often it was told, and of which file.
+struct TSeenWaits {
+  int calls = 0;
+  std::filesystem::path path;
+  bool keepWaiting = true;
+};
+bool NoteWait(void* context, const std::filesystem::path& path) {
+  auto& seen = *static_cast<TSeenWaits*>(context);
+  ++seen.calls;
+  seen.path = path;
+  return seen.keepWaiting;
+}
+
+// A file held for a moment is read whole once it is let go, and the waiting
+// is told which file it waits for; one held longer than the wait, or a wait
+// given up, is a failed read.
+TEST(LineReader, WaitsForAFileHeldByAnotherProgram) {
+  TempDir dir;
+  const auto path = dir / "held";
+  WriteBytes(path, "a\r\nb\r\n");
+  struct TCase {
+    int holdMs, waitMs;
+    bool keepWaiting, read;
+  };
+  const TCase cases[] = {{400, 3000, true, true}, {1500, 500, true, false}, {1500, 3000, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "held " << c.holdMs << " ms, wait " << c.waitMs);
+    TSeenWaits seen{0, {}, c.keepWaiting};
+    const TBusyFileWait previous = SetBusyFileWait({c.waitMs, NoteWait, &seen});
+    std::vector<std::string> lines;
+    bool failed = false;
+    {
+      THeldFile held(path, c.holdMs);
+      TLineReader reader(path, TLoneCr::Dropped);
+      std::string_view line;
+      while (reader.Next(line)) lines.emplace_back(line);
+      failed = reader.Failed();
+    }
+    SetBusyFileWait(previous);
+    EXPECT_EQ(failed, !c.read);
+    const std::vector<std::string> whole{"a", "b"};
+    EXPECT_EQ(lines, c.read ? whole : std::vector<std::string>{});
+    EXPECT_GE(seen.calls, 1);
+    if (!c.keepWaiting) {
+      EXPECT_EQ(seen.calls, 1);
+    }
+    EXPECT_EQ(seen.path, path);
+  }
+}
+
+// The replacing side of the same wait: the new content goes in once the
+// file is let go; a read-only file is never waited for (Windows refuses to
+// replace it, Wine replaces it).
+TEST(WriteLinesCrLf, WaitsAsLongAsItIsToldForAHeldFile) {
+  TempDir dir;
+  const auto path = dir / "out";
+  WriteBytes(path, "old");
+  TSeenWaits seen;
+  const TBusyFileWait previous = SetBusyFileWait({5000, NoteWait, &seen});
+  {
+    THeldFile held(path, 2000);
+    EXPECT_TRUE(WriteLinesCrLf(path, {"new"}));
+  }
+  EXPECT_EQ(ReadBytes(path), "new\r\n");
+  EXPECT_GE(seen.calls, 5);
+  seen.calls = 0;
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  WriteLinesCrLf(path, {"newer"});
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetBusyFileWait(previous);
+  EXPECT_EQ(seen.calls, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file stays
+}
+#endif
+
+// Names are compared as the file system compares them.
+TEST(SameFileName, ComparesAsTheFileSystemDoes) {
+  struct TCase {
+    const char8_t *a, *b;
+    bool onWindows, elsewhere;
+  };
+  const TCase cases[] = {
+      {u8"d/rv52.txt", u8"d/rv52.txt", true, true},
+      {u8"d/jwc_temp.txt", u8"d/JWC_TEMP.TXT", true, false},
+      {u8"d/Jwc_Temp.Txt", u8"d/JWC_TEMP.TXT", true, false},
+      {u8"d/jwc_temp.txt.tmp", u8"d/JWC_TEMP.TXT", false, false},
+      {u8"d/ファイルａ.txt", u8"d/ファイルＡ.TXT", true, false},
+      {u8"d/./x/../rv52.dat", u8"d/rv52.dat", true, true},
+      {u8"d/rv52.dat", u8"e/rv52.dat", false, false},
+      {u8"C:/Tools/rv52", u8"c:\\tools\\RV52", true, false},
+      {u8"\\\\?\\C:\\Tools\\rv52", u8"C:\\tools\\rv52", true, false},
+      {u8"\\\\?\\UNC\\server\\share\\rv52", u8"\\\\server\\share\\RV52", true, false},
+      {u8"\\\\?\\C:\\Tools\\rv52", u8"C:\\Tools\\rv5", false, false},
+  };
+#ifdef _WIN32
+  constexpr bool windows = true;
+#else
+  constexpr bool windows = false;
+#endif
+  for (const TCase& c : cases) {
+    const std::filesystem::path a(c.a), b(c.b);
+    const auto* text = reinterpret_cast<const char*>(c.a);
+    EXPECT_EQ(SameFileName(a, b), windows ? c.onWindows : c.elsewhere) << text;
+    EXPECT_EQ(SameFileName(b, a), SameFileName(a, b)) << text;
+  }
+}
+
 TEST(WriteLinesCrLf, LeavesADirectoryInPlace) {
   TempDir dir;
   std::filesystem::create_directory(dir / "d");

@@ -12,6 +12,10 @@
 //   panel-screen  the panel's client origin on the screen
 //   grow        makes the form 600 x 200
 //   close-earliest  waits for the form to be created and closes it at once
+//   hold FILE none|read MS  plays a virus scanner: holds FILE (in the current
+//               folder) open without sharing or sharing only reading, for
+//               MS ms, printing "held", every status bar text seen meanwhile,
+//               then "released"
 //   minimize | maximize | activate | restore | close | endsession   act on the window
 #ifndef UNICODE
 #define UNICODE
@@ -22,8 +26,10 @@
 #include <imm.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 // From the input method control interface (immdev.h, not in every SDK).
 #ifndef IMC_GETOPENSTATUS
@@ -105,14 +111,16 @@ void Focus(const Windows& w) {
 }
 
 // A control's window text, asked for as a screen reader does, in UTF-8.
-void PrintText(const char* name, HWND control) {
+std::string WindowText(HWND control) {
   wchar_t text[1024] = {};
   DWORD_PTR length = 0;
   SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
   char utf8[4096] = {};
   WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8, sizeof utf8 - 1, nullptr, nullptr);
-  std::printf("%s %s\n", name, utf8);
+  return utf8;
 }
+
+void PrintText(const char* name, HWND control) { std::printf("%s %s\n", name, WindowText(control).c_str()); }
 
 void Status(const Windows& w) {
   PrintText("status", w.status);
@@ -158,6 +166,29 @@ void Fit(const Windows& w) {
   std::printf("whole-lines %d\n", whole);
 }
 
+int Hold(const char* file, const char* sharing, int ms) {
+  const DWORD share = std::strcmp(sharing, "read") == 0 ? FILE_SHARE_READ : 0;
+  const HANDLE held = CreateFileA(file, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    std::printf("not-held %lu\n", GetLastError());
+    return 1;
+  }
+  std::printf("held\n");
+  std::fflush(stdout);
+  std::string last;
+  for (const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms); GetTickCount64() < end; Sleep(50)) {
+    const Windows w = Find();
+    const std::string text = w.status ? WindowText(w.status) : std::string();
+    if (text.empty() || text == last) continue;
+    std::printf("status %s\n", text.c_str());
+    std::fflush(stdout);
+    last = text;
+  }
+  CloseHandle(held);
+  std::printf("released\n");
+  return 0;
+}
+
 void Send(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   DWORD_PTR result = 0;
   SendMessageTimeoutW(window, msg, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
@@ -186,6 +217,7 @@ int CloseEarliest() {
 }
 
 int main(int argc, char** argv) {
+  if (argc == 5 && !std::strcmp(argv[1], "hold")) return Hold(argv[2], argv[3], std::atoi(argv[4]));
   if (argc != 2) return 2;
   const char* command = argv[1];
   if (!std::strcmp(command, "close-earliest")) return CloseEarliest();

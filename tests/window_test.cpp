@@ -3,6 +3,7 @@
 #include "FileIO.h"
 #include "FormFixture.h"
 #include "MyFunc.h"
+#include "Texts.h"
 
 namespace {
 
@@ -456,6 +457,70 @@ TEST_F(FormTest, TheExecutablesOwnPathIsNoFile) {
     EXPECT_EQ(ReadBytes(exe), "the executable");
     std::filesystem::remove(exe);
     for (const char* file : {"JWC_TEMP.TXT", "tool.dat", "tool.txt"}) std::filesystem::remove(dir / file);
+  }
+}
+
+// An executable named like the exchange file, in any letter case: the
+// host's file gets the element and nothing else. Where the file system
+// takes the log for the host's file (Windows), the log is not kept and the
+// feedback line says so at the start.
+TEST_F(FormTest, AnExecutableNamedLikeTheExchangeFileLeavesThatFileToTheHost) {
+  for (const char* name : {"jwc_temp.exe", "JWC_TEMP.EXE", "Jwc_Temp"}) {
+    SCOPED_TRACE(name);
+    exe = dir / name;
+    WriteBytes(Exchange(), "hk 0\r\nlc5\r\n");
+    TForm1& f = Start();
+    const bool logIsHosts = SameFileName(f.LogFilePath(), Exchange());
+    EXPECT_EQ(f.StatusText, logIsHosts ? Texts::StatusLogNotKept : "");
+    TypeAll({"C", "2", "0,0"});
+    EXPECT_EQ(ExchangeText(), "lt1\r\nlw0\r\nci 0 0 2\r\nhr\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry.path());
+  }
+}
+
+// A file that another program holds is said on the feedback line while it
+// is waited for, and the window repaints; a close meanwhile ends the wait
+// and comes once the file operation is over.
+TEST_F(FormTest, AFileWaitedForIsSaidAndACloseMeanwhileFollowsTheWait) {
+  TForm1& f = Start();
+  EXPECT_TRUE(f.FileHeld(Exchange()));
+  EXPECT_EQ(Cp932ToUtf8(f.StatusText), "JWC_TEMP.TXTを他のプログラムが使用中です ― 待っています…");
+  EXPECT_EQ(view.waits, 1);
+  view.onWait = [&f] { f.Close(); };
+  EXPECT_FALSE(f.FileHeld(State()));
+  EXPECT_EQ(Cp932ToUtf8(f.StatusText), "rv52.datを他のプログラムが使用中です ― 待っています…");
+  EXPECT_FALSE(f.Closed);
+  EXPECT_FALSE(f.FileHeld(State()));  // no more waiting once the close is asked for
+  EXPECT_EQ(view.waits, 2);
+  f.Close();
+  EXPECT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "hq\r\n");
+}
+
+// A second instance gives the host "hq" for its new file; the tool's own
+// answers, a missing file and the other files stay as they are.
+TEST_F(FormTest, ASecondInstanceAnswersTheHostsNewFileWithHq) {
+  struct TCase {
+    const char* before;  // null: no file
+    bool answers;
+  };
+  const TCase cases[] = {{"hk 30\r\nlc5\r\n", true},
+                         {"0 0 1 1\r\n", true},
+                         {"hq\r\n", false},
+                         {"lc5\r\n0 0 100 0\r\nhr\r\n", false},
+                         {nullptr, false}};
+  WriteBytes(State(), "1\r\n");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.before ? c.before : "no file");
+    std::filesystem::remove(Exchange());
+    if (c.before) WriteBytes(Exchange(), c.before);
+    EXPECT_EQ(TForm1(exe).AnswerHostForRunningInstance(), c.answers);
+    if (c.before) {
+      EXPECT_EQ(ExchangeText(), c.answers ? "hq\r\n" : c.before);
+    }
+    EXPECT_EQ(std::filesystem::exists(Exchange()), c.before != nullptr);
+    EXPECT_EQ(ReadBytes(State()), "1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), c.before ? 2 : 1);
   }
 }
 

@@ -163,6 +163,8 @@ REASONS = [
     ("RefusedRefNotFinite", "参照の値を求められません"),
     ("StatusReadFailed", "{}を読めませんでした ― 既定の設定で続けます"),
     ("StatusWriteFailed", "{}に書けませんでした ― 空き容量と権限を確かめてください"),
+    ("StatusFileHeld", "{}を他のプログラムが使用中です ― 待っています…"),
+    ("StatusLogNotKept", "ログは保存しません ― ログのファイル名が JWC_TEMP.TXT と重なります"),
     ("StatusWrittenInPlace", "フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました"),
     ("StatusElementLost", "要素をJWC_TEMP.TXTに書き込めませんでした"),
 ]

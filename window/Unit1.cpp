@@ -2,9 +2,11 @@
 // state and log files that carry a command from one run to the next.
 #include "Unit1.h"
 
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <new>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -22,6 +24,34 @@ constexpr const char* ExchangeFileName = "JWC_TEMP.TXT";
 std::filesystem::path WithExtension(const std::filesystem::path& path, const char* extension) {
   std::filesystem::path result = path;
   return result.replace_extension(extension);
+}
+
+// How long a file that another program holds is waited for: at the start
+// at least 3 s (a virus scanner looks at the host's fresh file for a
+// moment), at the close as long as a person would wait for the element.
+constexpr int StartWaitMs = 4000;
+constexpr int CloseWaitMs = 10000;
+
+// While it lives, a file that another program holds is waited for up to
+// waitMs, the form telling its window.
+class TFileWaitScope {
+ public:
+  TFileWaitScope(TForm1& form, int waitMs) : previous_(SetBusyFileWait({waitMs, &TellForm, &form})) {}
+  ~TFileWaitScope() { SetBusyFileWait(previous_); }
+  TFileWaitScope(const TFileWaitScope&) = delete;
+  TFileWaitScope& operator=(const TFileWaitScope&) = delete;
+
+ private:
+  static bool TellForm(void* form, const std::filesystem::path& path) {
+    return static_cast<TForm1*>(form)->FileHeld(path);
+  }
+  TBusyFileWait previous_;
+};
+
+// The file's name as the window shows it.
+std::string NameText(const std::filesystem::path& path) {
+  const std::u8string name = path.filename().u8string();
+  return Utf8ToCp932(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
 }
 
 }  // namespace
@@ -55,7 +85,14 @@ bool TForm1::MayUse(const std::filesystem::path& path) const {
     return candidate.lexically_normal() == exeNormal_ ||
            (exeIdentified_ && IdentifyFile(candidate, identity) && identity == exeIdentity_);
   };
-  return !isExe(path);
+  return !isExe(path) && !NamesExchangeFile(path);
+}
+
+// An executable jwc_temp.exe has its log at jwc_temp.txt, which Windows
+// takes for JWC_TEMP.TXT: that file is the host's alone.
+bool TForm1::NamesExchangeFile(const std::filesystem::path& path) const {
+  const auto exchange = ExchangeFilePath();
+  return path != exchange && SameFileName(path, exchange);
 }
 
 std::filesystem::path TForm1::StateFilePath() const { return WithExtension(ExePath, ".dat"); }
@@ -67,6 +104,7 @@ void TForm1::LoadRun() {
   loaded_ = true;
   JwwInit();
   FAppDir = ExePath.parent_path();
+  TFileWaitScope wait(*this, StartWaitMs);
   RemoveStaleTemporaries();
   ReadExchangeFile();
   FResetOnClose = true;
@@ -78,11 +116,15 @@ void TForm1::LoadRun() {
   TakeHostAttributes();
   LoadState();
   keepHistoryFile_ = MayUse(HistoryFilePath()) && !History.Load(HistoryFilePath());
+  // A notice of a wait gives way to what came of it: a read that failed, or nothing.
+  if (!heldNotice_.empty() && StatusText == heldNotice_) SetStatus(readNotice_);
+  if (NamesExchangeFile(LogFilePath())) SetStatus(Texts::StatusLogNotKept);
 }
 
 void TForm1::FormShow() {
   if (Closed) return;
   LoadRun();
+  if (closeAsked_) return Close();
   // From here on a key may arrive (the toolkit processes pending messages
   // next): the start-up work then runs before it, see Edit1KeyPress.
   startupPending_ = true;
@@ -140,10 +182,17 @@ void TForm1::Panel1Resize(int32_t panelClientWidth) {
 
 void TForm1::Close() {
   if (Closed) return;
+  // A close while a file is waited for at the start (the window repaints
+  // meanwhile) ends the wait and comes after it.
+  if (waitingForFile_) {
+    closeAsked_ = true;
+    return;
+  }
   // A close can come before the show (the window exists a moment earlier):
   // the state and log of the last run are loaded first, so that the files
   // written now carry them on instead of defaults.
   if (!loaded_) LoadRun();
+  closeAsked_ = false;  // the close waits for its own files
   Closed = true;
   FormClose();
 }
@@ -163,9 +212,17 @@ void TForm1::ReadExchangeFile() {
   } catch (const std::bad_alloc&) {
     // Too large for memory: what was read stays, as after a read error.
   }
-  if (present && !read && !ReadCancelAsked()) SetStatus(Reason(Texts::StatusReadFailed, {ExchangeFileName}));
+  const bool readFailed = present && !read && !ReadCancelAsked();
+  if (readFailed) {
+    readNotice_ = Reason(Texts::StatusReadFailed, {ExchangeFileName});
+    SetStatus(readNotice_);
+  }
+  // A file that could not be read is most likely held still: its "hq" is
+  // not waited for again, the close tries once more, and the failed read
+  // stays the news.
+  const TFileWaitScope wait(*this, readFailed ? 0 : StartWaitMs);
   exchangeIsHq_ = static_cast<bool>(NoteWrite(WriteLinesCrLf(path, {"hq"})));
-  if (!exchangeIsHq_) SetStatus(Reason(Texts::StatusWriteFailed, {ExchangeFileName}));
+  if (!exchangeIsHq_ && !readFailed) SetStatus(Reason(Texts::StatusWriteFailed, {ExchangeFileName}));
 }
 
 // A run killed while writing leaves its temporary files; the front end
@@ -199,6 +256,7 @@ void TForm1::TakeHostAttributes() {
 }
 
 void TForm1::FormClose() {
+  TFileWaitScope wait(*this, CloseWaitMs);
   if (FResetOnClose) {
     FMode = 0;
     FStep = 0;
@@ -326,4 +384,45 @@ void TForm1::SaveState() {
   // The log is written whether or not the state file could be.
   if (MayUse(LogFilePath()) && !keepLogFile_)
     NoteWrite(WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end())));
+}
+
+bool TForm1::FileHeld(const std::filesystem::path& path) {
+  if (closeAsked_) return false;
+  std::string notice = Reason(Texts::StatusFileHeld, {NameText(path)});
+  if (StatusText != notice) SetStatus(notice);
+  heldNotice_ = std::move(notice);
+  waitingForFile_ = true;
+  view_->WaitingForFile();
+  waitingForFile_ = false;
+  return !closeAsked_;
+}
+
+namespace {
+
+// The tool's answer to the host: "hq" alone, or an element's few records
+// ending in "hr".
+bool IsToolsAnswer(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > 65536) return false;
+  std::deque<std::string> last;
+  if (ReadNewestLines(path, TLoneCr::Dropped, 2, false, last) != TReadEnd::Whole) return false;
+  return (!last.empty() && last.back() == "hr") || (last.size() == 1 && last.front() == "hq");
+}
+
+}  // namespace
+
+bool TForm1::AnswerHostForRunningInstance() {
+  FAppDir = ExePath.parent_path();
+  const auto path = ExchangeFilePath();
+  if (!MayUse(path)) return false;
+  // Started at the same moment, the running instance may not have read its
+  // input yet; it answers "hq" once it has. A file that stays the host's
+  // input for a while is the new one of the host that started this one.
+  constexpr int waitMs = 2000, pauseMs = 50;
+  for (int waited = 0; waited < waitMs; waited += pauseMs) {
+    if (!IsFile(path) || IsToolsAnswer(path)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+  }
+  return static_cast<bool>(WriteLinesCrLf(path, {"hq"}));
 }

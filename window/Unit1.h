@@ -37,6 +37,10 @@ class TFormView {
   // The help was logged: its lines are the log's last `lines`. A window
   // may make room to show them whole until the next entry.
   virtual void HelpShown(size_t /*lines*/) {}
+  // A file another program holds is being waited for, StatusText saying
+  // so: the window repaints (called about every 100 ms), but keys and
+  // closes wait until the file operation is over.
+  virtual void WaitingForFile() {}
 };
 
 // The commands, as the state file stores them.
@@ -193,8 +197,21 @@ class TForm1 {
   // becomes 0. Other keys are left to the input box.
   void Edit1KeyPress(char& key);
   void Panel1Resize(int32_t panelClientWidth);
-  // Closes the window: runs FormClose once, to its end.
+  // Closes the window: runs FormClose once, to its end. A close that comes
+  // while a file is waited for at the start ends that wait and follows it.
   void Close();
+
+  // For a second instance, which ends at once: the host that started it
+  // gets "hq" for its new file rather than reading its own input back. A
+  // file that is already the tool's answer ("hq", or records ending in
+  // "hr": the running instance's element) is left as it is, and so is a
+  // missing one. True when "hq" was written.
+  bool AnswerHostForRunningInstance();
+
+  // Another program holds path and a file operation waits for it: the
+  // feedback line says so and the view repaints. False once a close was
+  // asked for during the wait at the start, which then ends.
+  bool FileHeld(const std::filesystem::path& path);
 
   void AddLog(const std::string& line);
   void LoadState();
@@ -253,7 +270,8 @@ class TForm1 {
 
   THistory History;  // the entries submitted, oldest first
   // False for a path the form must never read, write or remove: the
-  // executable's own.
+  // executable's own, or a file of its own that the file system takes for
+  // the exchange file.
   bool MayUse(const std::filesystem::path& path) const;
 
  private:
@@ -263,6 +281,7 @@ class TForm1 {
   mutable TFileIdentity exeIdentity_;
 
   void FormClose();
+  bool NamesExchangeFile(const std::filesystem::path& path) const;
   // FormShow's reading part: the exchange file, the run's fields, LoadState.
   void LoadRun();
   void TakeHostAttributes();
@@ -315,10 +334,14 @@ class TForm1 {
   bool keepStateFile_ = false;
   bool keepLogFile_ = false;
   bool keepHistoryFile_ = false;
-  bool exchangeIsHq_ = false;  // the early "hq" was written
-  bool statusSaid_ = false;    // the entry being run set the feedback line
-  bool startupEntry_ = false;  // the start-up "-" runs: nobody typed it, so nothing is said
-  std::string entry_;          // the entry being run, normalised
+  bool exchangeIsHq_ = false;    // the early "hq" was written
+  bool statusSaid_ = false;      // the entry being run set the feedback line
+  bool startupEntry_ = false;    // the start-up "-" runs: nobody typed it, so nothing is said
+  bool waitingForFile_ = false;  // the view repaints while a held file is waited for
+  bool closeAsked_ = false;      // a close came meanwhile and follows the wait
+  std::string heldNotice_;       // the last notice of a file waited for
+  std::string readNotice_;       // the host's file could not be read: said after any wait
+  std::string entry_;            // the entry being run, normalised
   // Why the value being read was refused, when more can be said than that
   // it is no number (a reference names what is not there).
   std::string refusal_;
