@@ -247,6 +247,12 @@ TEST_F(References, RefusedWithTheirReasons) {
   for (const auto& c : cases) Check(c);
 }
 
+// Lines so long that their cross product overflows are not parallel for it.
+TEST_F(References, LinesTooLongToCrossAreSaidSo) {
+  const char* huge = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 1e200 1e200\r\n0 1e200 1e200 0\r\n";
+  Check({"#1#2", 0, 0, {}, "参照の値を求められません"}, huge);
+}
+
 TEST_F(References, WithoutASelection) {
   const char* none = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
   Check({"#1E", 0, 0, {}, "選択された図形がありません"}, none);
@@ -387,6 +393,15 @@ TEST_F(References, TheListAtAnyPromptAdvancesNothing) {
   Type("#1E");
   EXPECT_EQ(Added().back(), "終点：100,0 (#1E)");
   EXPECT_EQ(ExchangeText(), "1 2 100 0\r\nhr\r\n");
+}
+
+TEST_F(References, ALongEntryIsNotedCutInTheLog) {
+  StartWith(Selection);
+  TypeAll({"L", "1,2"});
+  std::string entry = "#1E@0";
+  for (int i = 0; i < 100000; ++i) entry += "+0";
+  Type(entry + ",0");
+  EXPECT_EQ(Added().back(), "終点：100,0 (#1E@0+0+0+0+0+0+0+0+0+0+…)");
 }
 
 TEST_F(References, OtherReferencesAtIdleAreRefused) {

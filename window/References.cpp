@@ -11,6 +11,7 @@
 #include "MyFunc.h"
 #include "Polar.h"
 #include "Texts.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -203,6 +204,7 @@ bool CrossLines(const TJwwSelected& p, const TJwwSelected& q, TPoint& at, std::s
   const double dx2 = q.X2 - q.X1, dy2 = q.Y2 - q.Y1;
   if ((dx1 == 0 && dy1 == 0) || (dx2 == 0 && dy2 == 0)) return Refuse(reason, Texts::RefusedRefNoLength);
   const double cross = dx1 * dy2 - dy1 * dx2;
+  if (!std::isfinite(cross)) return Refuse(reason, Texts::RefusedRefNotFinite);  // beyond the double range
   if (!(std::fabs(cross) > Touching * std::hypot(dx1, dy1) * std::hypot(dx2, dy2)))
     return Refuse(reason, Texts::RefusedRefParallel);
   const double along = (q.X1 - p.X1) * dy2 - (q.Y1 - p.Y1) * dx2;
@@ -403,9 +405,11 @@ bool EvalWithReferences(std::string_view text, double& value, std::string& reaso
   return EvalExpression(text, value, reference);
 }
 
+// Cut as a reason quotes an entry: a long piece of arithmetic would
+// otherwise make one line of the log and its file as long as itself.
 std::string ReferenceNote(std::string_view entry) {
   if (entry.find('#') == std::string_view::npos) return {};
-  return " (" + std::string(entry) + ")";
+  return " (" + QuotedEntry(entry) + ")";
 }
 
 std::vector<std::string> SelectionLines() {
