@@ -247,10 +247,38 @@ TEST_F(References, RefusedWithTheirReasons) {
   for (const auto& c : cases) Check(c);
 }
 
-// Lines so long that their cross product overflows are not parallel for it.
-TEST_F(References, LinesTooLongToCrossAreSaidSo) {
-  const char* huge = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 1e200 1e200\r\n0 1e200 1e200 0\r\n";
-  Check({"#1#2", 0, 0, {}, "参照の値を求められません"}, huge);
+// The hand-worked feet and crossings drawn two hundred orders of magnitude
+// smaller or larger, t being 1e-200 or 1e200: their squares would leave
+// the doubles, the points do not. Lines so long that their cross product
+// overflows are not parallel for it, lines so short that their squares
+// vanish have a length all the same.
+TEST_F(References, FeetAndCrossingsOfTinyAndHugeEntities) {
+  for (const char* t : {"1e-200", "1e200"}) {
+    const double u = TextToFloat(t);
+    // "T" stands for t's exponent.
+    std::string file =
+        "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n"
+        "0 0 4T 0\r\n0 0 4T 4T\r\n0 4T 4T 0\r\nci 0 0 5T\r\nci 8T 0 5T\r\n"
+        "-10T 3T 10T 3T\r\nci 0 3T 5T\r\n0 0 1T 1T\r\nci 0 0 1T 0 90 1 0\r\n";
+    for (size_t at = file.find('T'); at != std::string::npos; at = file.find('T', at)) file.replace(at, 1, t + 1);
+    const struct {
+      const char* entry;
+      double baseX, baseY, x, y;  // in units of t
+    } cases[] = {
+        {"#1F", 1, 3, 1, 0},   {"#2F", 0, 4, 2, 2},     {"#2#3", 0, 0, 2, 2},    {"#4F", 30, 40, 3, 4},
+        {"#4#5", 0, 10, 4, 3}, {"#4#5", 0, -10, 4, -3}, {"#5#4", 0, -10, 4, -3}, {"#5#4", 0, 10, 4, 3},
+        {"#6#4", 10, 0, 4, 3}, {"#4#6", -10, 9, -4, 3}, {"#1#7", 10, 0, 4, 0},   {"#7#1", -10, 0, -4, 0},
+        {"#8#3", 0, 0, 2, 2},  {"#9#1", -5, 0, -1, 0},  {"#7F", 0, 0, 0, -2},
+    };
+    for (const auto& c : cases) {
+      TForm1& f = AtEndPoint(file.c_str(), c.baseX * u, c.baseY * u);
+      Type(c.entry);
+      EXPECT_TRUE(view.refused.empty()) << t << " " << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
+      if (!view.refused.empty()) continue;
+      EXPECT_NEAR(f.FBaseX / u, c.x, 1e-13) << t << " " << c.entry;
+      EXPECT_NEAR(f.FBaseY / u, c.y, 1e-13) << t << " " << c.entry;
+    }
+  }
 }
 
 TEST_F(References, WithoutASelection) {
