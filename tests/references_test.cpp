@@ -174,6 +174,43 @@ TEST_F(References, TouchingEntitiesMeetInEitherOrder) {
   }
 }
 
+// Nearly touching, ten metres across: the crossing half a chord off the
+// centre line is as exact as the host's numbers make it, a few units in
+// the last place of 10000 (worked with 50 digits from the doubles read),
+// rather than a square root of the rounding of squares of 10000.
+TEST_F(References, NearlyTouchingEntitiesCrossWhereTheirNumbersSay) {
+  const char* nearly =
+      "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n"
+      "ci 0 0 10000\r\n"                    // 1
+      "ci 19999.9999999 0 10000\r\n"        // 2 beside 1, 1e-7 into it
+      "ci 0 19999.9999999 10000\r\n"        // 3 above 1, alike
+      "ci 9999.9999999 0 7000\r\n"          // 4
+      "ci 0 0 3000\r\n"                     // 5 beside 4, 1e-7 into it
+      "ci 3000.0000001 0 7000\r\n"          // 6 inside 1, 1e-7 beyond it
+      "0 9999.9999999 10 9999.9999999\r\n"  // 7 1e-7 into 1
+      "9999.9999999 0 9999.9999999 1\r\n";  // 8 alike, upright
+  const double x2 = 9999.9999999499996192753314971923828125, h2 = 0.031622896997126465327820451537596534616;
+  const double x45 = 2999.9999999299994669852640930235249933, h45 = 0.020493979557019065379306373650003250265;
+  const double x16 = 9999.9999997666670121152955402103674682, h16 = 0.068312954537478796654540734284360581296;
+  const double y7 = 9999.999999899999238550662994384765625, h7 = 0.044721529814807766256186638233988444485;
+  const struct {
+    const char* entry;
+    double baseX, baseY, x, y;
+  } cases[] = {
+      {"#1#2", 0, 5, x2, h2},   {"#2#1", 0, -5, x2, -h2},   {"#1#3", 5, 0, h2, x2},   {"#3#1", -5, 0, -h2, x2},
+      {"#4#5", 0, 5, x45, h45}, {"#5#4", 0, -5, x45, -h45}, {"#1#6", 0, 5, x16, h16}, {"#6#1", 0, -5, x16, -h16},
+      {"#7#1", 5, 0, h7, y7},   {"#1#7", -5, 0, -h7, y7},   {"#8#1", 0, 5, y7, h7},   {"#1#8", 0, -5, y7, -h7},
+  };
+  for (const auto& c : cases) {
+    TForm1& f = AtEndPoint(nearly, c.baseX, c.baseY);
+    Type(c.entry);
+    EXPECT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
+    if (!view.refused.empty()) continue;
+    EXPECT_NEAR(f.FBaseX, c.x, 1e-11) << c.entry;
+    EXPECT_NEAR(f.FBaseY, c.y, 1e-11) << c.entry;
+  }
+}
+
 TEST_F(References, OffsetsFromAReference) {
   const TPointCase cases[] = {
       {"#1E@0,50", 0, 0, P{100, 50}}, {"#3C@30<90", 0, 0, P{50, 60}},   {"#H1@-5,-5", 0, 0, P{0, 0}},

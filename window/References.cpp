@@ -258,7 +258,11 @@ bool CrossLineCircle(const TJwwSelected& line, const TJwwSelected& circle, TPoin
   const double h2 = Distance2({Scaled(foot.x - circle.X, scale), Scaled(foot.y - circle.Y, scale)}, {});
   const double reach = ScaledReach(std::max(Reach(line), Reach(circle)), scale);
   if (!(h2 - r2 <= Touching * r * (r + reach))) return Refuse(reason, Texts::RefusedRefNoCrossing);
-  const double half = Unscaled(std::sqrt(std::max(0.0, r2 - h2)), scale);
+  // The half chord from the difference of the radius and the distance, not
+  // of their squares: a line that nearly touches is as far from the centre
+  // as its numbers say, which the squares would round away.
+  const double h = std::sqrt(h2);
+  const double half = Unscaled(std::sqrt(std::max(0.0, (r - h) * (r + h))), scale);
   const int direction = ScaleOf({line.X2 - line.X1, line.Y2 - line.Y1});
   const double dx = Scaled(line.X2 - line.X1, direction), dy = Scaled(line.Y2 - line.Y1, direction);
   const double length = std::hypot(dx, dy);
@@ -271,7 +275,9 @@ bool CrossLineCircle(const TJwwSelected& line, const TJwwSelected& circle, TPoin
 // its half chord is then the better conditioned, and whether circles that
 // touch are taken does not hang on the order. The rounding of the chord's
 // foot grows with the distance of the centres and with their coordinates,
-// and so does the tolerance.
+// and so does the tolerance. The half chord's square is Heron's product of
+// the gaps: circles that nearly touch, from outside or inside, have one gap
+// small, taken as the difference of the given numbers.
 bool CrossCircles(const TJwwSelected& p, const TJwwSelected& q, TPoint base, TPoint& at, std::string& reason) {
   const bool smallerFirst = std::fabs(p.Radius) <= std::fabs(q.Radius);
   const TJwwSelected& c1 = smallerFirst ? p : q;
@@ -282,8 +288,9 @@ bool CrossCircles(const TJwwSelected& p, const TJwwSelected& q, TPoint base, TPo
   const double d = std::sqrt(d2);
   if (d == 0) return Refuse(reason, Texts::RefusedRefNoCrossing);
   const double r1 = Scaled(std::fabs(c1.Radius), scale), r2 = Scaled(std::fabs(c2.Radius), scale);
-  const double a = (r1 * r1 - r2 * r2 + d2) / (2 * d);
-  const double h2 = r1 * r1 - a * a;
+  const double a = (d + (r1 - r2) * (r1 + r2) / d) / 2;
+  const double outside = (r1 + r2) - d, inside = d - (r2 - r1);
+  const double h2 = outside * (d + (r2 - r1)) / (2 * d) * (inside * (d + (r1 + r2)) / (2 * d));
   const double reach = std::max(d, ScaledReach(std::max(Reach(c1), Reach(c2)), scale));
   if (!(h2 >= -Touching * r1 * (r1 + reach))) return Refuse(reason, Texts::RefusedRefNoCrossing);
   const double h = std::sqrt(std::max(0.0, h2));
