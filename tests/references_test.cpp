@@ -358,16 +358,24 @@ TEST_F(References, AtAnAxisAngleInTheTypedFrame) {
 // A huge axis angle turns by its remainder of 360, as the output does: the
 // arc's start at 30 degrees is the host's (5√3, 5) again, whether the axis
 // angle is 280 or 1e20 (280 and some whole turns).
+// An arc's own start angle or tilt may be huge as well (1e20 is 280 and
+// whole turns): each loses its whole turns before they are added, so that
+// neither swallows the other.
 TEST_F(References, AHugeAxisAngleLeavesArcEndsInTheirPlace) {
-  for (const char* axis : {"280", "1e20", "-1e20"}) {
-    const std::string file = std::string("hk ") + axis + "\r\nlc1\r\nlt1\r\nlw0\r\nci 0 0 10 30 90 1 0\r\n";
+  const struct {
+    const char *axis, *start, *tilt;
+  } cases[] = {{"280", "30", "0"},    {"1e20", "30", "0"},      {"-1e20", "30", "0"},  {"0", "-250", "1e20"},
+               {"0", "1e20", "-250"}, {"1e20", "-250", "1e20"}, {"0", "-1e20", "310"}, {"-1e20", "1e20", "-250"}};
+  for (const auto& [axis, start, tilt] : cases) {
+    const std::string file =
+        std::string("hk ") + axis + "\r\nlc1\r\nlt1\r\nlw0\r\nci 0 0 10 " + start + " 90 1 " + tilt + "\r\n";
     AtEndPoint(file.c_str(), 0, 0);
     Type("#1S");
     ASSERT_TRUE(view.refused.empty()) << axis;
     const std::vector<double> numbers = FirstRecordNumbers(ExchangeText());
     ASSERT_EQ(numbers.size(), 4u) << ExchangeText();
-    EXPECT_NEAR(numbers[2], 5 * std::sqrt(3.0), 1e-9) << axis << ": " << ExchangeText();
-    EXPECT_NEAR(numbers[3], 5, 1e-9) << axis << ": " << ExchangeText();
+    EXPECT_NEAR(numbers[2], 5 * std::sqrt(3.0), 1e-9) << file << ExchangeText();
+    EXPECT_NEAR(numbers[3], 5, 1e-9) << file << ExchangeText();
   }
 }
 

@@ -105,8 +105,8 @@ bool ReadEntity(size_t n, TJwwSelected& e, std::string& reason) {
   ToTyped(e.X2, e.Y2);
   ToTyped(e.X, e.Y);
   // Less its whole turns, as the points are turned: a huge axis angle
-  // would swallow the arc's own angles.
-  e.Tilt -= WithinATurn(Jww.AxisAngle);
+  // would swallow the arc's own angles, as a huge tilt would the axis angle.
+  e.Tilt = WithinATurn(e.Tilt) - WithinATurn(Jww.AxisAngle);
   return true;
 }
 
@@ -318,10 +318,10 @@ bool Crossing(const TRefName& name, TPoint base, TPoint& at, std::string& reason
 }
 
 // An arc's start (or end) as it is drawn: centre + radius at the angle
-// plus the tilt.
+// plus the tilt, the angle less its whole turns.
 TPoint ArcEnd(const TJwwSelected& arc, double angle) {
   TPoint end;
-  PolarPoint(arc.X, arc.Y, arc.Radius, angle + arc.Tilt, end.x, end.y);
+  PolarPoint(arc.X, arc.Y, arc.Radius, WithinATurn(angle) + arc.Tilt, end.x, end.y);
   return end;
 }
 
