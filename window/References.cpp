@@ -152,7 +152,7 @@ std::string KindName(const TJwwSelected& e) {
 const char* KeysOf(const TJwwSelected& e) {
   if (IsLine(e)) return "S E M F L A";
   if (e.Kind == EntKindCircle) return "C F R";
-  if (e.Kind == EntKindArc) return "C S E F R";
+  if (e.Kind == EntKindArc) return IsCircular(e) ? "C S E F R" : "C R";
   return "";
 }
 
