@@ -174,6 +174,43 @@ TEST_F(References, TouchingEntitiesMeetInEitherOrder) {
   }
 }
 
+// Nearly touching, ten metres across: the crossing half a chord off the
+// centre line is as exact as the host's numbers make it, a few units in
+// the last place of 10000 (worked with 50 digits from the doubles read),
+// rather than a square root of the rounding of squares of 10000.
+TEST_F(References, NearlyTouchingEntitiesCrossWhereTheirNumbersSay) {
+  const char* nearly =
+      "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n"
+      "ci 0 0 10000\r\n"                    // 1
+      "ci 19999.9999999 0 10000\r\n"        // 2 beside 1, 1e-7 into it
+      "ci 0 19999.9999999 10000\r\n"        // 3 above 1, alike
+      "ci 9999.9999999 0 7000\r\n"          // 4
+      "ci 0 0 3000\r\n"                     // 5 beside 4, 1e-7 into it
+      "ci 3000.0000001 0 7000\r\n"          // 6 inside 1, 1e-7 beyond it
+      "0 9999.9999999 10 9999.9999999\r\n"  // 7 1e-7 into 1
+      "9999.9999999 0 9999.9999999 1\r\n";  // 8 alike, upright
+  const double x2 = 9999.9999999499996192753314971923828125, h2 = 0.031622896997126465327820451537596534616;
+  const double x45 = 2999.9999999299994669852640930235249933, h45 = 0.020493979557019065379306373650003250265;
+  const double x16 = 9999.9999997666670121152955402103674682, h16 = 0.068312954537478796654540734284360581296;
+  const double y7 = 9999.999999899999238550662994384765625, h7 = 0.044721529814807766256186638233988444485;
+  const struct {
+    const char* entry;
+    double baseX, baseY, x, y;
+  } cases[] = {
+      {"#1#2", 0, 5, x2, h2},   {"#2#1", 0, -5, x2, -h2},   {"#1#3", 5, 0, h2, x2},   {"#3#1", -5, 0, -h2, x2},
+      {"#4#5", 0, 5, x45, h45}, {"#5#4", 0, -5, x45, -h45}, {"#1#6", 0, 5, x16, h16}, {"#6#1", 0, -5, x16, -h16},
+      {"#7#1", 5, 0, h7, y7},   {"#1#7", -5, 0, -h7, y7},   {"#8#1", 0, 5, y7, h7},   {"#1#8", 0, -5, y7, -h7},
+  };
+  for (const auto& c : cases) {
+    TForm1& f = AtEndPoint(nearly, c.baseX, c.baseY);
+    Type(c.entry);
+    EXPECT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
+    if (!view.refused.empty()) continue;
+    EXPECT_NEAR(f.FBaseX, c.x, 1e-11) << c.entry;
+    EXPECT_NEAR(f.FBaseY, c.y, 1e-11) << c.entry;
+  }
+}
+
 TEST_F(References, OffsetsFromAReference) {
   const TPointCase cases[] = {
       {"#1E@0,50", 0, 0, P{100, 50}}, {"#3C@30<90", 0, 0, P{50, 60}},   {"#H1@-5,-5", 0, 0, P{0, 0}},
@@ -206,6 +243,9 @@ TEST_F(References, RefusedWithTheirReasons) {
       {"#8S", 0, 0, {}, "この図形は参照できません"},
       {"#5S", 0, 0, {}, "偏平率が1でない円弧には使えません"},
       {"#5F", 5, 5, {}, "偏平率が1でない円弧には使えません"},
+      {"#5M", 0, 0, {}, "楕円弧にMはありません（使えるのはC R）"},
+      {"#5L,0", 0, 0, {}, "楕円弧にLはありません（使えるのはC R）"},
+      {"#4M", 0, 0, {}, "円弧にMはありません（使えるのはC S E F R）"},
       {"#1#5", 0, 0, {}, "偏平率が1でない円弧には使えません"},
       {"#19", 0, 0, {}, "番号は1から18までです"},
       {"#0E", 0, 0, {}, "番号は1から18までです"},
@@ -247,10 +287,38 @@ TEST_F(References, RefusedWithTheirReasons) {
   for (const auto& c : cases) Check(c);
 }
 
-// Lines so long that their cross product overflows are not parallel for it.
-TEST_F(References, LinesTooLongToCrossAreSaidSo) {
-  const char* huge = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 1e200 1e200\r\n0 1e200 1e200 0\r\n";
-  Check({"#1#2", 0, 0, {}, "参照の値を求められません"}, huge);
+// The hand-worked feet and crossings drawn two hundred orders of magnitude
+// smaller or larger, t being 1e-200 or 1e200: their squares would leave
+// the doubles, the points do not. Lines so long that their cross product
+// overflows are not parallel for it, lines so short that their squares
+// vanish have a length all the same.
+TEST_F(References, FeetAndCrossingsOfTinyAndHugeEntities) {
+  for (const char* t : {"1e-200", "1e200"}) {
+    const double u = TextToFloat(t);
+    // "T" stands for t's exponent.
+    std::string file =
+        "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n"
+        "0 0 4T 0\r\n0 0 4T 4T\r\n0 4T 4T 0\r\nci 0 0 5T\r\nci 8T 0 5T\r\n"
+        "-10T 3T 10T 3T\r\nci 0 3T 5T\r\n0 0 1T 1T\r\nci 0 0 1T 0 90 1 0\r\n";
+    for (size_t at = file.find('T'); at != std::string::npos; at = file.find('T', at)) file.replace(at, 1, t + 1);
+    const struct {
+      const char* entry;
+      double baseX, baseY, x, y;  // in units of t
+    } cases[] = {
+        {"#1F", 1, 3, 1, 0},   {"#2F", 0, 4, 2, 2},     {"#2#3", 0, 0, 2, 2},    {"#4F", 30, 40, 3, 4},
+        {"#4#5", 0, 10, 4, 3}, {"#4#5", 0, -10, 4, -3}, {"#5#4", 0, -10, 4, -3}, {"#5#4", 0, 10, 4, 3},
+        {"#6#4", 10, 0, 4, 3}, {"#4#6", -10, 9, -4, 3}, {"#1#7", 10, 0, 4, 0},   {"#7#1", -10, 0, -4, 0},
+        {"#8#3", 0, 0, 2, 2},  {"#9#1", -5, 0, -1, 0},  {"#7F", 0, 0, 0, -2},
+    };
+    for (const auto& c : cases) {
+      TForm1& f = AtEndPoint(file.c_str(), c.baseX * u, c.baseY * u);
+      Type(c.entry);
+      EXPECT_TRUE(view.refused.empty()) << t << " " << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
+      if (!view.refused.empty()) continue;
+      EXPECT_NEAR(f.FBaseX / u, c.x, 1e-13) << t << " " << c.entry;
+      EXPECT_NEAR(f.FBaseY / u, c.y, 1e-13) << t << " " << c.entry;
+    }
+  }
 }
 
 TEST_F(References, WithoutASelection) {
@@ -293,16 +361,24 @@ TEST_F(References, AtAnAxisAngleInTheTypedFrame) {
 // A huge axis angle turns by its remainder of 360, as the output does: the
 // arc's start at 30 degrees is the host's (5√3, 5) again, whether the axis
 // angle is 280 or 1e20 (280 and some whole turns).
+// An arc's own start angle or tilt may be huge as well (1e20 is 280 and
+// whole turns): each loses its whole turns before they are added, so that
+// neither swallows the other.
 TEST_F(References, AHugeAxisAngleLeavesArcEndsInTheirPlace) {
-  for (const char* axis : {"280", "1e20", "-1e20"}) {
-    const std::string file = std::string("hk ") + axis + "\r\nlc1\r\nlt1\r\nlw0\r\nci 0 0 10 30 90 1 0\r\n";
+  const struct {
+    const char *axis, *start, *tilt;
+  } cases[] = {{"280", "30", "0"},    {"1e20", "30", "0"},      {"-1e20", "30", "0"},  {"0", "-250", "1e20"},
+               {"0", "1e20", "-250"}, {"1e20", "-250", "1e20"}, {"0", "-1e20", "310"}, {"-1e20", "1e20", "-250"}};
+  for (const auto& [axis, start, tilt] : cases) {
+    const std::string file =
+        std::string("hk ") + axis + "\r\nlc1\r\nlt1\r\nlw0\r\nci 0 0 10 " + start + " 90 1 " + tilt + "\r\n";
     AtEndPoint(file.c_str(), 0, 0);
     Type("#1S");
     ASSERT_TRUE(view.refused.empty()) << axis;
     const std::vector<double> numbers = FirstRecordNumbers(ExchangeText());
     ASSERT_EQ(numbers.size(), 4u) << ExchangeText();
-    EXPECT_NEAR(numbers[2], 5 * std::sqrt(3.0), 1e-9) << axis << ": " << ExchangeText();
-    EXPECT_NEAR(numbers[3], 5, 1e-9) << axis << ": " << ExchangeText();
+    EXPECT_NEAR(numbers[2], 5 * std::sqrt(3.0), 1e-9) << file << ExchangeText();
+    EXPECT_NEAR(numbers[3], 5, 1e-9) << file << ExchangeText();
   }
 }
 

@@ -105,8 +105,8 @@ bool ReadEntity(size_t n, TJwwSelected& e, std::string& reason) {
   ToTyped(e.X2, e.Y2);
   ToTyped(e.X, e.Y);
   // Less its whole turns, as the points are turned: a huge axis angle
-  // would swallow the arc's own angles.
-  e.Tilt -= WithinATurn(Jww.AxisAngle);
+  // would swallow the arc's own angles, as a huge tilt would the axis angle.
+  e.Tilt = WithinATurn(e.Tilt) - WithinATurn(Jww.AxisAngle);
   return true;
 }
 
@@ -152,7 +152,7 @@ std::string KindName(const TJwwSelected& e) {
 const char* KeysOf(const TJwwSelected& e) {
   if (IsLine(e)) return "S E M F L A";
   if (e.Kind == EntKindCircle) return "C F R";
-  if (e.Kind == EntKindArc) return "C S E F R";
+  if (e.Kind == EntKindArc) return IsCircular(e) ? "C S E F R" : "C R";
   return "";
 }
 
@@ -174,10 +174,26 @@ struct TPoint {
   double x = 0, y = 0;
 };
 
+// The power of two that brings the largest of the finite magnitudes given
+// to between 1 and 2. Feet and crossings are worked out on differences and
+// radii divided by it: exact, so that the points keep the bits they have
+// unscaled, while the squares of tiny or huge ones neither vanish nor
+// overflow.
+int ScaleOf(std::initializer_list<double> values) {
+  double largest = 0;
+  for (const double v : values)
+    if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+  return largest == 0 ? 0 : std::ilogb(largest);
+}
+
+double Scaled(double value, int scale) { return std::ldexp(value, -scale); }
+double Unscaled(double value, int scale) { return std::ldexp(value, scale); }
+
 // Each quotient is taken last, so that crossings and feet at whole numbers
 // come out exact.
 bool FootOnLine(const TJwwSelected& line, TPoint from, TPoint& foot, std::string& reason) {
-  const double dx = line.X2 - line.X1, dy = line.Y2 - line.Y1;
+  const int scale = ScaleOf({line.X2 - line.X1, line.Y2 - line.Y1});
+  const double dx = Scaled(line.X2 - line.X1, scale), dy = Scaled(line.Y2 - line.Y1, scale);
   const double length2 = dx * dx + dy * dy;
   if (length2 == 0) return Refuse(reason, Texts::RefusedRefNoLength);
   const double along = (from.x - line.X1) * dx + (from.y - line.Y1) * dy;
@@ -186,22 +202,32 @@ bool FootOnLine(const TJwwSelected& line, TPoint from, TPoint& foot, std::string
 }
 
 bool NearestOnCircle(const TJwwSelected& circle, TPoint from, TPoint& nearest, std::string& reason) {
-  const double dx = from.x - circle.X, dy = from.y - circle.Y;
+  const int scale = ScaleOf({from.x - circle.X, from.y - circle.Y, circle.Radius});
+  const double dx = Scaled(from.x - circle.X, scale), dy = Scaled(from.y - circle.Y, scale);
   const double distance = std::hypot(dx, dy);
   if (distance == 0) return Refuse(reason, Texts::RefusedRefAtCentre);
-  const double r = std::fabs(circle.Radius);
-  nearest = {circle.X + r * dx / distance, circle.Y + r * dy / distance};
+  const double r = Scaled(std::fabs(circle.Radius), scale);
+  nearest = {circle.X + Unscaled(r * dx / distance, scale), circle.Y + Unscaled(r * dy / distance, scale)};
   return true;
 }
 
 double Distance2(TPoint a, TPoint b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
 
 // Of two crossings the one nearer the base point; the first on a tie.
-TPoint Nearer(TPoint a, TPoint b, TPoint base) { return Distance2(b, base) < Distance2(a, base) ? b : a; }
+TPoint Nearer(TPoint a, TPoint b, TPoint base) {
+  const int scale = ScaleOf({a.x - base.x, a.y - base.y, b.x - base.x, b.y - base.y});
+  const auto away = [scale, base](TPoint p) {
+    return TPoint{Scaled(p.x - base.x, scale), Scaled(p.y - base.y, scale)};
+  };
+  return Distance2(away(b), {}) < Distance2(away(a), {}) ? b : a;
+}
 
+// Each direction is scaled on its own: the crossing is the same for any
+// length of either.
 bool CrossLines(const TJwwSelected& p, const TJwwSelected& q, TPoint& at, std::string& reason) {
-  const double dx1 = p.X2 - p.X1, dy1 = p.Y2 - p.Y1;
-  const double dx2 = q.X2 - q.X1, dy2 = q.Y2 - q.Y1;
+  const int scale1 = ScaleOf({p.X2 - p.X1, p.Y2 - p.Y1}), scale2 = ScaleOf({q.X2 - q.X1, q.Y2 - q.Y1});
+  const double dx1 = Scaled(p.X2 - p.X1, scale1), dy1 = Scaled(p.Y2 - p.Y1, scale1);
+  const double dx2 = Scaled(q.X2 - q.X1, scale2), dy2 = Scaled(q.Y2 - q.Y1, scale2);
   if ((dx1 == 0 && dy1 == 0) || (dx2 == 0 && dy2 == 0)) return Refuse(reason, Texts::RefusedRefNoLength);
   const double cross = dx1 * dy2 - dy1 * dx2;
   if (!std::isfinite(cross)) return Refuse(reason, Texts::RefusedRefNotFinite);  // beyond the double range
@@ -217,16 +243,28 @@ double Reach(const TJwwSelected& e) {
   return std::max({std::fabs(e.X), std::fabs(e.Y), std::fabs(e.X1), std::fabs(e.Y1), std::fabs(e.X2), std::fabs(e.Y2)});
 }
 
+// The size of the coordinates scaled as the rest; beyond the doubles it is
+// the largest, so that the tolerance it gives stays a number.
+double ScaledReach(double reach, int scale) {
+  return std::min(Scaled(reach, scale), std::numeric_limits<double>::max());
+}
+
 bool CrossLineCircle(const TJwwSelected& line, const TJwwSelected& circle, TPoint base, TPoint& at,
                      std::string& reason) {
   TPoint foot;
   if (!FootOnLine(line, {circle.X, circle.Y}, foot, reason)) return false;
-  const double r = std::fabs(circle.Radius), r2 = r * r;
-  const double h2 = Distance2(foot, {circle.X, circle.Y});
-  const double reach = std::max(Reach(line), Reach(circle));
+  const int scale = ScaleOf({foot.x - circle.X, foot.y - circle.Y, circle.Radius});
+  const double r = Scaled(std::fabs(circle.Radius), scale), r2 = r * r;
+  const double h2 = Distance2({Scaled(foot.x - circle.X, scale), Scaled(foot.y - circle.Y, scale)}, {});
+  const double reach = ScaledReach(std::max(Reach(line), Reach(circle)), scale);
   if (!(h2 - r2 <= Touching * r * (r + reach))) return Refuse(reason, Texts::RefusedRefNoCrossing);
-  const double half = std::sqrt(std::max(0.0, r2 - h2));
-  const double dx = line.X2 - line.X1, dy = line.Y2 - line.Y1;
+  // The half chord from the difference of the radius and the distance, not
+  // of their squares: a line that nearly touches is as far from the centre
+  // as its numbers say, which the squares would round away.
+  const double h = std::sqrt(h2);
+  const double half = Unscaled(std::sqrt(std::max(0.0, (r - h) * (r + h))), scale);
+  const int direction = ScaleOf({line.X2 - line.X1, line.Y2 - line.Y1});
+  const double dx = Scaled(line.X2 - line.X1, direction), dy = Scaled(line.Y2 - line.Y1, direction);
   const double length = std::hypot(dx, dy);
   const TPoint along{half * dx / length, half * dy / length};
   at = Nearer({foot.x - along.x, foot.y - along.y}, {foot.x + along.x, foot.y + along.y}, base);
@@ -237,23 +275,27 @@ bool CrossLineCircle(const TJwwSelected& line, const TJwwSelected& circle, TPoin
 // its half chord is then the better conditioned, and whether circles that
 // touch are taken does not hang on the order. The rounding of the chord's
 // foot grows with the distance of the centres and with their coordinates,
-// and so does the tolerance.
+// and so does the tolerance. The half chord's square is Heron's product of
+// the gaps: circles that nearly touch, from outside or inside, have one gap
+// small, taken as the difference of the given numbers.
 bool CrossCircles(const TJwwSelected& p, const TJwwSelected& q, TPoint base, TPoint& at, std::string& reason) {
   const bool smallerFirst = std::fabs(p.Radius) <= std::fabs(q.Radius);
   const TJwwSelected& c1 = smallerFirst ? p : q;
   const TJwwSelected& c2 = smallerFirst ? q : p;
-  const double dx = c2.X - c1.X, dy = c2.Y - c1.Y;
+  const int scale = ScaleOf({c2.X - c1.X, c2.Y - c1.Y, c1.Radius, c2.Radius});
+  const double dx = Scaled(c2.X - c1.X, scale), dy = Scaled(c2.Y - c1.Y, scale);
   const double d2 = dx * dx + dy * dy;
   const double d = std::sqrt(d2);
   if (d == 0) return Refuse(reason, Texts::RefusedRefNoCrossing);
-  const double r1 = std::fabs(c1.Radius), r2 = std::fabs(c2.Radius);
-  const double a = (r1 * r1 - r2 * r2 + d2) / (2 * d);
-  const double h2 = r1 * r1 - a * a;
-  const double reach = std::max({d, Reach(c1), Reach(c2)});
+  const double r1 = Scaled(std::fabs(c1.Radius), scale), r2 = Scaled(std::fabs(c2.Radius), scale);
+  const double a = (d + (r1 - r2) * (r1 + r2) / d) / 2;
+  const double outside = (r1 + r2) - d, inside = d - (r2 - r1);
+  const double h2 = outside * (d + (r2 - r1)) / (2 * d) * (inside * (d + (r1 + r2)) / (2 * d));
+  const double reach = std::max(d, ScaledReach(std::max(Reach(c1), Reach(c2)), scale));
   if (!(h2 >= -Touching * r1 * (r1 + reach))) return Refuse(reason, Texts::RefusedRefNoCrossing);
   const double h = std::sqrt(std::max(0.0, h2));
-  const TPoint middle{c1.X + a * dx / d, c1.Y + a * dy / d};
-  const TPoint side{-h * dy / d, h * dx / d};
+  const TPoint middle{c1.X + Unscaled(a * dx / d, scale), c1.Y + Unscaled(a * dy / d, scale)};
+  const TPoint side{Unscaled(-h * dy / d, scale), Unscaled(h * dx / d, scale)};
   at = Nearer({middle.x + side.x, middle.y + side.y}, {middle.x - side.x, middle.y - side.y}, base);
   return true;
 }
@@ -276,10 +318,10 @@ bool Crossing(const TRefName& name, TPoint base, TPoint& at, std::string& reason
 }
 
 // An arc's start (or end) as it is drawn: centre + radius at the angle
-// plus the tilt.
+// plus the tilt, the angle less its whole turns.
 TPoint ArcEnd(const TJwwSelected& arc, double angle) {
   TPoint end;
-  PolarPoint(arc.X, arc.Y, arc.Radius, angle + arc.Tilt, end.x, end.y);
+  PolarPoint(arc.X, arc.Y, arc.Radius, WithinATurn(angle) + arc.Tilt, end.x, end.y);
   return end;
 }
 
