@@ -448,6 +448,12 @@ class TBlock {
   // Takes the line at `at` apart; `at` moves past its line end when it is
   // complete.
   TLine Take(size_t& at, TWords& words);
+  // A bare line of four short decimals (ParseShortDecimal's shape) between
+  // blanks and tabs, ending at LF, CR LF or the file's end: its numbers in
+  // xy, `at` past its line end. The rules give such a line no other
+  // reading, so it skips the word list and the rule lookup; any other line
+  // gives false, `at` untouched, and takes the general way.
+  bool TakeFourNumbers(size_t& at, std::array<double, 4>& xy);
 
  private:
   const TMasks& Window(size_t start) {
@@ -536,6 +542,49 @@ TLine TBlock::Take(size_t& at, TWords& words) {
   }
 }
 
+bool TBlock::TakeFourNumbers(size_t& at, std::array<double, 4>& xy) {
+  const char first = base_[at];
+  if (!((first >= '0' && first <= '9') || first == '-' || first == '.')) return false;
+  const size_t start = at & ~(WindowBytes - 1);
+  const size_t shift = at - start;
+  const TMasks masks = Window(start);
+  uint64_t blanks = masks.blanks >> shift, stops = masks.stops >> shift;
+  if (stops == 0 && shift != 0) {  // the line goes on in the next window
+    const TMasks& next = Window(start + WindowBytes);
+    blanks |= next.blanks << (WindowBytes - shift);
+    stops |= next.stops << (WindowBytes - shift);
+  }
+  if (stops == 0) return false;
+  const auto limit = static_cast<size_t>(std::countr_zero(stops));
+  const uint64_t word = ~blanks & ((uint64_t{1} << limit) - 1);
+  uint64_t starts = word & ~(word << 1);
+  uint64_t ends = ~word & (word << 1);  // the byte after each word, the stop's included
+  // Four words, the last one up to the stop: trailing blanks would make a
+  // fifth, empty word.
+  if (std::popcount(starts) != 4 || (ends & (uint64_t{1} << limit)) == 0) return false;
+  const size_t stop = at + limit;
+  size_t next = 0;
+  if (stop == size_) {
+    if (!last_) return false;
+    next = stop;
+  } else if (base_[stop] == '\n') {
+    next = stop + 1;
+  } else if (base_[stop] == '\r' && stop + 1 < size_ && base_[stop + 1] == '\n') {
+    next = stop + 2;
+  } else {
+    return false;
+  }
+  for (double& value : xy) {
+    const auto from = static_cast<size_t>(std::countr_zero(starts));
+    const auto to = static_cast<size_t>(std::countr_zero(ends));
+    starts &= starts - 1;
+    ends &= ends - 1;
+    if (!ParseShortDecimal(std::string_view(base_ + at + from, to - from), value)) return false;
+  }
+  at = next;
+  return true;
+}
+
 // A double quote at a word's start: the rest of the line is one word.
 TLine TBlock::TakeText(size_t& at, size_t quote, TWords& words) {
   const size_t lf = LineFeed(quote + 1);
@@ -608,6 +657,11 @@ bool JwwReadFile(const std::filesystem::path& path) {
     const bool last = file.Unread() == 0;
     TBlock block(buffer.data(), end, last);
     while (begin < end) {
+      std::array<double, 4> xy;
+      if (block.TakeFourNumbers(begin, xy)) {
+        JwwStoreBareLine(xy);
+        continue;
+      }
       const TLine line = block.Take(begin, words);
       if (line == TLine::Incomplete) break;
       if (line == TLine::EndMark) return true;

@@ -122,13 +122,15 @@ void RightAligned(const char* p, size_t n, uint64_t& low, uint64_t& high) {
   }
 }
 
+}  // namespace
+
 // The shape drawings hold most: an optional minus, then up to sixteen bytes
 // of digits with at most one point among them (at least one digit). The
 // bytes are taken at once, without a loop: moved to the top of sixteen
 // bytes, turned into digit values and checked together, the point squeezed
 // out, the digits summed as two halves of eight; then Clinger's fast path.
 // False, value untouched, for any other text.
-bool ShortDecimal(std::string_view text, double& value) {
+bool ParseShortDecimal(std::string_view text, double& value) {
   if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
   const bool negative = !text.empty() && text[0] == '-';
   const char* const p = text.data() + (negative ? 1 : 0);
@@ -165,6 +167,8 @@ bool ShortDecimal(std::string_view text, double& value) {
   value = negative ? -magnitude : magnitude;
   return true;
 }
+
+namespace {
 
 // Digits from p, added to digits as they come; p moves past them.
 size_t TakeDigits(const char*& p, const char* end, uint64_t& digits) {
@@ -255,7 +259,7 @@ namespace {
 
 }  // namespace
 
-bool ParseReal(std::string_view text, double& value) { return ShortDecimal(text, value) || ParseAnyReal(text, value); }
+bool ParseReal(std::string_view text, double& value) { return ParseShortDecimal(text, value) || ParseAnyReal(text, value); }
 
 int32_t TextToInt(std::string_view text) {
   size_t i = SkipBlanks(text);
