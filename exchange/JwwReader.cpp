@@ -358,6 +358,30 @@ void Apply(const TWords& words) {
   if (const TRecordRule* rule = RuleFor(words)) rule->apply(words);
 }
 
+// A line of one plain word (no blank, no byte from 0x80 up, no double quote
+// or equals sign). The attribute changes that fill drawings take their rule
+// at once: no rule before them in the table fits a word of their first two
+// bytes without an equals sign ("lgn" and "lyn" start names instead).
+void ApplyOneWord(std::string_view word, TWords& words) {
+  words.Clear();
+  words.Add(word);
+  if (word.size() >= 3 && word[0] == 'l') {
+    switch (word[1]) {
+      case 'c': ReadLineColor(words); return;
+      case 't': ReadLineType(words); return;
+      case 'w': ReadLineWidth(words); return;
+      case 'g':
+        if (word[2] != 'n') return ReadLayerGroup(words);
+        break;
+      case 'y':
+        if (word[2] != 'n') return ReadLayer(words);
+        break;
+      default: break;
+    }
+  }
+  Apply(words);
+}
+
 // ---- Taking a block's lines apart ---------------------------------------------
 
 // Bit k of each mask stands for byte k of a window of 64 bytes.
@@ -454,6 +478,10 @@ class TBlock {
   // reading, so it skips the word list and the rule lookup; any other line
   // gives false, `at` untouched, and takes the general way.
   bool TakeFourNumbers(size_t& at, std::array<double, 4>& xy);
+  // A line of one plain word from `at` to LF, CR LF or the file's end (no
+  // blank, no byte that needs the full rules): the word, `at` past its line
+  // end. False, `at` untouched, for any other line.
+  bool TakeOneWord(size_t& at, std::string_view& word);
 
  private:
   const TMasks& Window(size_t start) {
@@ -544,7 +572,9 @@ TLine TBlock::Take(size_t& at, TWords& words) {
 
 bool TBlock::TakeFourNumbers(size_t& at, std::array<double, 4>& xy) {
   const char first = base_[at];
-  if (!((first >= '0' && first <= '9') || first == '-' || first == '.')) return false;
+  // The numbers are read with the sixteen bytes up to their ends, which lie
+  // in the buffer from its sixteenth byte on.
+  if (!((first >= '0' && first <= '9') || first == '-' || first == '.') || at < 16) return false;
   const size_t start = at & ~(WindowBytes - 1);
   const size_t shift = at - start;
   const TMasks masks = Window(start);
@@ -561,7 +591,9 @@ bool TBlock::TakeFourNumbers(size_t& at, std::array<double, 4>& xy) {
   uint64_t ends = ~word & (word << 1);  // the byte after each word, the stop's included
   // Four words, the last one up to the stop: trailing blanks would make a
   // fifth, empty word.
-  if (std::popcount(starts) != 4 || (ends & (uint64_t{1} << limit)) == 0) return false;
+  uint64_t fourth = starts;
+  for (int k = 0; k < 3; ++k) fourth &= fourth - 1;
+  if (fourth == 0 || (fourth & (fourth - 1)) != 0 || (ends & (uint64_t{1} << limit)) == 0) return false;
   const size_t stop = at + limit;
   size_t next = 0;
   if (stop == size_) {
@@ -574,13 +606,40 @@ bool TBlock::TakeFourNumbers(size_t& at, std::array<double, 4>& xy) {
   } else {
     return false;
   }
-  for (double& value : xy) {
+  std::array<std::string_view, 4> texts;
+  for (std::string_view& text : texts) {
     const auto from = static_cast<size_t>(std::countr_zero(starts));
     const auto to = static_cast<size_t>(std::countr_zero(ends));
     starts &= starts - 1;
     ends &= ends - 1;
-    if (!ParseShortDecimal(std::string_view(base_ + at + from, to - from), value)) return false;
+    text = std::string_view(base_ + at + from, to - from);
   }
+  if (!ParseShortDecimals(texts.data(), texts.size(), xy.data())) return false;
+  at = next;
+  return true;
+}
+
+bool TBlock::TakeOneWord(size_t& at, std::string_view& word) {
+  const size_t start = at & ~(WindowBytes - 1);
+  const size_t shift = at - start;
+  const TMasks& masks = Window(start);
+  const uint64_t stops = masks.stops >> shift;
+  if (stops == 0) return false;  // a line longer than the window's rest: the general way
+  const auto limit = static_cast<size_t>(std::countr_zero(stops));
+  if (limit == 0 || ((masks.blanks >> shift) & ((uint64_t{1} << limit) - 1)) != 0) return false;
+  const size_t stop = at + limit;
+  size_t next = 0;
+  if (stop == size_) {
+    if (!last_) return false;
+    next = stop;
+  } else if (base_[stop] == '\n') {
+    next = stop + 1;
+  } else if (base_[stop] == '\r' && stop + 1 < size_ && base_[stop + 1] == '\n') {
+    next = stop + 2;
+  } else {
+    return false;
+  }
+  word = std::string_view(base_ + at, limit);
   at = next;
   return true;
 }
@@ -660,6 +719,10 @@ bool JwwReadFile(const std::filesystem::path& path) {
       std::array<double, 4> xy;
       if (block.TakeFourNumbers(begin, xy)) {
         JwwStoreBareLine(xy);
+        continue;
+      }
+      if (std::string_view word; block.TakeOneWord(begin, word)) {
+        ApplyOneWord(word, words);
         continue;
       }
       const TLine line = block.Take(begin, words);

@@ -122,25 +122,13 @@ void RightAligned(const char* p, size_t n, uint64_t& low, uint64_t& high) {
   }
 }
 
-}  // namespace
-
-// The shape drawings hold most: an optional minus, then up to sixteen bytes
-// of digits with at most one point among them (at least one digit). The
-// bytes are taken at once, without a loop: moved to the top of sixteen
-// bytes, turned into digit values and checked together, the point squeezed
-// out, the digits summed as two halves of eight; then Clinger's fast path.
-// False, value untouched, for any other text.
-bool ParseShortDecimal(std::string_view text, double& value) {
-  if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
-  const bool negative = !text.empty() && text[0] == '-';
-  const char* const p = text.data() + (negative ? 1 : 0);
-  const size_t n = text.size() - (negative ? 1 : 0);
-  if (n == 0 || n > 16) return false;
-  uint64_t low = 0, high = 0;
-  RightAligned(p, n, low, high);
-  // Digit values; the zeros below the text stay zeros.
-  high ^= EveryByte('0') & (n >= 8 ? ~uint64_t{0} : ~uint64_t{0} << (8 * (8 - n)));
-  low ^= EveryByte('0') & (n > 8 ? ~uint64_t{0} << (8 * (16 - n)) : 0);
+// The value of a short decimal (ParseShortDecimal's shape) from its n bytes
+// after the minus (1 to 16), as digit values ('0' taken off each) in the top
+// n bytes of sixteen, the bytes below them zero: the last eight bytes in
+// high, the ones before in low. Checked together, the point squeezed out,
+// the digits summed as two halves of eight; then Clinger's fast path.
+[[gnu::always_inline]] inline bool ShortDecimalValue(uint64_t low, uint64_t high, size_t n, bool negative,
+                                                     double& value) {
   const uint64_t highOthers = NotDigits(high), lowOthers = NotDigits(low);
   size_t fraction = 0;
   if ((highOthers | lowOthers) != 0) {  // one point, or no number of this shape
@@ -165,6 +153,49 @@ bool ParseShortDecimal(std::string_view text, double& value) {
   if (number > (uint64_t{1} << 53)) return false;
   const double magnitude = static_cast<double>(number) / ExactPowersOfTen[fraction];
   value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// The byte masks that keep the top n bytes of sixteen (n from 1 to 16).
+uint64_t KeepHigh(size_t n) { return n >= 8 ? ~uint64_t{0} : ~uint64_t{0} << (8 * (8 - n)); }
+uint64_t KeepLow(size_t n) { return n > 8 ? ~uint64_t{0} << (8 * (16 - n)) : 0; }
+
+}  // namespace
+
+// The shape drawings hold most: an optional minus, then up to sixteen bytes
+// of digits with at most one point among them (at least one digit). The
+// bytes are taken at once, without a loop: moved to the top of sixteen
+// bytes by bounded loads and turned into digit values, then valued together.
+// False, value untouched, for any other text.
+bool ParseShortDecimal(std::string_view text, double& value) {
+  if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
+  const bool negative = !text.empty() && text[0] == '-';
+  const char* const p = text.data() + (negative ? 1 : 0);
+  const size_t n = text.size() - (negative ? 1 : 0);
+  if (n == 0 || n > 16) return false;
+  uint64_t low = 0, high = 0;
+  RightAligned(p, n, low, high);
+  // Digit values; the zeros below the text stay zeros.
+  high ^= EveryByte('0') & KeepHigh(n);
+  low ^= EveryByte('0') & KeepLow(n);
+  return ShortDecimalValue(low, high, n, negative, value);
+}
+
+// The same for several texts in a buffer, each with sixteen readable bytes
+// up to its end: two plain loads of eight bytes each take a text's bytes with
+// whatever lies before them, which the masks then clear.
+bool ParseShortDecimals(const std::string_view* texts, size_t count, double* values) {
+  if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
+  for (size_t k = 0; k < count; ++k) {
+    const std::string_view text = texts[k];
+    const bool negative = !text.empty() && text[0] == '-';
+    const size_t n = text.size() - (negative ? 1 : 0);
+    if (n - 1 > 15) return false;  // none, or more than sixteen
+    const char* const end = text.data() + text.size();
+    const uint64_t high = (LoadEight(end - 8) ^ EveryByte('0')) & KeepHigh(n);
+    const uint64_t low = (LoadEight(end - 16) ^ EveryByte('0')) & KeepLow(n);
+    if (!ShortDecimalValue(low, high, n, negative, values[k])) return false;
+  }
   return true;
 }
 
@@ -262,6 +293,13 @@ namespace {
 bool ParseReal(std::string_view text, double& value) { return ParseShortDecimal(text, value) || ParseAnyReal(text, value); }
 
 int32_t TextToInt(std::string_view text) {
+  // Most integers of a drawing are a few plain digits: nine always fit.
+  if (!text.empty() && text.size() <= 9) {
+    int32_t value = 0;
+    size_t k = 0;
+    for (; k < text.size() && IsDigit(text[k]); ++k) value = value * 10 + (text[k] - '0');
+    if (k == text.size()) return value;
+  }
   size_t i = SkipBlanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

@@ -24,6 +24,11 @@ bool ParseReal(std::string_view text, double& value);
 // ParseReal's value, for such a text; false, value untouched, for any other
 // (which ParseReal may still take).
 bool ParseShortDecimal(std::string_view text, double& value);
+// ParseShortDecimal of count texts into values, for texts that lie in a
+// buffer with at least sixteen readable bytes up to each text's end (bytes
+// before a text are read and ignored). False as soon as a text has another
+// shape; the values before it are then written.
+bool ParseShortDecimals(const std::string_view* texts, size_t count, double* values);
 
 // Lenient real parse: ParseReal's value, 0 where ParseReal refuses the text,
 // so callers always get a finite number.
