@@ -461,10 +461,12 @@ enum class TLine {
   Incomplete,  // the line's end is not in the buffer yet
 };
 
-// The bytes read so far, with Slack readable bytes after them, and the
-// masks of the window last looked at.
+// The bytes read so far, with Lead readable bytes before them and Slack
+// after them, and the masks of the window last looked at.
 class TBlock {
  public:
+  // A number is read with the sixteen bytes up to its end (ParseShortDecimals).
+  static constexpr size_t Lead = 16;
   static constexpr size_t Slack = WindowBytes;
 
   TBlock(char* base, size_t size, bool last) : base_(base), size_(size), last_(last) {}
@@ -572,9 +574,7 @@ TLine TBlock::Take(size_t& at, TWords& words) {
 
 bool TBlock::TakeFourNumbers(size_t& at, std::array<double, 4>& xy) {
   const char first = base_[at];
-  // The numbers are read with the sixteen bytes up to their ends, which lie
-  // in the buffer from its sixteenth byte on.
-  if (!((first >= '0' && first <= '9') || first == '-' || first == '.') || at < 16) return false;
+  if (!((first >= '0' && first <= '9') || first == '-' || first == '.')) return false;
   const size_t start = at & ~(WindowBytes - 1);
   const size_t shift = at - start;
   const TMasks masks = Window(start);
@@ -701,20 +701,20 @@ bool JwwReadFile(const std::filesystem::path& path) {
   size_t begin = 0, end = 0;  // the bytes read and not yet applied
   TWords& words = LineWords();
   for (;;) {
-    std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+    std::memmove(buffer.data() + TBlock::Lead, buffer.data() + TBlock::Lead + begin, end - begin);
     end -= begin;
     begin = 0;
     if (end == capacity) capacity *= 2;
     try {
-      if (buffer.size() < capacity + TBlock::Slack) buffer.resize(capacity + TBlock::Slack);
+      if (buffer.size() < TBlock::Lead + capacity + TBlock::Slack) buffer.resize(TBlock::Lead + capacity + TBlock::Slack);
     } catch (const std::bad_alloc&) {
       return false;  // a line longer than memory: what was read stays
     }
-    const int64_t got = file.Read(buffer.data() + end, capacity - end);
+    const int64_t got = file.Read(buffer.data() + TBlock::Lead + end, capacity - end);
     if (got < 0) return false;
     end += static_cast<size_t>(got);
     const bool last = file.Unread() == 0;
-    TBlock block(buffer.data(), end, last);
+    TBlock block(buffer.data() + TBlock::Lead, end, last);
     while (begin < end) {
       std::array<double, 4> xy;
       if (block.TakeFourNumbers(begin, xy)) {
