@@ -156,6 +156,23 @@ void RightAligned(const char* p, size_t n, uint64_t& low, uint64_t& high) {
   return true;
 }
 
+// The same for n up to eight, all in high: no second word to check or carry.
+[[gnu::always_inline]] inline bool EightByteDecimalValue(uint64_t high, size_t n, bool negative, double& value) {
+  const uint64_t others = NotDigits(high);
+  size_t fraction = 0;
+  if (others != 0) {  // one point, or no number of this shape
+    if ((others & (others - 1)) != 0 || n == 1) return false;
+    const auto shift = static_cast<unsigned>(std::countr_zero(others)) - 7;  // to the point's byte
+    if (static_cast<uint8_t>(high >> shift) != ('.' ^ '0')) return false;
+    const uint64_t after = (~uint64_t{0} << shift) << 8;
+    fraction = 7 - shift / 8;
+    high = (high & after) | ((high << 8) & ~after);  // the digits before the point move up over it
+  }
+  const double magnitude = static_cast<double>(EightDigitsValue(high)) / ExactPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // The byte masks that keep the top n bytes of sixteen (n from 1 to 16).
 uint64_t KeepHigh(size_t n) { return n >= 8 ? ~uint64_t{0} : ~uint64_t{0} << (8 * (8 - n)); }
 uint64_t KeepLow(size_t n) { return n > 8 ? ~uint64_t{0} << (8 * (16 - n)) : 0; }
@@ -193,6 +210,10 @@ bool ParseShortDecimals(const std::string_view* texts, size_t count, double* val
     if (n - 1 > 15) return false;  // none, or more than sixteen
     const char* const end = text.data() + text.size();
     const uint64_t high = (LoadEight(end - 8) ^ EveryByte('0')) & KeepHigh(n);
+    if (n <= 8) {
+      if (!EightByteDecimalValue(high, n, negative, values[k])) return false;
+      continue;
+    }
     const uint64_t low = (LoadEight(end - 16) ^ EveryByte('0')) & KeepLow(n);
     if (!ShortDecimalValue(low, high, n, negative, values[k])) return false;
   }
