@@ -363,7 +363,7 @@ void Apply(const TWords& words) {
 // at once: no rule before them in the table fits a word of their first two
 // bytes without an equals sign ("lgn" and "lyn" start names instead).
 void ApplyOneWord(std::string_view word, TWords& words) {
-  words.Clear();
+  words.Clear(TWords::Padded);
   words.Add(word);
   if (word.size() >= 3 && word[0] == 'l') {
     switch (word[1]) {
@@ -511,7 +511,7 @@ class TBlock {
 };
 
 TLine TBlock::Take(size_t& at, TWords& words) {
-  words.Clear();
+  words.Clear(TWords::Padded);
   auto add = [&](size_t from, size_t to) { return words.Add(std::string_view(base_ + from, to - from)); };
   bool open = false;  // a word runs on from the window before
   size_t openAt = 0;

@@ -130,9 +130,9 @@ void RightAligned(const char* p, size_t n, uint64_t& low, uint64_t& high) {
 [[gnu::always_inline]] inline bool ShortDecimalValue(uint64_t low, uint64_t high, size_t n, bool negative,
                                                      double& value) {
   const uint64_t highOthers = NotDigits(high), lowOthers = NotDigits(low);
+  const uint64_t others = highOthers | lowOthers;
   size_t fraction = 0;
-  if ((highOthers | lowOthers) != 0) {  // one point, or no number of this shape
-    const uint64_t others = highOthers | lowOthers;
+  if (others != 0) {  // one point, or no number of this shape
     if ((highOthers != 0 && lowOthers != 0) || (others & (others - 1)) != 0 || n == 1) return false;
     const auto shift = static_cast<unsigned>(std::countr_zero(others)) - 7;  // to the point's byte
     const uint64_t after = (~uint64_t{0} << shift) << 8;
@@ -149,7 +149,7 @@ void RightAligned(const char* p, size_t n, uint64_t& low, uint64_t& high) {
     }
   }
   uint64_t number = EightDigitsValue(high);
-  if (n > 8) number += EightDigitsValue(low) * 100000000;
+  if (n - (others != 0 ? 1 : 0) > 8) number += EightDigitsValue(low) * 100000000;  // digits left in low
   if (number > (uint64_t{1} << 53)) return false;
   const double magnitude = static_cast<double>(number) / ExactPowersOfTen[fraction];
   value = negative ? -magnitude : magnitude;
@@ -201,24 +201,29 @@ bool ParseShortDecimal(std::string_view text, double& value) {
 // The same for several texts in a buffer, each with sixteen readable bytes
 // up to its end: two plain loads of eight bytes each take a text's bytes with
 // whatever lies before them, which the masks then clear.
-bool ParseShortDecimals(const std::string_view* texts, size_t count, double* values) {
+namespace {
+
+[[gnu::always_inline]] inline bool ShortDecimalInBuffer(std::string_view text, double& value) {
   if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
-  for (size_t k = 0; k < count; ++k) {
-    const std::string_view text = texts[k];
-    const bool negative = !text.empty() && text[0] == '-';
-    const size_t n = text.size() - (negative ? 1 : 0);
-    if (n - 1 > 15) return false;  // none, or more than sixteen
-    const char* const end = text.data() + text.size();
-    const uint64_t high = (LoadEight(end - 8) ^ EveryByte('0')) & KeepHigh(n);
-    if (n <= 8) {
-      if (!EightByteDecimalValue(high, n, negative, values[k])) return false;
-      continue;
-    }
-    const uint64_t low = (LoadEight(end - 16) ^ EveryByte('0')) & KeepLow(n);
-    if (!ShortDecimalValue(low, high, n, negative, values[k])) return false;
-  }
+  const bool negative = !text.empty() && text[0] == '-';
+  const size_t n = text.size() - (negative ? 1 : 0);
+  if (n - 1 > 15) return false;  // none, or more than sixteen
+  const char* const end = text.data() + text.size();
+  const uint64_t high = (LoadEight(end - 8) ^ EveryByte('0')) & KeepHigh(n);
+  if (n <= 8) return EightByteDecimalValue(high, n, negative, value);
+  const uint64_t low = (LoadEight(end - 16) ^ EveryByte('0')) & KeepLow(n);
+  return ShortDecimalValue(low, high, n, negative, value);
+}
+
+}  // namespace
+
+bool ParseShortDecimals(const std::string_view* texts, size_t count, double* values) {
+  for (size_t k = 0; k < count; ++k)
+    if (!ShortDecimalInBuffer(texts[k], values[k])) return false;
   return true;
 }
+
+bool ParseShortDecimalInBuffer(std::string_view text, double& value) { return ShortDecimalInBuffer(text, value); }
 
 namespace {
 

@@ -29,6 +29,8 @@ bool ParseShortDecimal(std::string_view text, double& value);
 // before a text are read and ignored). False as soon as a text has another
 // shape; the values before it are then written.
 bool ParseShortDecimals(const std::string_view* texts, size_t count, double* values);
+// The same for one text.
+bool ParseShortDecimalInBuffer(std::string_view text, double& value);
 
 // Lenient real parse: ParseReal's value, 0 where ParseReal refuses the text,
 // so callers always get a finite number.
