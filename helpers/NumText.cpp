@@ -1,5 +1,6 @@
 #include "NumText.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
@@ -122,6 +123,12 @@ void RightAligned(const char* p, size_t n, uint64_t& low, uint64_t& high) {
   }
 }
 
+// -magnitude when negative, without a branch: magnitude is never below zero
+// (nor a NaN), so the sign bit alone differs.
+double WithSign(double magnitude, bool negative) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) | (uint64_t{negative} << 63));
+}
+
 // The value of a short decimal (ParseShortDecimal's shape) from its n bytes
 // after the minus (1 to 16), as digit values ('0' taken off each) in the top
 // n bytes of sixteen, the bytes below them zero: the last eight bytes in
@@ -152,7 +159,7 @@ void RightAligned(const char* p, size_t n, uint64_t& low, uint64_t& high) {
   if (n - (others != 0 ? 1 : 0) > 8) number += EightDigitsValue(low) * 100000000;  // digits left in low
   if (number > (uint64_t{1} << 53)) return false;
   const double magnitude = static_cast<double>(number) / ExactPowersOfTen[fraction];
-  value = negative ? -magnitude : magnitude;
+  value = WithSign(magnitude, negative);
   return true;
 }
 
@@ -169,12 +176,14 @@ void RightAligned(const char* p, size_t n, uint64_t& low, uint64_t& high) {
     high = (high & after) | ((high << 8) & ~after);  // the digits before the point move up over it
   }
   const double magnitude = static_cast<double>(EightDigitsValue(high)) / ExactPowersOfTen[fraction];
-  value = negative ? -magnitude : magnitude;
+  value = WithSign(magnitude, negative);
   return true;
 }
 
 // The byte masks that keep the top n bytes of sixteen (n from 1 to 16).
-uint64_t KeepHigh(size_t n) { return n >= 8 ? ~uint64_t{0} : ~uint64_t{0} << (8 * (8 - n)); }
+// Without a branch: the minus of half the numbers, and their lengths, follow
+// no pattern.
+uint64_t KeepHigh(size_t n) { return ~uint64_t{0} << (8 * (8 - std::min<size_t>(n, 8))); }
 uint64_t KeepLow(size_t n) { return n > 8 ? ~uint64_t{0} << (8 * (16 - n)) : 0; }
 
 }  // namespace
@@ -205,7 +214,8 @@ namespace {
 
 [[gnu::always_inline]] inline bool ShortDecimalInBuffer(std::string_view text, double& value) {
   if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
-  const bool negative = !text.empty() && text[0] == '-';
+  if (text.empty()) return false;
+  const bool negative = text[0] == '-';
   const size_t n = text.size() - (negative ? 1 : 0);
   if (n - 1 > 15) return false;  // none, or more than sixteen
   const char* const end = text.data() + text.size();
