@@ -495,6 +495,8 @@ class TBlock {
     return window_;
   }
   TLine TakeText(size_t& at, size_t quote, TWords& words);
+  TLine TakeWideWords(size_t& at, size_t from, TWords& words);
+  TLine EndWideWords(size_t& at, size_t end, size_t next, size_t wordAt, bool inWord, TWords& words);
   TLine TakeByRules(size_t& at, TWords& words);
   TLine SkipRest(size_t& at, size_t from);
   // The LF ending the line at from, or size_ when there is none yet.
@@ -562,6 +564,8 @@ TLine TBlock::Take(size_t& at, TWords& words) {
       next = stop + 2;
     } else if (base_[stop] == '"' && (stop == at || IsBlank(base_[stop - 1])) && count < TWords::MaxWords) {
       return TakeText(at, stop, words);
+    } else if (static_cast<unsigned char>(base_[stop]) >= 0x80 && (stop == at || IsBlank(base_[stop - 1]))) {
+      return TakeWideWords(at, stop, words);
     } else {
       return TakeByRules(at, words);
     }
@@ -656,6 +660,49 @@ TLine TBlock::TakeText(size_t& at, size_t quote, TWords& words) {
   if (EndsInLoneLead(text, size)) --size;  // the rules drop it
   words.Add(std::string_view(text, size));
   at = lf == size_ ? lf : lf + 1;
+  return TLine::Split;
+}
+
+// A word that starts with a byte from 0x80 up, such as a Japanese name: the
+// rest of the line byte by byte, as long as the rules keep every byte of it
+// (double-byte characters whole, other bytes from 0x21 to 0xFD but a double
+// quote or an equals sign, blanks between words) up to LF or CR LF; any
+// other byte sends the line to the full rules.
+TLine TBlock::TakeWideWords(size_t& at, size_t from, TWords& words) {
+  size_t wordAt = from;
+  bool inWord = false;
+  for (size_t i = from;;) {
+    if (i == size_) {
+      if (!last_) return TLine::Incomplete;
+      return EndWideWords(at, i, i, wordAt, inWord, words);
+    }
+    const auto c = static_cast<unsigned char>(base_[i]);
+    if (c == '\n') return EndWideWords(at, i, i + 1, wordAt, inWord, words);
+    if (c == '\r') {
+      if (i + 1 < size_ && base_[i + 1] == '\n') return EndWideWords(at, i, i + 2, wordAt, inWord, words);
+      return TakeByRules(at, words);
+    }
+    if (IsBlank(base_[i])) {
+      if (inWord && !words.Add(std::string_view(base_ + wordAt, i - wordAt))) return TakeByRules(at, words);
+      inWord = false;
+      ++i;
+      continue;
+    }
+    const size_t size = IsLeadByte(c) ? 2 : 1;
+    const bool kept = size == 2 ? i + 1 < size_ && static_cast<unsigned char>(base_[i + 1]) >= 0x40 &&
+                                      static_cast<unsigned char>(base_[i + 1]) <= 0xFC
+                                : c >= 0x21 && c <= 0xFD && c != '"' && c != '=';
+    if (!kept) return TakeByRules(at, words);
+    if (!inWord) wordAt = i;
+    inWord = true;
+    i += size;
+  }
+}
+
+// The last word, or an empty one after blanks, as the rules count it.
+TLine TBlock::EndWideWords(size_t& at, size_t end, size_t next, size_t wordAt, bool inWord, TWords& words) {
+  words.Add(inWord ? std::string_view(base_ + wordAt, end - wordAt) : std::string_view(base_ + end, 0));
+  at = next;
   return TLine::Split;
 }
 

@@ -111,7 +111,14 @@ class TEdgeFile {
                                         "tab\there",
                                         "\x81\x40\x82\x9F\x82",
                                         "x\x1Ay",
-                                        "\x82\x0D\x0Ay"};
+                                        "\x82\x0D\x0Ay",
+                                        "\x95\xC7 \x90\xA1 abc",
+                                        "\x82\xA0\t\x82\xA2 ",
+                                        "\xA0\xDF\xFD x",
+                                        "\x81\x7F\x81\x3F",
+                                        "\x82\xA0=1",
+                                        "\x82\xA0\"x y",
+                                        "\x82\xA0\r\r\n"};
     return texts[Pick(std::size(texts))];
   }
 
