@@ -494,6 +494,14 @@ class TBlock {
     }
     return window_;
   }
+  // Past the line end at stop (LF, CR LF, or the file's end), 0 for any
+  // other byte there or a line end not read yet.
+  size_t LineEndAfter(size_t stop) const {
+    if (stop == size_) return last_ ? stop : 0;
+    if (base_[stop] == '\n') return stop + 1;
+    if (base_[stop] == '\r' && stop + 1 < size_ && base_[stop + 1] == '\n') return stop + 2;
+    return 0;
+  }
   TLine TakeText(size_t& at, size_t quote, TWords& words);
   TLine TakeWideWords(size_t& at, size_t from, TWords& words);
   TLine EndWideWords(size_t& at, size_t end, size_t next, size_t wordAt, bool inWord, TWords& words);
@@ -598,18 +606,8 @@ bool TBlock::TakeFourNumbers(size_t& at, std::array<double, 4>& xy) {
   uint64_t fourth = starts;
   for (int k = 0; k < 3; ++k) fourth &= fourth - 1;
   if (fourth == 0 || (fourth & (fourth - 1)) != 0 || (ends & (uint64_t{1} << limit)) == 0) return false;
-  const size_t stop = at + limit;
-  size_t next = 0;
-  if (stop == size_) {
-    if (!last_) return false;
-    next = stop;
-  } else if (base_[stop] == '\n') {
-    next = stop + 1;
-  } else if (base_[stop] == '\r' && stop + 1 < size_ && base_[stop + 1] == '\n') {
-    next = stop + 2;
-  } else {
-    return false;
-  }
+  const size_t next = LineEndAfter(at + limit);
+  if (next == 0) return false;
   std::array<std::string_view, 4> texts;
   for (std::string_view& text : texts) {
     const auto from = static_cast<size_t>(std::countr_zero(starts));
@@ -631,18 +629,8 @@ bool TBlock::TakeOneWord(size_t& at, std::string_view& word) {
   if (stops == 0) return false;  // a line longer than the window's rest: the general way
   const auto limit = static_cast<size_t>(std::countr_zero(stops));
   if (limit == 0 || ((masks.blanks >> shift) & ((uint64_t{1} << limit) - 1)) != 0) return false;
-  const size_t stop = at + limit;
-  size_t next = 0;
-  if (stop == size_) {
-    if (!last_) return false;
-    next = stop;
-  } else if (base_[stop] == '\n') {
-    next = stop + 1;
-  } else if (base_[stop] == '\r' && stop + 1 < size_ && base_[stop + 1] == '\n') {
-    next = stop + 2;
-  } else {
-    return false;
-  }
+  const size_t next = LineEndAfter(at + limit);
+  if (next == 0) return false;
   word = std::string_view(base_ + at, limit);
   at = next;
   return true;
@@ -753,7 +741,8 @@ bool JwwReadFile(const std::filesystem::path& path) {
     begin = 0;
     if (end == capacity) capacity *= 2;
     try {
-      if (buffer.size() < TBlock::Lead + capacity + TBlock::Slack) buffer.resize(TBlock::Lead + capacity + TBlock::Slack);
+      if (buffer.size() < TBlock::Lead + capacity + TBlock::Slack)
+        buffer.resize(TBlock::Lead + capacity + TBlock::Slack);
     } catch (const std::bad_alloc&) {
       return false;  // a line longer than memory: what was read stays
     }

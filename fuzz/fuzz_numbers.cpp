@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   double alone = -1, inBuffer = -1;
   const bool isShort = ParseShortDecimal(text, alone);
   FUZZ_CHECK(ParseShortDecimalInBuffer(std::string_view(buffer).substr(16), inBuffer) == isShort);
-  if (isShort) FUZZ_CHECK(std::memcmp(&alone, &inBuffer, sizeof alone) == 0 && std::memcmp(&alone, &read, sizeof read) == 0);
+  if (isShort)
+    FUZZ_CHECK(std::memcmp(&alone, &inBuffer, sizeof alone) == 0 && std::memcmp(&alone, &read, sizeof read) == 0);
   const std::string stripped = StripBlanks(text);
   FUZZ_CHECK(stripped.size() <= text.size());
   FUZZ_CHECK(StripBlanks(stripped) == stripped);

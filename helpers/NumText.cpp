@@ -326,7 +326,9 @@ namespace {
 
 }  // namespace
 
-bool ParseReal(std::string_view text, double& value) { return ParseShortDecimal(text, value) || ParseAnyReal(text, value); }
+bool ParseReal(std::string_view text, double& value) {
+  return ParseShortDecimal(text, value) || ParseAnyReal(text, value);
+}
 
 int32_t TextToInt(std::string_view text) {
   // Most integers of a drawing are a few plain digits: nine always fit.

@@ -178,10 +178,25 @@ class TEdgeFile {
 
   // Short decimals, and texts just outside their shape.
   std::string ShortNumber() {
-    static const char* const shapes[] = {"-1234567890123456", "1234567890123456", "12345678901234567",
-                                         "-123456789.0123456", "1.234567890123456", "12345678.9",
-                                         "-.5", ".", "-", "5.", "0.", "00012", "1-2", "1..2", "1e5",
-                                         "9007199254740993", "-0.0", "x1", "1x"};
+    static const char* const shapes[] = {"-1234567890123456",
+                                         "1234567890123456",
+                                         "12345678901234567",
+                                         "-123456789.0123456",
+                                         "1.234567890123456",
+                                         "12345678.9",
+                                         "-.5",
+                                         ".",
+                                         "-",
+                                         "5.",
+                                         "0.",
+                                         "00012",
+                                         "1-2",
+                                         "1..2",
+                                         "1e5",
+                                         "9007199254740993",
+                                         "-0.0",
+                                         "x1",
+                                         "1x"};
     if (Pick(4) == 0) return shapes[Pick(std::size(shapes))];
     return (Pick(2) ? "-" : "") + std::to_string(Pick(100000)) + (Pick(4) ? "." + std::to_string(Pick(1000)) : "");
   }
@@ -205,11 +220,11 @@ class TEdgeFile {
   }
   // Lines of one word: attribute changes and their near misses.
   std::string OneWord() {
-    static const char* const words[] = {"lc",    "lcx",  "lc-3", "lc$A",   "lc007", "lc99999999999", "lc10", "lt",
-                                        "lt+2",  "lw",   "lw25", "lw1.5",  "lg",    "lgn",           "lgA",  "lgZ",
-                                        "lg10",  "ly",   "lyn",  "lyF",    "lyf",   "l",             "lz3",  "pl",
-                                        "msg",   "#",    "cn3",  "pn2",    "z1",    "hhp12",         "bz",   "ci",
-                                        "1.5",   "-",    "lgnX", "lynABC", "lc 3",  "lt\t4",         "lw5 ", "lc\x82\xA0"};
+    static const char* const words[] = {
+        "lc",    "lcx",  "lc-3",   "lc$A", "lc007", "lc99999999999", "lc10",      "lt",    "lt+2", "lw",  "lw25",
+        "lw1.5", "lg",   "lgn",    "lgA",  "lgZ",   "lg10",          "ly",        "lyn",   "lyF",  "lyf", "l",
+        "lz3",   "pl",   "msg",    "#",    "cn3",   "pn2",           "z1",        "hhp12", "bz",   "ci",  "1.5",
+        "-",     "lgnX", "lynABC", "lc 3", "lt\t4", "lw5 ",          "lc\x82\xA0"};
     return words[Pick(std::size(words))];
   }
 
