@@ -130,10 +130,12 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& w) {
   Jww.MsgMode = false;
 }
 
-void JwwStoreBareLine(const TJwwWords& w) {
+void JwwStoreBareLine(const TJwwWords& w) { JwwStoreBareLine({F(w, 0), F(w, 1), F(w, 2), F(w, 3)}); }
+
+void JwwStoreBareLine(const std::array<double, 4>& xy) {
   TJwwEntLine line = NewRecord<TJwwEntLine>();
   line.PlNo = !Jww.MsgMode && Jww.PlMode ? Jww.PlCount : 0;
-  line.X1 = F(w, 0), line.Y1 = F(w, 1), line.X2 = F(w, 2), line.Y2 = F(w, 3);
+  line.X1 = xy[0], line.Y1 = xy[1], line.X2 = xy[2], line.Y2 = xy[3];
   if (Jww.MsgMode)
     Jww.DimLine = line;
   else

@@ -1,6 +1,8 @@
 // Storing the entity lines of the exchange file in their tables.
 #pragma once
 
+#include <array>
+
 #include "JwwGaibu.h"
 #include "JwwWords.h"
 
@@ -28,3 +30,5 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& words);
 // A line of four bare numbers: a drawing line, or the line of the next
 // dimension while a "msg" group is open.
 void JwwStoreBareLine(const TJwwWords& words);
+// The same from the line's four numbers, X1 Y1 X2 Y2.
+void JwwStoreBareLine(const std::array<double, 4>& xy);

@@ -40,6 +40,18 @@ class TJwwPool {
   // as well.
   uint32_t Intern(const T& value) {
     if (!values_.empty() && lastValue_ == value) return last_;
+    return InternOther(value);
+  }
+  const T& operator[](uint32_t number) const { return values_[number]; }
+  size_t size() const { return values_.size(); }
+  // The value Intern gave last and its number, null while the pool is empty.
+  const T* Last() const { return values_.empty() ? nullptr : &lastValue_; }
+  uint32_t LastNumber() const { return last_; }
+
+ private:
+  // Out of line, so that the repeated value costs a comparison where it is
+  // stored.
+  [[gnu::noinline]] uint32_t InternOther(const T& value) {
     if (values_.size() >= 2 && previousValue_ == value) {
       std::swap(previousValue_, lastValue_);
       std::swap(previous_, last_);
@@ -50,13 +62,6 @@ class TJwwPool {
     lastValue_ = value;
     return Find(value);
   }
-  const T& operator[](uint32_t number) const { return values_[number]; }
-  size_t size() const { return values_.size(); }
-  // The value Intern gave last and its number, null while the pool is empty.
-  const T* Last() const { return values_.empty() ? nullptr : &lastValue_; }
-  uint32_t LastNumber() const { return last_; }
-
- private:
   uint32_t Find(const T& value) {
     if (values_.size() >= HashedValues) return Add(value);
     if (2 * (values_.size() + 1) > slots_.size()) Grow();

@@ -358,6 +358,30 @@ void Apply(const TWords& words) {
   if (const TRecordRule* rule = RuleFor(words)) rule->apply(words);
 }
 
+// A line of one plain word (no blank, no byte from 0x80 up, no double quote
+// or equals sign). The attribute changes that fill drawings take their rule
+// at once: no rule before them in the table fits a word of their first two
+// bytes without an equals sign ("lgn" and "lyn" start names instead).
+void ApplyOneWord(std::string_view word, TWords& words) {
+  words.Clear(TWords::Padded);
+  words.Add(word);
+  if (word.size() >= 3 && word[0] == 'l') {
+    switch (word[1]) {
+      case 'c': ReadLineColor(words); return;
+      case 't': ReadLineType(words); return;
+      case 'w': ReadLineWidth(words); return;
+      case 'g':
+        if (word[2] != 'n') return ReadLayerGroup(words);
+        break;
+      case 'y':
+        if (word[2] != 'n') return ReadLayer(words);
+        break;
+      default: break;
+    }
+  }
+  Apply(words);
+}
+
 // ---- Taking a block's lines apart ---------------------------------------------
 
 // Bit k of each mask stands for byte k of a window of 64 bytes.
@@ -437,10 +461,12 @@ enum class TLine {
   Incomplete,  // the line's end is not in the buffer yet
 };
 
-// The bytes read so far, with Slack readable bytes after them, and the
-// masks of the window last looked at.
+// The bytes read so far, with Lead readable bytes before them and Slack
+// after them, and the masks of the window last looked at.
 class TBlock {
  public:
+  // A number is read with the sixteen bytes up to its end (ParseShortDecimals).
+  static constexpr size_t Lead = 16;
   static constexpr size_t Slack = WindowBytes;
 
   TBlock(char* base, size_t size, bool last) : base_(base), size_(size), last_(last) {}
@@ -448,6 +474,16 @@ class TBlock {
   // Takes the line at `at` apart; `at` moves past its line end when it is
   // complete.
   TLine Take(size_t& at, TWords& words);
+  // A bare line of four short decimals (ParseShortDecimal's shape) between
+  // blanks and tabs, ending at LF, CR LF or the file's end: its numbers in
+  // xy, `at` past its line end. The rules give such a line no other
+  // reading, so it skips the word list and the rule lookup; any other line
+  // gives false, `at` untouched, and takes the general way.
+  bool TakeFourNumbers(size_t& at, std::array<double, 4>& xy);
+  // A line of one plain word from `at` to LF, CR LF or the file's end (no
+  // blank, no byte that needs the full rules): the word, `at` past its line
+  // end. False, `at` untouched, for any other line.
+  bool TakeOneWord(size_t& at, std::string_view& word);
 
  private:
   const TMasks& Window(size_t start) {
@@ -458,7 +494,17 @@ class TBlock {
     }
     return window_;
   }
+  // Past the line end at stop (LF, CR LF, or the file's end), 0 for any
+  // other byte there or a line end not read yet.
+  size_t LineEndAfter(size_t stop) const {
+    if (stop == size_) return last_ ? stop : 0;
+    if (base_[stop] == '\n') return stop + 1;
+    if (base_[stop] == '\r' && stop + 1 < size_ && base_[stop + 1] == '\n') return stop + 2;
+    return 0;
+  }
   TLine TakeText(size_t& at, size_t quote, TWords& words);
+  TLine TakeWideWords(size_t& at, size_t from, TWords& words);
+  TLine EndWideWords(size_t& at, size_t end, size_t next, size_t wordAt, bool inWord, TWords& words);
   TLine TakeByRules(size_t& at, TWords& words);
   TLine SkipRest(size_t& at, size_t from);
   // The LF ending the line at from, or size_ when there is none yet.
@@ -475,7 +521,7 @@ class TBlock {
 };
 
 TLine TBlock::Take(size_t& at, TWords& words) {
-  words.Clear();
+  words.Clear(TWords::Padded);
   auto add = [&](size_t from, size_t to) { return words.Add(std::string_view(base_ + from, to - from)); };
   bool open = false;  // a word runs on from the window before
   size_t openAt = 0;
@@ -526,6 +572,8 @@ TLine TBlock::Take(size_t& at, TWords& words) {
       next = stop + 2;
     } else if (base_[stop] == '"' && (stop == at || IsBlank(base_[stop - 1])) && count < TWords::MaxWords) {
       return TakeText(at, stop, words);
+    } else if (static_cast<unsigned char>(base_[stop]) >= 0x80 && (stop == at || IsBlank(base_[stop - 1]))) {
+      return TakeWideWords(at, stop, words);
     } else {
       return TakeByRules(at, words);
     }
@@ -534,6 +582,58 @@ TLine TBlock::Take(size_t& at, TWords& words) {
     at = next;
     return TLine::Split;
   }
+}
+
+bool TBlock::TakeFourNumbers(size_t& at, std::array<double, 4>& xy) {
+  const char first = base_[at];
+  if (!((first >= '0' && first <= '9') || first == '-' || first == '.')) return false;
+  const size_t start = at & ~(WindowBytes - 1);
+  const size_t shift = at - start;
+  const TMasks masks = Window(start);
+  uint64_t blanks = masks.blanks >> shift, stops = masks.stops >> shift;
+  if (stops == 0 && shift != 0) {  // the line goes on in the next window
+    const TMasks& next = Window(start + WindowBytes);
+    blanks |= next.blanks << (WindowBytes - shift);
+    stops |= next.stops << (WindowBytes - shift);
+  }
+  if (stops == 0) return false;
+  const auto limit = static_cast<size_t>(std::countr_zero(stops));
+  const uint64_t word = ~blanks & ((uint64_t{1} << limit) - 1);
+  uint64_t starts = word & ~(word << 1);
+  uint64_t ends = ~word & (word << 1);  // the byte after each word, the stop's included
+  // Four words, the last one up to the stop: trailing blanks would make a
+  // fifth, empty word.
+  uint64_t fourth = starts;
+  for (int k = 0; k < 3; ++k) fourth &= fourth - 1;
+  if (fourth == 0 || (fourth & (fourth - 1)) != 0 || (ends & (uint64_t{1} << limit)) == 0) return false;
+  const size_t next = LineEndAfter(at + limit);
+  if (next == 0) return false;
+  std::array<std::string_view, 4> texts;
+  for (std::string_view& text : texts) {
+    const auto from = static_cast<size_t>(std::countr_zero(starts));
+    const auto to = static_cast<size_t>(std::countr_zero(ends));
+    starts &= starts - 1;
+    ends &= ends - 1;
+    text = std::string_view(base_ + at + from, to - from);
+  }
+  if (!ParseShortDecimals(texts.data(), texts.size(), xy.data())) return false;
+  at = next;
+  return true;
+}
+
+bool TBlock::TakeOneWord(size_t& at, std::string_view& word) {
+  const size_t start = at & ~(WindowBytes - 1);
+  const size_t shift = at - start;
+  const TMasks& masks = Window(start);
+  const uint64_t stops = masks.stops >> shift;
+  if (stops == 0) return false;  // a line longer than the window's rest: the general way
+  const auto limit = static_cast<size_t>(std::countr_zero(stops));
+  if (limit == 0 || ((masks.blanks >> shift) & ((uint64_t{1} << limit) - 1)) != 0) return false;
+  const size_t next = LineEndAfter(at + limit);
+  if (next == 0) return false;
+  word = std::string_view(base_ + at, limit);
+  at = next;
+  return true;
 }
 
 // A double quote at a word's start: the rest of the line is one word.
@@ -548,6 +648,49 @@ TLine TBlock::TakeText(size_t& at, size_t quote, TWords& words) {
   if (EndsInLoneLead(text, size)) --size;  // the rules drop it
   words.Add(std::string_view(text, size));
   at = lf == size_ ? lf : lf + 1;
+  return TLine::Split;
+}
+
+// A word that starts with a byte from 0x80 up, such as a Japanese name: the
+// rest of the line byte by byte, as long as the rules keep every byte of it
+// (double-byte characters whole, other bytes from 0x21 to 0xFD but a double
+// quote or an equals sign, blanks between words) up to LF or CR LF; any
+// other byte sends the line to the full rules.
+TLine TBlock::TakeWideWords(size_t& at, size_t from, TWords& words) {
+  size_t wordAt = from;
+  bool inWord = false;
+  for (size_t i = from;;) {
+    if (i == size_) {
+      if (!last_) return TLine::Incomplete;
+      return EndWideWords(at, i, i, wordAt, inWord, words);
+    }
+    const auto c = static_cast<unsigned char>(base_[i]);
+    if (c == '\n') return EndWideWords(at, i, i + 1, wordAt, inWord, words);
+    if (c == '\r') {
+      if (i + 1 < size_ && base_[i + 1] == '\n') return EndWideWords(at, i, i + 2, wordAt, inWord, words);
+      return TakeByRules(at, words);
+    }
+    if (IsBlank(base_[i])) {
+      if (inWord && !words.Add(std::string_view(base_ + wordAt, i - wordAt))) return TakeByRules(at, words);
+      inWord = false;
+      ++i;
+      continue;
+    }
+    const size_t size = IsLeadByte(c) ? 2 : 1;
+    const bool kept = size == 2 ? i + 1 < size_ && static_cast<unsigned char>(base_[i + 1]) >= 0x40 &&
+                                      static_cast<unsigned char>(base_[i + 1]) <= 0xFC
+                                : c >= 0x21 && c <= 0xFD && c != '"' && c != '=';
+    if (!kept) return TakeByRules(at, words);
+    if (!inWord) wordAt = i;
+    inWord = true;
+    i += size;
+  }
+}
+
+// The last word, or an empty one after blanks, as the rules count it.
+TLine TBlock::EndWideWords(size_t& at, size_t end, size_t next, size_t wordAt, bool inWord, TWords& words) {
+  words.Add(inWord ? std::string_view(base_ + wordAt, end - wordAt) : std::string_view(base_ + end, 0));
+  at = next;
   return TLine::Split;
 }
 
@@ -593,21 +736,31 @@ bool JwwReadFile(const std::filesystem::path& path) {
   size_t begin = 0, end = 0;  // the bytes read and not yet applied
   TWords& words = LineWords();
   for (;;) {
-    std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+    std::memmove(buffer.data() + TBlock::Lead, buffer.data() + TBlock::Lead + begin, end - begin);
     end -= begin;
     begin = 0;
     if (end == capacity) capacity *= 2;
     try {
-      if (buffer.size() < capacity + TBlock::Slack) buffer.resize(capacity + TBlock::Slack);
+      if (buffer.size() < TBlock::Lead + capacity + TBlock::Slack)
+        buffer.resize(TBlock::Lead + capacity + TBlock::Slack);
     } catch (const std::bad_alloc&) {
       return false;  // a line longer than memory: what was read stays
     }
-    const int64_t got = file.Read(buffer.data() + end, capacity - end);
+    const int64_t got = file.Read(buffer.data() + TBlock::Lead + end, capacity - end);
     if (got < 0) return false;
     end += static_cast<size_t>(got);
     const bool last = file.Unread() == 0;
-    TBlock block(buffer.data(), end, last);
+    TBlock block(buffer.data() + TBlock::Lead, end, last);
     while (begin < end) {
+      std::array<double, 4> xy;
+      if (block.TakeFourNumbers(begin, xy)) {
+        JwwStoreBareLine(xy);
+        continue;
+      }
+      if (std::string_view word; block.TakeOneWord(begin, word)) {
+        ApplyOneWord(word, words);
+        continue;
+      }
       const TLine line = block.Take(begin, words);
       if (line == TLine::Incomplete) break;
       if (line == TLine::EndMark) return true;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 struct TJwwTextSize {
@@ -29,8 +30,10 @@ struct TJwwAttr {
   int32_t Lt = 0;
   int32_t Lw = 0;
   int32_t ZFlags = 0;
-  bool operator==(const TJwwAttr&) const = default;
+  // All seven at once: most entities compare their block with the last one.
+  bool operator==(const TJwwAttr& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
+static_assert(sizeof(TJwwAttr) == 7 * sizeof(int32_t));
 
 struct TJwwOrder {
   int32_t Kind = 0;   // entity kind 1-15

@@ -14,6 +14,7 @@ void TJwwWords::Split(std::string_view line) {
   // Every word byte comes from the line, so the buffer never needs more room
   // than the line; reserving up front keeps the views valid.
   if (bytes_.size() < line.size()) bytes_.resize(line.size());
+  padded_ = false;
   char* const base = bytes_.data();
   size_t length = 0;     // bytes stored so far
   size_t wordStart = 0;  // where the current word starts in bytes_
@@ -54,4 +55,10 @@ void TJwwWords::Split(std::string_view line) {
   }
   closeWord();
   count_ = slot + 1;
+}
+
+double TJwwWords::Number(int k) const {
+  double value = 0;
+  if (padded_ && k < count_ && ParseShortDecimalInBuffer(words_[static_cast<size_t>(k)], value)) return value;
+  return TextToFloat((*this)[k]);
 }

@@ -25,10 +25,15 @@ class TJwwWords {
   // Word k, empty for k at or beyond the count.
   std::string_view operator[](int k) const { return k < count_ ? words_[k] : std::string_view(); }
   // Word k as a real number (TextToFloat).
-  double Number(int k) const { return TextToFloat((*this)[k]); }
+  double Number(int k) const;
 
-  // The words as another splitter found them.
-  void Clear() { count_ = 0; }
+  // The words as another splitter finds them, in a buffer with (Padded) or
+  // without sixteen readable bytes up to each word's end.
+  static constexpr bool Padded = true;
+  void Clear(bool padded) {
+    count_ = 0;
+    padded_ = padded;
+  }
   // False once the list is full.
   bool Add(std::string_view word) {
     words_[static_cast<size_t>(count_++)] = word;
@@ -39,4 +44,5 @@ class TJwwWords {
   std::string bytes_;  // the bytes of all words, one after the other
   std::array<std::string_view, MaxWords> words_{};
   int count_ = 0;
+  bool padded_ = false;
 };

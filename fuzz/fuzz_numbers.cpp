@@ -29,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + size, expected);
     if (error == std::errc() && end == text.data() + size) FUZZ_CHECK(std::memcmp(&read, &expected, sizeof read) == 0);
   }
+  // The short decimals read from a buffer with bytes before the text: the
+  // same answer as from the text alone, and then ParseReal's value.
+  std::string buffer(16, '7');
+  buffer.append(text);
+  double alone = -1, inBuffer = -1;
+  const bool isShort = ParseShortDecimal(text, alone);
+  FUZZ_CHECK(ParseShortDecimalInBuffer(std::string_view(buffer).substr(16), inBuffer) == isShort);
+  if (isShort)
+    FUZZ_CHECK(std::memcmp(&alone, &inBuffer, sizeof alone) == 0 && std::memcmp(&alone, &read, sizeof read) == 0);
   const std::string stripped = StripBlanks(text);
   FUZZ_CHECK(stripped.size() <= text.size());
   FUZZ_CHECK(StripBlanks(stripped) == stripped);

@@ -1,5 +1,6 @@
 #include "NumText.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
@@ -122,27 +123,23 @@ void RightAligned(const char* p, size_t n, uint64_t& low, uint64_t& high) {
   }
 }
 
-// The shape drawings hold most: an optional minus, then up to sixteen bytes
-// of digits with at most one point among them (at least one digit). The
-// bytes are taken at once, without a loop: moved to the top of sixteen
-// bytes, turned into digit values and checked together, the point squeezed
-// out, the digits summed as two halves of eight; then Clinger's fast path.
-// False, value untouched, for any other text.
-bool ShortDecimal(std::string_view text, double& value) {
-  if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
-  const bool negative = !text.empty() && text[0] == '-';
-  const char* const p = text.data() + (negative ? 1 : 0);
-  const size_t n = text.size() - (negative ? 1 : 0);
-  if (n == 0 || n > 16) return false;
-  uint64_t low = 0, high = 0;
-  RightAligned(p, n, low, high);
-  // Digit values; the zeros below the text stay zeros.
-  high ^= EveryByte('0') & (n >= 8 ? ~uint64_t{0} : ~uint64_t{0} << (8 * (8 - n)));
-  low ^= EveryByte('0') & (n > 8 ? ~uint64_t{0} << (8 * (16 - n)) : 0);
+// -magnitude when negative, without a branch: magnitude is never below zero
+// (nor a NaN), so the sign bit alone differs.
+double WithSign(double magnitude, bool negative) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) | (uint64_t{negative} << 63));
+}
+
+// The value of a short decimal (ParseShortDecimal's shape) from its n bytes
+// after the minus (1 to 16), as digit values ('0' taken off each) in the top
+// n bytes of sixteen, the bytes below them zero: the last eight bytes in
+// high, the ones before in low. Checked together, the point squeezed out,
+// the digits summed as two halves of eight; then Clinger's fast path.
+[[gnu::always_inline]] inline bool ShortDecimalValue(uint64_t low, uint64_t high, size_t n, bool negative,
+                                                     double& value) {
   const uint64_t highOthers = NotDigits(high), lowOthers = NotDigits(low);
+  const uint64_t others = highOthers | lowOthers;
   size_t fraction = 0;
-  if ((highOthers | lowOthers) != 0) {  // one point, or no number of this shape
-    const uint64_t others = highOthers | lowOthers;
+  if (others != 0) {  // one point, or no number of this shape
     if ((highOthers != 0 && lowOthers != 0) || (others & (others - 1)) != 0 || n == 1) return false;
     const auto shift = static_cast<unsigned>(std::countr_zero(others)) - 7;  // to the point's byte
     const uint64_t after = (~uint64_t{0} << shift) << 8;
@@ -159,12 +156,86 @@ bool ShortDecimal(std::string_view text, double& value) {
     }
   }
   uint64_t number = EightDigitsValue(high);
-  if (n > 8) number += EightDigitsValue(low) * 100000000;
+  if (n - (others != 0 ? 1 : 0) > 8) number += EightDigitsValue(low) * 100000000;  // digits left in low
   if (number > (uint64_t{1} << 53)) return false;
   const double magnitude = static_cast<double>(number) / ExactPowersOfTen[fraction];
-  value = negative ? -magnitude : magnitude;
+  value = WithSign(magnitude, negative);
   return true;
 }
+
+// The same for n up to eight, all in high: no second word to check or carry.
+[[gnu::always_inline]] inline bool EightByteDecimalValue(uint64_t high, size_t n, bool negative, double& value) {
+  const uint64_t others = NotDigits(high);
+  size_t fraction = 0;
+  if (others != 0) {  // one point, or no number of this shape
+    if ((others & (others - 1)) != 0 || n == 1) return false;
+    const auto shift = static_cast<unsigned>(std::countr_zero(others)) - 7;  // to the point's byte
+    if (static_cast<uint8_t>(high >> shift) != ('.' ^ '0')) return false;
+    const uint64_t after = (~uint64_t{0} << shift) << 8;
+    fraction = 7 - shift / 8;
+    high = (high & after) | ((high << 8) & ~after);  // the digits before the point move up over it
+  }
+  const double magnitude = static_cast<double>(EightDigitsValue(high)) / ExactPowersOfTen[fraction];
+  value = WithSign(magnitude, negative);
+  return true;
+}
+
+// The byte masks that keep the top n bytes of sixteen (n from 1 to 16).
+// Without a branch: the minus of half the numbers, and their lengths, follow
+// no pattern.
+uint64_t KeepHigh(size_t n) { return ~uint64_t{0} << (8 * (8 - std::min<size_t>(n, 8))); }
+uint64_t KeepLow(size_t n) { return n > 8 ? ~uint64_t{0} << (8 * (16 - n)) : 0; }
+
+}  // namespace
+
+// The shape drawings hold most: an optional minus, then up to sixteen bytes
+// of digits with at most one point among them (at least one digit). The
+// bytes are taken at once, without a loop: moved to the top of sixteen
+// bytes by bounded loads and turned into digit values, then valued together.
+// False, value untouched, for any other text.
+bool ParseShortDecimal(std::string_view text, double& value) {
+  if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
+  const bool negative = !text.empty() && text[0] == '-';
+  const char* const p = text.data() + (negative ? 1 : 0);
+  const size_t n = text.size() - (negative ? 1 : 0);
+  if (n == 0 || n > 16) return false;
+  uint64_t low = 0, high = 0;
+  RightAligned(p, n, low, high);
+  // Digit values; the zeros below the text stay zeros.
+  high ^= EveryByte('0') & KeepHigh(n);
+  low ^= EveryByte('0') & KeepLow(n);
+  return ShortDecimalValue(low, high, n, negative, value);
+}
+
+// The same for several texts in a buffer, each with sixteen readable bytes
+// up to its end: two plain loads of eight bytes each take a text's bytes with
+// whatever lies before them, which the masks then clear.
+namespace {
+
+[[gnu::always_inline]] inline bool ShortDecimalInBuffer(std::string_view text, double& value) {
+  if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
+  if (text.empty()) return false;
+  const bool negative = text[0] == '-';
+  const size_t n = text.size() - (negative ? 1 : 0);
+  if (n - 1 > 15) return false;  // none, or more than sixteen
+  const char* const end = text.data() + text.size();
+  const uint64_t high = (LoadEight(end - 8) ^ EveryByte('0')) & KeepHigh(n);
+  if (n <= 8) return EightByteDecimalValue(high, n, negative, value);
+  const uint64_t low = (LoadEight(end - 16) ^ EveryByte('0')) & KeepLow(n);
+  return ShortDecimalValue(low, high, n, negative, value);
+}
+
+}  // namespace
+
+bool ParseShortDecimals(const std::string_view* texts, size_t count, double* values) {
+  for (size_t k = 0; k < count; ++k)
+    if (!ShortDecimalInBuffer(texts[k], values[k])) return false;
+  return true;
+}
+
+bool ParseShortDecimalInBuffer(std::string_view text, double& value) { return ShortDecimalInBuffer(text, value); }
+
+namespace {
 
 // Digits from p, added to digits as they come; p moves past them.
 size_t TakeDigits(const char*& p, const char* end, uint64_t& digits) {
@@ -255,9 +326,18 @@ namespace {
 
 }  // namespace
 
-bool ParseReal(std::string_view text, double& value) { return ShortDecimal(text, value) || ParseAnyReal(text, value); }
+bool ParseReal(std::string_view text, double& value) {
+  return ParseShortDecimal(text, value) || ParseAnyReal(text, value);
+}
 
 int32_t TextToInt(std::string_view text) {
+  // Most integers of a drawing are a few plain digits: nine always fit.
+  if (!text.empty() && text.size() <= 9) {
+    int32_t value = 0;
+    size_t k = 0;
+    for (; k < text.size() && IsDigit(text[k]); ++k) value = value * 10 + (text[k] - '0');
+    if (k == text.size()) return value;
+  }
   size_t i = SkipBlanks(text);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

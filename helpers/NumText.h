@@ -19,6 +19,19 @@ int32_t TextToInt(std::string_view text);
 // other text and for a value beyond the double range.
 bool ParseReal(std::string_view text, double& value);
 
+// ParseReal's fast path alone: an optional minus, then up to sixteen bytes of
+// digits with at most one point among them (at least one digit). True, with
+// ParseReal's value, for such a text; false, value untouched, for any other
+// (which ParseReal may still take).
+bool ParseShortDecimal(std::string_view text, double& value);
+// ParseShortDecimal of count texts into values, for texts that lie in a
+// buffer with at least sixteen readable bytes up to each text's end (bytes
+// before a text are read and ignored). False as soon as a text has another
+// shape; the values before it are then written.
+bool ParseShortDecimals(const std::string_view* texts, size_t count, double* values);
+// The same for one text.
+bool ParseShortDecimalInBuffer(std::string_view text, double& value);
+
 // Lenient real parse: ParseReal's value, 0 where ParseReal refuses the text,
 // so callers always get a finite number.
 double TextToFloat(std::string_view text);

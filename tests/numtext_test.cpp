@@ -283,4 +283,67 @@ TEST(ParseReal, TakesTheWholeTextOrRefusesIt) {
   }
 }
 
+// The short decimals read from a buffer, with digits, a point and a minus
+// just before each text, which must not count: the same bits as ParseReal
+// for the shape, a refusal (to the general way) for any other text.
+TEST(ParseShortDecimals, ReadTheTextAloneFromTheBuffer) {
+  const struct {
+    const char* text;
+    bool shortShape;
+  } cases[] = {
+      {"0", true},
+      {"-0", true},
+      {"7", true},
+      {"-7.5", true},
+      {"12345678", true},
+      {"-12345678", true},
+      {"1234.567", true},
+      {"123456789", true},
+      {"1234.5678", true},
+      {"-1234.5678", true},
+      {".5", true},
+      {"-.5", true},
+      {"5.", true},
+      {"1234567.", true},
+      {".1234567", true},
+      {"12345678.", true},
+      {".12345678", true},
+      {"1234567890123456", true},
+      {"-12345678901234.5", true},
+      {"-123456789012345.6", false},
+      {"9007199254740992", true},
+      {"9007199254740993", false},
+      {"12345678901234567", false},
+      {"", false},
+      {"-", false},
+      {".", false},
+      {"-.", false},
+      {"1.2.3", false},
+      {"--1", false},
+      {"1-", false},
+      {"+1", false},
+      {"1e5", false},
+      {"1 2", false},
+      {"x", false},
+      {"12345678x", false},
+      {"1\x80", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.text;
+    const std::string buffer = "-9.9.9-9999999999" + text + "9.-";  // bytes before and after
+    const std::string_view inBuffer(buffer.data() + 17, text.size());
+    double expected = 0;
+    const bool parsed = ParseReal(text, expected);
+    double one = -1, many[2] = {-1, -1};
+    const std::string_view twice[2] = {inBuffer, inBuffer};
+    EXPECT_EQ(ParseShortDecimalInBuffer(inBuffer, one), c.shortShape) << text;
+    EXPECT_EQ(ParseShortDecimals(twice, 2, many), c.shortShape) << text;
+    if (!c.shortShape) continue;
+    EXPECT_TRUE(parsed) << text;
+    EXPECT_TRUE(SameBits(one, expected) && SameBits(many[0], expected) && SameBits(many[1], expected)) << text;
+    double direct = -1;
+    EXPECT_TRUE(ParseShortDecimal(text, direct) && SameBits(direct, expected)) << text;
+  }
+}
+
 }  // namespace

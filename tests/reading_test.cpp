@@ -111,7 +111,14 @@ class TEdgeFile {
                                         "tab\there",
                                         "\x81\x40\x82\x9F\x82",
                                         "x\x1Ay",
-                                        "\x82\x0D\x0Ay"};
+                                        "\x82\x0D\x0Ay",
+                                        "\x95\xC7 \x90\xA1 abc",
+                                        "\x82\xA0\t\x82\xA2 ",
+                                        "\xA0\xDF\xFD x",
+                                        "\x81\x7F\x81\x3F",
+                                        "\x82\xA0=1",
+                                        "\x82\xA0\"x y",
+                                        "\x82\xA0\r\r\n"};
     return texts[Pick(std::size(texts))];
   }
 
@@ -163,8 +170,62 @@ class TEdgeFile {
       case 33: return Numbers(4) + (Pick(2) ? " " : "\t ");
       case 34: return Pick(2) ? "\"" + Text() : "ch 1\"" + Text();
       case 35: return std::string(1, static_cast<char>(Pick(256))) + Numbers(3);
+      case 36: return AlmostBare();
+      case 37: return OneWord();
       default: return Numbers(4);  // a bare line
     }
+  }
+
+  // Short decimals, and texts just outside their shape.
+  std::string ShortNumber() {
+    static const char* const shapes[] = {"-1234567890123456",
+                                         "1234567890123456",
+                                         "12345678901234567",
+                                         "-123456789.0123456",
+                                         "1.234567890123456",
+                                         "12345678.9",
+                                         "-.5",
+                                         ".",
+                                         "-",
+                                         "5.",
+                                         "0.",
+                                         "00012",
+                                         "1-2",
+                                         "1..2",
+                                         "1e5",
+                                         "9007199254740993",
+                                         "-0.0",
+                                         "x1",
+                                         "1x"};
+    if (Pick(4) == 0) return shapes[Pick(std::size(shapes))];
+    return (Pick(2) ? "-" : "") + std::to_string(Pick(100000)) + (Pick(4) ? "." + std::to_string(Pick(1000)) : "");
+  }
+  // Lines that nearly are four short decimals between blanks.
+  std::string AlmostBare() {
+    const int n = Pick(4) ? 4 : static_cast<int>(3 + 2 * Pick(2));  // three and five as well
+    std::string text = Pick(8) == 0 ? "\t" : "";
+    for (int k = 0; k < n; ++k) {
+      if (k > 0) text += Pick(6) == 0 ? "\t" : Pick(6) == 0 ? " \t " : " ";
+      text += ShortNumber();
+    }
+    switch (Pick(10)) {
+      case 0: text += " "; break;
+      case 1: text += "\t"; break;
+      case 2: text.insert(Pick(text.size() + 1), 1, '\0'); break;
+      case 3: text.insert(Pick(text.size() + 1), 1, '\r'); break;
+      case 4: text += "\x81\x40"; break;
+      default: break;
+    }
+    return text;
+  }
+  // Lines of one word: attribute changes and their near misses.
+  std::string OneWord() {
+    static const char* const words[] = {
+        "lc",    "lcx",  "lc-3",   "lc$A", "lc007", "lc99999999999", "lc10",      "lt",    "lt+2", "lw",  "lw25",
+        "lw1.5", "lg",   "lgn",    "lgA",  "lgZ",   "lg10",          "ly",        "lyn",   "lyF",  "lyf", "l",
+        "lz3",   "pl",   "msg",    "#",    "cn3",   "pn2",           "z1",        "hhp12", "bz",   "ci",  "1.5",
+        "-",     "lgnX", "lynABC", "lc 3", "lt\t4", "lw5 ",          "lc\x82\xA0"};
+    return words[Pick(std::size(words))];
   }
 
   // Lines with every kind of line end, lone CRs inside some, a Ctrl-Z line
@@ -258,6 +319,32 @@ TEST_F(Reading, LinesAcrossTheBlockBordersReadAsPlain) {
     ExpectSameAsPlain(file_, longText + tail,
                       "a long line ending " + std::to_string(before) + " bytes before 2 blocks");
   }
+}
+
+// Bare lines, their near misses and lines of one word, each line end once
+// at every byte of a window of masks and at the block's border, with every
+// kind of line end and without a final one.
+TEST_F(Reading, ShortLinesAtEveryWindowOffsetReadAsPlain) {
+  TEdgeFile edges(17);
+  std::string lines;
+  for (int k = 0; k < 400; ++k) {
+    const size_t kind = edges.Pick(3);
+    lines += kind == 0 ? edges.AlmostBare() : kind == 1 ? edges.OneWord() : edges.Numbers(4);
+    static const char* const ends[] = {"\r\n", "\n", "\r\n", "\r", "\r\r\n"};
+    lines += ends[edges.Pick(std::size(ends))];
+  }
+  for (size_t shift = 0; shift < 70; ++shift) {
+    const std::string head = shift == 0 ? "" : std::string(shift - 1, 'x') + "\n";
+    ExpectSameAsPlain(file_, head + lines, "lines after " + std::to_string(shift) + " bytes");
+    ExpectSameAsPlain(file_, head + lines.substr(0, lines.size() - (lines.back() == '\n' ? 1 : 0)),
+                      "lines after " + std::to_string(shift) + " bytes, the last LF cut");
+    // The same lines across the border of the first block.
+    const std::string filler = std::string(Block - 2 - 2 * lines.size() / 3 - shift, 'z') + "\r\n";
+    ExpectSameAsPlain(file_, filler + lines, "lines across the block border, shift " + std::to_string(shift));
+  }
+  // The last line of the file on its own, without a line end.
+  for (const std::string last : {"1 2 3 4", "-1.5 2.25 3 -4.125", "1 2 3 4 5", "lc7", "ly3", "1 2 3 4\r"})
+    ExpectSameAsPlain(file_, "lc1\r\n" + last, "a last line " + last);
 }
 
 // Lines longer than many blocks: a text, a word of digits, a line of blanks,
