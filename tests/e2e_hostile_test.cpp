@@ -551,12 +551,18 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesAndAnExchangeFileThatRefusesWrites) {
 
 // A lock file that is a link, or none the folder lets the tool make: the
 // first instance still holds the folder's lock, and a second ends at once.
+// A folder its user may enter but neither read nor add to has no lock of
+// its own to give: the executable is locked instead.
 TEST_F(Hostile, ALinkOrAFolderWithoutRightsStillLocks) {
   TempDir elsewhere;
   const struct {
     const char* name;
     bool withoutFolderRights;
-  } cases[] = {{"a dangling link", false}, {"a link to a file", false}, {"no rights to the folder", true}};
+    bool folderUnreadable;
+  } cases[] = {{"a dangling link", false, false},
+               {"a link to a file", false, false},
+               {"no rights to the folder", true, false},
+               {"no rights to the folder, which cannot even be listed", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("rv52.lock: ") + c.name);
     for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his", "rv52.lock"}) fs::remove(dir / name);
@@ -565,11 +571,16 @@ TEST_F(Hostile, ALinkOrAFolderWithoutRightsStillLocks) {
     if (std::string(c.name) == "a link to a file") fs::create_symlink(elsewhere / "target", dir / "rv52.lock");
     WriteBytes(Exchange(), "hk 0\r\n");
     fs::permissions(Exchange(), fs::perms::all);
+    // Root gives up its rights by becoming nobody, for whom the folder's
+    // others bits count; anyone else takes its own bits away here.
+    const bool asNobody = geteuid() == 0;
+    if (c.folderUnreadable) fs::permissions(dir.path(), asNobody ? fs::perms(0711) : fs::perms::owner_exec);
+    const bool withoutFolderRights = c.withoutFolderRights && (asNobody || !c.folderUnreadable);
     TPipedTool first;
-    ASSERT_TRUE(StartPiped(exe, first, c.withoutFolderRights));
+    ASSERT_TRUE(StartPiped(exe, first, withoutFolderRights));
     char prompt[16];
     ASSERT_GT(read(first.out, prompt, sizeof prompt), 0);  // the first shows its prompt
-    const TRun second = RunTool(exe, "L\n0,0\n100,0\n", {.withoutFolderRights = c.withoutFolderRights});
+    const TRun second = RunTool(exe, "L\n0,0\n100,0\n", {.withoutFolderRights = withoutFolderRights});
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.err.find("another rv52"), std::string::npos) << second.err;
     EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
@@ -579,6 +590,7 @@ TEST_F(Hostile, ALinkOrAFolderWithoutRightsStillLocks) {
     EXPECT_EQ(WaitBounded(first.pid), 0);
     close(first.out);
     if (c.withoutFolderRights) RestoreFolderRights(dir.path());
+    if (c.folderUnreadable) fs::permissions(dir.path(), fs::perms(0755));
     EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
     EXPECT_EQ(ReadBytes(elsewhere / "target"), "kept");
     EXPECT_FALSE(fs::exists(elsewhere / "nothing"));
