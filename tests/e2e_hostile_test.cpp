@@ -517,6 +517,10 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
     const auto before = Names(dir.path());
     const TRun run = RunTool(exe, withFiles ? "100,100\n" : "L\n10,20\n100,100\n", {.withoutFolderRights = true});
     EXPECT_EQ(run.status, 0) << run.err;
+    // Said for the early "hq", and again at the close only when an entry
+    // taken meanwhile cleared it: never once a file.
+    const std::string inPlace = "rv52: フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました\n";
+    EXPECT_EQ(run.err, withFiles ? inPlace : inPlace + inPlace);
     EXPECT_EQ(ReadBytes(Exchange()), "10 20 100 100\r\nhr\r\n");
     EXPECT_EQ(Names(dir.path()), before);
     if (!withFiles) continue;

@@ -242,9 +242,14 @@ void TForm1::RemoveStaleTemporaries() {
 }
 
 // A file written over its old content says so on the feedback line: it was
-// not replaced in one step. A lost element is the weightier news.
+// not replaced in one step. A lost element is the weightier news. Said once
+// while it shows, not again for each file of the same close.
 TWriteResult TForm1::NoteWrite(TWriteResult written) {
-  if (written && written.InPlace && !ElementLost) SetStatus(Texts::StatusWrittenInPlace);
+  if (!written || !written.InPlace || ElementLost) return written;
+  if (StatusText == Texts::StatusWrittenInPlace)
+    statusSaid_ = true;  // still the news: the entry that closed keeps it
+  else
+    SetStatus(Texts::StatusWrittenInPlace);
   return written;
 }
 
