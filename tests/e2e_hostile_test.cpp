@@ -553,6 +553,31 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesAndAnExchangeFileThatRefusesWrites) {
   EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n100,100\r\n");
 }
 
+// The same folder on a disk that fills while the element is written over
+// the early "hq": the host never gets a part of an element (the first
+// fields of a record read as another one), nor an empty file, but "hq"
+// again; the run says the element is lost, and the state and the log stay.
+TEST_F(Hostile, AFolderThatRefusesNewFilesOnAFullDiskLeavesHqNotPartOfTheElement) {
+  const std::string host = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
+  // The element is "10 20 100 100\r\nhr\r\n": cut at its fourth, tenth and
+  // last byte; "hq\r\n" always fits.
+  for (const rlim_t limit : {rlim_t{4}, rlim_t{10}, rlim_t{18}}) {
+    SCOPED_TRACE("files end at byte " + std::to_string(limit));
+    WriteBytes(Exchange(), host);
+    WriteBytes(dir / "rv52.dat", ContinuationState());
+    WriteBytes(dir / "rv52.txt", "old\r\n");
+    WriteBytes(dir / "rv52.his", "L\r\n");
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    const TRun run = RunTool(exe, "100,100\n", {.fileSizeLimit = limit, .withoutFolderRights = true});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(ElementLost), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+    EXPECT_EQ(ReadBytes(dir / "rv52.dat"), ContinuationState());
+    EXPECT_EQ(ReadBytes(dir / "rv52.txt"), "old\r\n");
+  }
+}
+
 // A lock file that is a link, or none the folder lets the tool make: the
 // first instance still holds the folder's lock, and a second ends at once.
 // A folder its user may enter but neither read nor add to has no lock of
