@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <set>
 #include <thread>
 
+#include "NumText.h"
 #include "TestUtil.h"
 #include "Unit1.h"
 
@@ -377,24 +379,56 @@ TEST_F(Hostile, AFileSizeLimitIsAFailedWrite) {
   EXPECT_FALSE(fs::exists(dir / "JWC_TEMP.TXT.tmp"));
 }
 
-// Rotated points that overflow reach the host as no record at all.
+// The numbers of a file of CR LF lines of blank-separated fields that do
+// not read back as a double: "INF", "NAN", or a value that its 15 digits
+// round beyond the double range ("1.79769313486232E308").
+std::string UnreadableNumbers(const std::string& text) {
+  std::string unreadable;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find_first_of(" \r\n", at);
+    const std::string field = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    double value = 0;
+    const bool numeric = !field.empty() && (std::isdigit(static_cast<unsigned char>(field[0])) || field[0] == '-');
+    if ((numeric && !ParseReal(field, value)) || field.find("INF") != std::string::npos ||
+        field.find("NAN") != std::string::npos)
+      unreadable += field + " ";
+  }
+  return unreadable;
+}
+
+// Points and values whose turned or written text overflows reach the host
+// as no record at all: refused as they are typed, with their reason, as a
+// typo is.
 TEST_F(Hostile, NoInfinityOrNanReachesTheHost) {
   struct Case {
     const char* host;
     const char* entries;
+    bool refusedTooLarge;  // said so on standard error
   };
+  const std::string tooLarge = "値が大きすぎます";
   for (const Case c :
-       {Case{"hk 45\r\n", "L\n1.7e308,1.7e308\n0,0\n"}, Case{"hk 45\r\n", "C\n1\n1.7e308,1.7e308\n"},
-        Case{"hk 45\r\n", "P\n1.7e308,1.7e308\n"}, Case{"hk 0\r\n", "A\n0,0\n1e-300\n1e300\n0\n90\n0\n"}}) {
+       {Case{"hk 45\r\n", "L\n1.7e308,1.7e308\n0,0\n", true}, Case{"hk 45\r\n", "C\n1\n1.7e308,1.7e308\n", true},
+        Case{"hk 45\r\n", "P\n1.7e308,1.7e308\n", true}, Case{"hk 0\r\n", "A\n0,0\n1e-300\n1e300\n0\n90\n0\n", false},
+        // Finite, but its 15 digits round past the largest double.
+        Case{"hk 0\r\n", "L\n0,0\n1.7976931348623157e308,0\n", true},
+        Case{"hk 0\r\n", "P\n-1.7976931348623155e308,0\n", true},
+        Case{"hk 0\r\n", "C\n1.7976931348623157e308\n0,0\n", true},
+        Case{"hk 0\r\n", "M\n1.7976931348623157e308\n0\n1\n0,0\n", true},
+        Case{"hk 0\r\n", "E\n1\n1.7976931348623157e308\n0\n0,0\n", true}}) {
     SCOPED_TRACE(c.entries);
     WriteBytes(Exchange(), c.host);
-    EXPECT_EQ(RunTool(exe, c.entries).status, 0);
+    fs::remove(dir / "rv52.dat");
+    const TRun run = RunTool(exe, c.entries);
+    EXPECT_EQ(run.status, 0);
     const std::string out = ReadBytes(Exchange());
-    EXPECT_EQ(out.find("INF"), std::string::npos) << out;
-    EXPECT_EQ(out.find("NAN"), std::string::npos) << out;
+    EXPECT_EQ(UnreadableNumbers(out), "") << out;
     const std::string state = ReadBytes(dir / "rv52.dat");
-    EXPECT_EQ(state.find("INF"), std::string::npos) << state;
-    EXPECT_EQ(state.find("NAN"), std::string::npos) << state;
+    EXPECT_EQ(UnreadableNumbers(state), "") << state;
+    if (c.refusedTooLarge) {
+      EXPECT_NE(run.err.find(tooLarge), std::string::npos) << run.err;
+    }
   }
 }
 
