@@ -150,8 +150,12 @@ TWriteResult ReplaceFileWith(const std::filesystem::path& path, std::string_view
   const bool written = WriteAll(fd, data);
   const bool closed = close(fd) == 0;
   if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return {true, false};
+  // A folder with the sticky bit takes new files but lets no one replace
+  // another user's file, even one anyone may write: that file is written
+  // in place as in a folder that refuses new files.
+  const bool replacementRefused = written && closed && errno == EPERM;
   unlink(temporary.c_str());
-  return {};
+  return replacementRefused ? WriteInPlace(path, data) : TWriteResult{};
 }
 
 namespace {

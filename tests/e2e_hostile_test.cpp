@@ -564,6 +564,31 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
   }
 }
 
+// A shared folder with the sticky bit: anyone may make files in it, but
+// none may replace another user's file, even one all may write. Each file
+// is written in place then, the exchange file first, and the host never
+// reads its own input back.
+TEST_F(Hostile, AStickyFolderOfAnotherUsersFilesIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes the files of another user than the tool's";
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  WriteBytes(dir / "rv52.dat", ContinuationState());
+  WriteBytes(dir / "rv52.txt", "old\r\n");
+  WriteBytes(dir / "rv52.his", "L\r\n");
+  WriteBytes(dir / "rv52.lock", "");
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  const auto before = Names(dir.path());
+  const TRun run = RunTool(exe, "100,100\n", {.withoutFolderRights = true});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("その場で上書きしました"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(Exchange()), "10 20 100 100\r\nhr\r\n");
+  EXPECT_EQ(FileLines(ReadBytes(dir / "rv52.dat"), StateMode, StateBaseY), "11\r\n3\r\n11\r\n100\r\n100\r\n");
+  EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("old\r\n終点：100,100\r\n"));
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n100,100\r\n");
+  EXPECT_EQ(Names(dir.path()), before);  // no temporary file stays
+}
+
 // The same folder with an exchange file its user may not write either: the
 // element is lost, which the run says (not that files were written in
 // place), and the state and the log stay; the history still takes the entry.
