@@ -35,12 +35,13 @@ int32_t MapLineType(int32_t value) {
   return value + 12;
 }
 
-// An element with a field that is not finite (a rotation or a flatness
-// division that overflowed) is dropped like a degenerate one: the host
-// must never read "INF" or "NAN".
+// An element with a field whose text is no number (a rotation or a flatness
+// division that overflowed, or rounded beyond the doubles) is dropped like
+// a degenerate one: the host must never read "INF", "NAN" or a number it
+// cannot hold.
 void OutFields(std::string_view key, std::initializer_list<double> fields, std::string_view tail = {}) {
   for (double field : fields)
-    if (!std::isfinite(field)) return;
+    if (!HasFiniteText(field)) return;
   std::string line(key);
   for (double field : fields) {
     if (!line.empty()) line += ' ';

@@ -439,6 +439,11 @@ std::string FloatToText(double value) {
   return text;
 }
 
+bool HasFiniteText(double value) {
+  double back = 0;
+  return std::isfinite(value) && ParseReal(FloatToText(value), back);
+}
+
 std::string IntToText(int32_t value) {
   std::array<char, 12> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);

@@ -39,6 +39,10 @@ double TextToFloat(std::string_view text);
 // The general number format: 15 significant digits, no trailing zeros,
 // scientific notation outside 0.0001 <= |v| < 1E15, "NAN", "INF", "-INF".
 std::string FloatToText(double value);
+// True when FloatToText's text of value reads back as a number: false for
+// "NAN", "INF" and for the largest doubles, whose 15 digits round beyond
+// the double range ("1.79769313486232E308").
+bool HasFiniteText(double value);
 
 // Decimal text of a 32-bit integer ("-" when negative).
 std::string IntToText(int32_t value);

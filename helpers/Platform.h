@@ -73,9 +73,11 @@ struct TWriteResult {
 // closed, and renamed over path, so that path is always the old or the new
 // whole file. A link at path is replaced itself, never its target. On
 // failure the temporary file is removed and path is left as it was. Only
-// where the folder refuses a new file is an existing regular file at path
-// written in place instead (truncated, then written), as a plain
-// create-or-replace would: the content still arrives, though not in one step.
+// where the folder refuses a new file, or refuses to let it replace path
+// (a folder with the sticky bit and another user's file), is an existing
+// regular file at path written in place instead (truncated, then written),
+// as a plain create-or-replace would: the content still arrives, though not
+// in one step.
 TWriteResult ReplaceFileWith(const std::filesystem::path& path, std::string_view data);
 
 // CP932 bytes to UTF-8; a byte that is no CP932 character becomes "?".

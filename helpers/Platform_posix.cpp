@@ -56,20 +56,23 @@ bool IsLink(const std::filesystem::path& path) {
 
 }  // namespace
 
-// Two locks, each held until the process ends: the folder itself, which
+// Locks, each held until the process ends: the folder itself, which
 // always exists and needs no new file (a folder that refuses new files
 // still locks), and the lock file, for file systems that lock no folders.
 // Under the folder's lock a link at the lock file's name is replaced by a
-// file, so that no two instances replace it at once.
+// file, so that no two instances replace it at once. Without a lock file
+// the executable is locked as well: a folder that may be entered but not
+// read opens for no lock, and two instances would otherwise both run.
 bool AcquireInstanceLock(const std::filesystem::path& exePath) {
   std::filesystem::path lockPath = exePath;
   lockPath.replace_extension(".lock");
   const int folder = open(exePath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (TryLock(folder) == TLock::Busy) return false;
   if (IsLink(lockPath)) unlink(lockPath.c_str());
-  const int file = OpenLockFile(lockPath);
-  if (TryLock(file) == TLock::Busy) return false;
-  return true;  // the descriptors stay open; with neither locked there is nothing to lock with, and the run goes on
+  const TLock file = TryLock(OpenLockFile(lockPath));
+  if (file == TLock::Busy) return false;
+  if (file == TLock::Failed && TryLock(open(exePath.c_str(), O_RDONLY | O_CLOEXEC)) == TLock::Busy) return false;
+  return true;  // the descriptors stay open; with nothing locked there is nothing to lock with, and the run goes on
 }
 
 bool OpenRegularFile(const std::filesystem::path& path, TReadHandle& file) {
@@ -147,8 +150,12 @@ TWriteResult ReplaceFileWith(const std::filesystem::path& path, std::string_view
   const bool written = WriteAll(fd, data);
   const bool closed = close(fd) == 0;
   if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return {true, false};
+  // A folder with the sticky bit takes new files but lets no one replace
+  // another user's file, even one anyone may write: that file is written
+  // in place as in a folder that refuses new files.
+  const bool replacementRefused = written && closed && errno == EPERM;
   unlink(temporary.c_str());
-  return {};
+  return replacementRefused ? WriteInPlace(path, data) : TWriteResult{};
 }
 
 namespace {

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <set>
 #include <thread>
 
+#include "NumText.h"
 #include "TestUtil.h"
 #include "Unit1.h"
 
@@ -377,24 +379,56 @@ TEST_F(Hostile, AFileSizeLimitIsAFailedWrite) {
   EXPECT_FALSE(fs::exists(dir / "JWC_TEMP.TXT.tmp"));
 }
 
-// Rotated points that overflow reach the host as no record at all.
+// The numbers of a file of CR LF lines of blank-separated fields that do
+// not read back as a double: "INF", "NAN", or a value that its 15 digits
+// round beyond the double range ("1.79769313486232E308").
+std::string UnreadableNumbers(const std::string& text) {
+  std::string unreadable;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find_first_of(" \r\n", at);
+    const std::string field = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    double value = 0;
+    const bool numeric = !field.empty() && (std::isdigit(static_cast<unsigned char>(field[0])) || field[0] == '-');
+    if ((numeric && !ParseReal(field, value)) || field.find("INF") != std::string::npos ||
+        field.find("NAN") != std::string::npos)
+      unreadable += field + " ";
+  }
+  return unreadable;
+}
+
+// Points and values whose turned or written text overflows reach the host
+// as no record at all: refused as they are typed, with their reason, as a
+// typo is.
 TEST_F(Hostile, NoInfinityOrNanReachesTheHost) {
   struct Case {
     const char* host;
     const char* entries;
+    bool refusedTooLarge;  // said so on standard error
   };
+  const std::string tooLarge = "値が大きすぎます";
   for (const Case c :
-       {Case{"hk 45\r\n", "L\n1.7e308,1.7e308\n0,0\n"}, Case{"hk 45\r\n", "C\n1\n1.7e308,1.7e308\n"},
-        Case{"hk 45\r\n", "P\n1.7e308,1.7e308\n"}, Case{"hk 0\r\n", "A\n0,0\n1e-300\n1e300\n0\n90\n0\n"}}) {
+       {Case{"hk 45\r\n", "L\n1.7e308,1.7e308\n0,0\n", true}, Case{"hk 45\r\n", "C\n1\n1.7e308,1.7e308\n", true},
+        Case{"hk 45\r\n", "P\n1.7e308,1.7e308\n", true}, Case{"hk 0\r\n", "A\n0,0\n1e-300\n1e300\n0\n90\n0\n", false},
+        // Finite, but its 15 digits round past the largest double.
+        Case{"hk 0\r\n", "L\n0,0\n1.7976931348623157e308,0\n", true},
+        Case{"hk 0\r\n", "P\n-1.7976931348623155e308,0\n", true},
+        Case{"hk 0\r\n", "C\n1.7976931348623157e308\n0,0\n", true},
+        Case{"hk 0\r\n", "M\n1.7976931348623157e308\n0\n1\n0,0\n", true},
+        Case{"hk 0\r\n", "E\n1\n1.7976931348623157e308\n0\n0,0\n", true}}) {
     SCOPED_TRACE(c.entries);
     WriteBytes(Exchange(), c.host);
-    EXPECT_EQ(RunTool(exe, c.entries).status, 0);
+    fs::remove(dir / "rv52.dat");
+    const TRun run = RunTool(exe, c.entries);
+    EXPECT_EQ(run.status, 0);
     const std::string out = ReadBytes(Exchange());
-    EXPECT_EQ(out.find("INF"), std::string::npos) << out;
-    EXPECT_EQ(out.find("NAN"), std::string::npos) << out;
+    EXPECT_EQ(UnreadableNumbers(out), "") << out;
     const std::string state = ReadBytes(dir / "rv52.dat");
-    EXPECT_EQ(state.find("INF"), std::string::npos) << state;
-    EXPECT_EQ(state.find("NAN"), std::string::npos) << state;
+    EXPECT_EQ(UnreadableNumbers(state), "") << state;
+    if (c.refusedTooLarge) {
+      EXPECT_NE(run.err.find(tooLarge), std::string::npos) << run.err;
+    }
   }
 }
 
@@ -517,6 +551,10 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
     const auto before = Names(dir.path());
     const TRun run = RunTool(exe, withFiles ? "100,100\n" : "L\n10,20\n100,100\n", {.withoutFolderRights = true});
     EXPECT_EQ(run.status, 0) << run.err;
+    // Said for the early "hq", and again at the close only when an entry
+    // taken meanwhile cleared it: never once a file.
+    const std::string inPlace = "rv52: フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました\n";
+    EXPECT_EQ(run.err, withFiles ? inPlace : inPlace + inPlace);
     EXPECT_EQ(ReadBytes(Exchange()), "10 20 100 100\r\nhr\r\n");
     EXPECT_EQ(Names(dir.path()), before);
     if (!withFiles) continue;
@@ -524,6 +562,31 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
     EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("old\r\n終点：100,100\r\n"));
     EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n100,100\r\n");
   }
+}
+
+// A shared folder with the sticky bit: anyone may make files in it, but
+// none may replace another user's file, even one all may write. Each file
+// is written in place then, the exchange file first, and the host never
+// reads its own input back.
+TEST_F(Hostile, AStickyFolderOfAnotherUsersFilesIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes the files of another user than the tool's";
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  WriteBytes(dir / "rv52.dat", ContinuationState());
+  WriteBytes(dir / "rv52.txt", "old\r\n");
+  WriteBytes(dir / "rv52.his", "L\r\n");
+  WriteBytes(dir / "rv52.lock", "");
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  const auto before = Names(dir.path());
+  const TRun run = RunTool(exe, "100,100\n", {.withoutFolderRights = true});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("その場で上書きしました"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(Exchange()), "10 20 100 100\r\nhr\r\n");
+  EXPECT_EQ(FileLines(ReadBytes(dir / "rv52.dat"), StateMode, StateBaseY), "11\r\n3\r\n11\r\n100\r\n100\r\n");
+  EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("old\r\n終点：100,100\r\n"));
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n100,100\r\n");
+  EXPECT_EQ(Names(dir.path()), before);  // no temporary file stays
 }
 
 // The same folder with an exchange file its user may not write either: the
@@ -549,14 +612,45 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesAndAnExchangeFileThatRefusesWrites) {
   EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n100,100\r\n");
 }
 
+// The same folder on a disk that fills while the element is written over
+// the early "hq": the host never gets a part of an element (the first
+// fields of a record read as another one), nor an empty file, but "hq"
+// again; the run says the element is lost, and the state and the log stay.
+TEST_F(Hostile, AFolderThatRefusesNewFilesOnAFullDiskLeavesHqNotPartOfTheElement) {
+  const std::string host = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
+  // The element is "10 20 100 100\r\nhr\r\n": cut at its fourth, tenth and
+  // last byte; "hq\r\n" always fits.
+  for (const rlim_t limit : {rlim_t{4}, rlim_t{10}, rlim_t{18}}) {
+    SCOPED_TRACE("files end at byte " + std::to_string(limit));
+    WriteBytes(Exchange(), host);
+    WriteBytes(dir / "rv52.dat", ContinuationState());
+    WriteBytes(dir / "rv52.txt", "old\r\n");
+    WriteBytes(dir / "rv52.his", "L\r\n");
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    const TRun run = RunTool(exe, "100,100\n", {.fileSizeLimit = limit, .withoutFolderRights = true});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(ElementLost), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+    EXPECT_EQ(ReadBytes(dir / "rv52.dat"), ContinuationState());
+    EXPECT_EQ(ReadBytes(dir / "rv52.txt"), "old\r\n");
+  }
+}
+
 // A lock file that is a link, or none the folder lets the tool make: the
 // first instance still holds the folder's lock, and a second ends at once.
+// A folder its user may enter but neither read nor add to has no lock of
+// its own to give: the executable is locked instead.
 TEST_F(Hostile, ALinkOrAFolderWithoutRightsStillLocks) {
   TempDir elsewhere;
   const struct {
     const char* name;
     bool withoutFolderRights;
-  } cases[] = {{"a dangling link", false}, {"a link to a file", false}, {"no rights to the folder", true}};
+    bool folderUnreadable;
+  } cases[] = {{"a dangling link", false, false},
+               {"a link to a file", false, false},
+               {"no rights to the folder", true, false},
+               {"no rights to the folder, which cannot even be listed", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("rv52.lock: ") + c.name);
     for (const char* name : {"JWC_TEMP.TXT", "rv52.dat", "rv52.txt", "rv52.his", "rv52.lock"}) fs::remove(dir / name);
@@ -565,11 +659,16 @@ TEST_F(Hostile, ALinkOrAFolderWithoutRightsStillLocks) {
     if (std::string(c.name) == "a link to a file") fs::create_symlink(elsewhere / "target", dir / "rv52.lock");
     WriteBytes(Exchange(), "hk 0\r\n");
     fs::permissions(Exchange(), fs::perms::all);
+    // Root gives up its rights by becoming nobody, for whom the folder's
+    // others bits count; anyone else takes its own bits away here.
+    const bool asNobody = geteuid() == 0;
+    if (c.folderUnreadable) fs::permissions(dir.path(), asNobody ? fs::perms(0711) : fs::perms::owner_exec);
+    const bool withoutFolderRights = c.withoutFolderRights && (asNobody || !c.folderUnreadable);
     TPipedTool first;
-    ASSERT_TRUE(StartPiped(exe, first, c.withoutFolderRights));
+    ASSERT_TRUE(StartPiped(exe, first, withoutFolderRights));
     char prompt[16];
     ASSERT_GT(read(first.out, prompt, sizeof prompt), 0);  // the first shows its prompt
-    const TRun second = RunTool(exe, "L\n0,0\n100,0\n", {.withoutFolderRights = c.withoutFolderRights});
+    const TRun second = RunTool(exe, "L\n0,0\n100,0\n", {.withoutFolderRights = withoutFolderRights});
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.err.find("another rv52"), std::string::npos) << second.err;
     EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
@@ -579,6 +678,7 @@ TEST_F(Hostile, ALinkOrAFolderWithoutRightsStillLocks) {
     EXPECT_EQ(WaitBounded(first.pid), 0);
     close(first.out);
     if (c.withoutFolderRights) RestoreFolderRights(dir.path());
+    if (c.folderUnreadable) fs::permissions(dir.path(), fs::perms(0755));
     EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
     EXPECT_EQ(ReadBytes(elsewhere / "target"), "kept");
     EXPECT_FALSE(fs::exists(elsewhere / "nothing"));

@@ -229,6 +229,26 @@ TEST(FloatToText, RoundTripsThroughTextToFloat) {
   }
 }
 
+// Only the few largest doubles round, in 15 digits, beyond the double range.
+TEST(FloatToText, HasFiniteTextUpToTheLargestDoublesThatRoundBack) {
+  const double largest = std::numeric_limits<double>::max();
+  const struct {
+    double value;
+    bool finite;
+  } cases[] = {
+      {0, true},
+      {-1e-320, true},
+      {1.797693134862315e308, true},  // 1.79769313486231E308
+      {-1.7976931348623149e308, true},
+      {std::nextafter(largest, 0.0), false},  // 1.79769313486232E308
+      {largest, false},
+      {-largest, false},
+      {std::numeric_limits<double>::infinity(), false},
+      {std::nan(""), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasFiniteText(c.value), c.finite) << FloatToText(c.value);
+}
+
 // ---- The strict parse ------------------------------------------------------
 // ParseReal refuses what TextToFloat reads as 0 for being no number or
 // beyond the double range, and takes a value that underflows as 0.

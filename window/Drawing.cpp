@@ -133,7 +133,7 @@ bool TForm1::EnterPoint(const char* label, int slotX, std::string_view entry, do
   }
   double turnedX = 0, turnedY = 0;
   Rotate(x, y, turnedX, turnedY);
-  if (!std::isfinite(turnedX) || !std::isfinite(turnedY)) {
+  if (!HasFiniteText(turnedX) || !HasFiniteText(turnedY) || !HasFiniteText(x) || !HasFiniteText(y)) {
     FBaseX = baseX;
     FBaseY = baseY;
     RefuseTyped(Texts::RefusedTooLarge);
@@ -283,7 +283,7 @@ void TForm1::EllipseCommand(std::string_view entry) {
       return Ask(Texts::PromptYRadius, YRadius);
     case YRadius:
       if (!ReadRadius(entry, value)) return;
-      if (!std::isfinite(value / Slot(FArgs, SlotXRadius))) return RefuseTyped(Texts::RefusedTooLarge);  // the flatness
+      if (!HasFiniteText(value / Slot(FArgs, SlotXRadius))) return RefuseTyped(Texts::RefusedTooLarge);  // the flatness
       EchoValue(Texts::EchoYRadius, SlotYRadius, FloatToText(value));
       return Ask(Texts::PromptAngle, Tilt);
     case Tilt:

@@ -284,8 +284,14 @@ void TForm1::RefuseValue(const char* pattern) {
 // as 0.
 bool TForm1::ReadReal(std::string_view entry, double& value) {
   refusal_.clear();
-  if (EvalWithReferences(entry, value, refusal_)) return true;
-  RefuseValue(Texts::RefusedNotANumber);
+  if (!EvalWithReferences(entry, value, refusal_)) {
+    RefuseValue(Texts::RefusedNotANumber);
+    return false;
+  }
+  // Echoed, kept and written as text: a value whose text would read back
+  // as beyond the doubles is refused as it is typed.
+  if (HasFiniteText(value)) return true;
+  RefuseTyped(Texts::RefusedTooLarge);
   return false;
 }
 

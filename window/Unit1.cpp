@@ -242,9 +242,14 @@ void TForm1::RemoveStaleTemporaries() {
 }
 
 // A file written over its old content says so on the feedback line: it was
-// not replaced in one step. A lost element is the weightier news.
+// not replaced in one step. A lost element is the weightier news. Said once
+// while it shows, not again for each file of the same close.
 TWriteResult TForm1::NoteWrite(TWriteResult written) {
-  if (written && written.InPlace && !ElementLost) SetStatus(Texts::StatusWrittenInPlace);
+  if (!written || !written.InPlace || ElementLost) return written;
+  if (StatusText == Texts::StatusWrittenInPlace)
+    statusSaid_ = true;  // still the news: the entry that closed keeps it
+  else
+    SetStatus(Texts::StatusWrittenInPlace);
   return written;
 }
 
@@ -276,7 +281,11 @@ bool TForm1::WriteExchangeFile() {
   const auto path = ExchangeFilePath();
   // Without an element the file may already say "hq".
   if (!MayUse(path) || (exchangeIsHq_ && Jww.OutLines.empty())) return true;
-  if (NoteWrite(JwwWriteFile(path))) return true;
+  const TWriteResult written = JwwWriteFile(path);
+  if (NoteWrite(written)) return true;
+  // Written over in place, the file holds part of the element now, whose
+  // first fields may read as another record: "hq" goes back in its place.
+  if (written.InPlace) exchangeIsHq_ = static_cast<bool>(WriteLinesCrLf(path, {"hq"}));
   // Not even "hq" took the host's input's place: it goes, so that the host
   // never reads it back as output.
   std::error_code error;
