@@ -11,6 +11,8 @@ namespace {
 // opening parentheses cannot exhaust the stack.
 constexpr int MaxNesting = 100;
 
+// False only for a division by zero: a result beyond the range is taken on,
+// so that the whole text is still checked against the grammar.
 bool Apply(char op, double left, double right, double& result) {
   switch (op) {
     case '+': result = left + right; break;
@@ -20,14 +22,17 @@ bool Apply(char op, double left, double right, double& result) {
       if (right == 0) return false;
       result = left / right;
   }
-  return std::isfinite(result);
+  return true;
 }
 
 class Parser {
  public:
   Parser(std::string_view text, const TExprOperand* named) : text_(text), named_(named) {}
 
-  bool Whole(double& value) { return Sum(value) && at_ == text_.size(); }
+  TExprFault Whole(double& value) {
+    if (!Sum(value) || at_ != text_.size()) return TExprFault::NotAnExpression;
+    return beyond_ || !std::isfinite(value) ? TExprFault::BeyondRange : TExprFault::None;
+  }
 
  private:
   bool Sum(double& value) { return Chain(value, '+', '-', &Parser::Product); }
@@ -40,6 +45,7 @@ class Parser {
       const char op = text_[at_++];
       double right = 0;
       if (!(this->*operand)(right) || !Apply(op, value, right, value)) return false;
+      if (!std::isfinite(value)) beyond_ = true;
     }
     return true;
   }
@@ -68,37 +74,52 @@ class Parser {
     if (length == 0) return false;
     const std::string_view number = text_.substr(at_, length);
     at_ += length;
-    return ParseReal(number, value);  // refused only beyond the double range
+    if (ParseReal(number, value)) return true;
+    // ParseReal refuses a number of this syntax only beyond the double range.
+    beyond_ = true;
+    value = HUGE_VAL;
+    return true;
   }
 
   bool Named(double& value) {
     size_t length = 0;
     if (!(*named_)(text_.substr(at_), length, value) || length == 0 || length > text_.size() - at_) return false;
     at_ += length;
-    return std::isfinite(value);
+    if (!std::isfinite(value)) beyond_ = true;
+    return true;
   }
 
   std::string_view text_;
   const TExprOperand* named_;
   size_t at_ = 0;
   int depth_ = 0;
+  bool beyond_ = false;  // a number or a result went beyond the double range
 };
 
 }  // namespace
 
 namespace {
 
-bool Evaluate(std::string_view text, double& value, const TExprOperand* named) {
+bool Evaluate(std::string_view text, double& value, const TExprOperand* named, TExprFault& fault) {
   double result = 0;
-  if (!Parser(text, named).Whole(result)) return false;
+  fault = Parser(text, named).Whole(result);
+  if (fault != TExprFault::None) return false;
   value = result;
   return true;
 }
 
 }  // namespace
 
-bool EvalExpression(std::string_view text, double& value) { return Evaluate(text, value, nullptr); }
+bool EvalExpression(std::string_view text, double& value) {
+  TExprFault fault = TExprFault::None;
+  return Evaluate(text, value, nullptr, fault);
+}
 
 bool EvalExpression(std::string_view text, double& value, const TExprOperand& operand) {
-  return Evaluate(text, value, &operand);
+  TExprFault fault = TExprFault::None;
+  return Evaluate(text, value, &operand, fault);
+}
+
+bool EvalExpression(std::string_view text, double& value, const TExprOperand& operand, TExprFault& fault) {
+  return Evaluate(text, value, &operand, fault);
 }

@@ -24,3 +24,13 @@ using TExprOperand = std::function<bool(std::string_view text, size_t& length, d
 
 // The same, with named operands wherever a number may stand.
 bool EvalExpression(std::string_view text, double& value, const TExprOperand& operand);
+
+// Why an expression was refused.
+enum class TExprFault {
+  None,
+  NotAnExpression,  // not of the grammar, a division by zero or a named operand refused
+  BeyondRange,      // of the grammar, but a number in it or a result is beyond the double range
+};
+
+// The same, saying why when false.
+bool EvalExpression(std::string_view text, double& value, const TExprOperand& operand, TExprFault& fault);

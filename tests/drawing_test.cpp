@@ -345,6 +345,16 @@ TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
       {{"A"}, "1.5E308,1.5E308", "値が大きすぎます: 1.5E308,1.5E308", "hk 45\r\n"},
       // An ellipse whose flatness (the Y radius over the X radius) overflows.
       {{"E", "1E-8"}, "1E301", "値が大きすぎます: 1E301"},
+      // A number or a result beyond the doubles is too large, not a typo.
+      {{"L"}, "1E309,0", "値が大きすぎます: 1E309,0"},
+      {{"L"}, "1E308*10<45", "値が大きすぎます: 1E308*10<45"},
+      {{"L", "1E308,0"}, "@1E308,0", "値が大きすぎます: @1E308,0"},
+      {{"C"}, "1E200*1E200", "値が大きすぎます: 1E200*1E200"},
+      {{"C"}, "1/(1E308*10)", "値が大きすぎます: 1/(1E308*10)"},
+      {{"M", "1"}, "-1E999", "値が大きすぎます: -1E999"},
+      // but a typo after it, or a division by zero, is still no number
+      {{"C"}, "1E309+x", "数値ではありません: 1E309+x ― 半径を数値で"},
+      {{"C"}, "1E309/0", "数値ではありません: 1E309/0 ― 半径を数値で"},
   };
   for (const auto& c : cases) {
     WriteBytes(Exchange(), c.host);

@@ -184,6 +184,46 @@ TEST(EvalExpression, FollowsTheGrammarBitForBit) {
   }
 }
 
+// A text of the grammar whose number or result is beyond the doubles is
+// told apart from one that is no expression at all.
+TEST(EvalExpression, SaysWhetherARefusalIsBeyondTheRange) {
+  const struct {
+    std::string_view text;
+    TExprFault fault;
+  } cases[] = {
+      {"1+2", TExprFault::None},
+      {"1E308", TExprFault::None},
+      {"1E309", TExprFault::BeyondRange},
+      {"-1E309", TExprFault::BeyondRange},
+      {"1E308*10", TExprFault::BeyondRange},
+      {"1E308*10-1E308*10", TExprFault::BeyondRange},  // not a number once beyond
+      {"1/(1E308*10)", TExprFault::BeyondRange},       // back in range, yet went beyond
+      {"1/1E-320", TExprFault::BeyondRange},
+      {"#9*2", TExprFault::BeyondRange},  // a named operand beyond the range
+      {"1/0", TExprFault::NotAnExpression},
+      {"1E309/0", TExprFault::NotAnExpression},
+      {"1E309+", TExprFault::NotAnExpression},
+      {"1E309)", TExprFault::NotAnExpression},
+      {"#0", TExprFault::NotAnExpression},  // a named operand refused
+      {"", TExprFault::NotAnExpression},
+  };
+  const TExprOperand named = [](std::string_view text, size_t& length, double& value) {
+    if (text.size() < 2 || text[1] == '0') return false;
+    length = 2;
+    value = text[1] == '9' ? HUGE_VAL : 1;
+    return true;
+  };
+  for (const auto& c : cases) {
+    double value = Sentinel;
+    TExprFault fault = TExprFault::None;
+    EXPECT_EQ(EvalExpression(c.text, value, named, fault), c.fault == TExprFault::None) << c.text;
+    EXPECT_EQ(fault, c.fault) << c.text;
+    if (c.fault != TExprFault::None) {
+      EXPECT_EQ(value, Sentinel) << c.text;
+    }
+  }
+}
+
 TEST(EvalExpression, HostileNestingIsRefusedWithoutExhaustingTheStack) {
   EXPECT_EQ(Evaluated(std::string(100000, '(')), std::nullopt);
   EXPECT_EQ(Evaluated(std::string(100000, '(') + "1" + std::string(100000, ')')), std::nullopt);

@@ -116,7 +116,10 @@ bool TForm1::GetPoint(double& x, double& y, std::string_view entry) {
     px = baseX + dx;
     py = baseY + dy;
   }
-  if (!std::isfinite(px) || !std::isfinite(py)) return false;
+  if (!std::isfinite(px) || !std::isfinite(py)) {
+    refusal_ = Texts::RefusedTooLarge;  // the offset took the point beyond the doubles
+    return false;
+  }
   x = FBaseX = px;
   y = FBaseY = py;
   return true;

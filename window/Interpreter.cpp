@@ -270,10 +270,12 @@ void TForm1::RefuseTyped(const char* pattern, std::string_view second, std::stri
   Refuse(Reason(pattern, {QuotedEntry(Edit1Text), second, third}));
 }
 
-// A value that could not be read: what was wrong with a reference in it,
-// or else the pattern's reason with what the prompt asks.
+// A value that could not be read: beyond the doubles, what was wrong with
+// a reference in it, or else the pattern's reason with what the prompt asks.
 void TForm1::RefuseValue(const char* pattern) {
-  if (refusal_.empty())
+  if (refusal_ == Texts::RefusedTooLarge)
+    RefuseTyped(Texts::RefusedTooLarge);
+  else if (refusal_.empty())
     RefuseTyped(pattern, AskedName(Label1Caption));
   else
     RefuseTyped(Texts::RefusedReference, refusal_);

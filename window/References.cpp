@@ -444,7 +444,10 @@ bool EvalWithReferences(std::string_view text, double& value, std::string& reaso
   const TExprOperand reference = [&reason](std::string_view operand, size_t& length, double& number) {
     return ReadNumberReference(operand, length, number, reason);
   };
-  return EvalExpression(text, value, reference);
+  TExprFault fault = TExprFault::None;
+  if (EvalExpression(text, value, reference, fault)) return true;
+  if (fault == TExprFault::BeyondRange) reason = Texts::RefusedTooLarge;
+  return false;
 }
 
 // Cut as a reason quotes an entry: a long piece of arithmetic would

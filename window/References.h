@@ -26,7 +26,8 @@ TRefRead ReadPointReference(std::string_view entry, double baseX, double baseY, 
 bool ReadNumberReference(std::string_view text, size_t& length, double& value, std::string& reason);
 
 // EvalExpression with number references among its operands; a reference
-// that is refused leaves its reason.
+// that is refused leaves its reason, and a value beyond the doubles leaves
+// Texts::RefusedTooLarge as the reason.
 bool EvalWithReferences(std::string_view text, double& value, std::string& reason);
 
 // What an echo line adds after the numbers an entry with a reference gave:
