@@ -63,6 +63,13 @@ TRead ReadLine(std::string& line) {
   return TRead::Line;
 }
 
+// A script saved by an editor that marks UTF-8 begins with the mark: it is
+// no part of the first entry.
+void DropByteOrderMark(std::string& line) {
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  if (line.starts_with(mark)) line.erase(0, mark.size());
+}
+
 }  // namespace
 
 int RunScripted(const std::filesystem::path& exePath) {
@@ -72,7 +79,7 @@ int RunScripted(const std::filesystem::path& exePath) {
   scripted.FormShow();
   scripted.Timer1Timer();
   std::string line;
-  while (!scripted.Closed) {
+  for (bool first = true; !scripted.Closed; first = false) {
     if (CloseRequested()) break;
     WriteOut(Cp932ToUtf8(scripted.Label1Caption));
     const TRead result = ReadLine(line);
@@ -80,6 +87,7 @@ int RunScripted(const std::filesystem::path& exePath) {
     // with it: an entry that came with the signal (or with the end of input
     // the signal's sender brought about) is not taken.
     if (result != TRead::Line || CloseRequested()) break;
+    if (first) DropByteOrderMark(line);
     WriteOut(line + "\n");
     if (line == "\x1B")
       scripted.Escape();

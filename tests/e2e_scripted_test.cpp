@@ -99,6 +99,18 @@ TEST_F(Scripted, ALineAndItsContinuation) {
   EXPECT_EQ(Log(), "線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n終点：100,50\r\n");
 }
 
+// Editors such as Notepad begin a UTF-8 file with a byte-order mark: it is
+// no part of the script's first entry. Only the input's very first bytes
+// are taken for one.
+TEST_F(Scripted, AByteOrderMarkBeforeTheScriptIsNoPartOfIt) {
+  WriteBytes(Exchange(), "hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  const std::string bom = "\xEF\xBB\xBF";
+  const RunResult r = Run(bom + "L\r\n0,0\r\n" + bom + "100,0\r\n");
+  EXPECT_EQ(r.out, "＞L\n線分(LINE)作図\n始点≫0,0\n始点：0,0\n終点≫" + bom + "100,0\n終点≫");
+  EXPECT_EQ(r.err, "rv52: 使えない文字があります\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+}
+
 TEST_F(Scripted, NoBytePastTheLastLineReadIsConsumed) {
   off_t consumed = 0;
   Run("C\n5\n10,10\nNEXT RUN\n", &consumed);
@@ -121,8 +133,7 @@ TEST_F(Scripted, JapaneseAndUnmappableInput) {
   // Bytes that are no UTF-8, and a character CP932 has no code for, are
   // refused as they are: never taken as "?" (which at idle is help).
   const RunResult r = Run("せんぶん\n\xFF\xFE\né\nL\n😀,5\n,5\n");
-  EXPECT_EQ(r.out,
-            "＞せんぶん\n＞\xFF\xFE\n＞é\n＞L\n線分(LINE)作図\n始点≫😀,5\n始点≫,5\n始点：0,5\n終点≫");
+  EXPECT_EQ(r.out, "＞せんぶん\n＞\xFF\xFE\n＞é\n＞L\n線分(LINE)作図\n始点≫😀,5\n始点≫,5\n始点：0,5\n終点≫");
   EXPECT_EQ(r.err,
             "rv52: 「せんぶん」はコマンドではありません ― ? で一覧\n"
             "rv52: 読めない文字があります\n"
