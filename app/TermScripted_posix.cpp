@@ -102,9 +102,9 @@ int RunScripted(const std::filesystem::path& exePath) {
 }
 
 int ExitStatus(const TForm1& form) {
-  if (!form.ElementLost) return 0;
+  if (!form.ElementLost && !form.OwnFileNotWritten) return 0;
   const std::string reason = "rv52: " + Cp932ToUtf8(form.StatusText) + "\n";
   while (write(STDERR_FILENO, reason.data(), reason.size()) < 0 && errno == EINTR) {
   }
-  return 1;
+  return form.ElementLost ? 1 : 0;
 }

@@ -16,7 +16,8 @@ bool WaitReadable(int fd);
 
 class TForm1;
 // The exit status of a run whose form has closed: 0, or 1 with the reason
-// on standard error when the element did not reach the host.
+// on standard error when the element did not reach the host. A file of the
+// tool's own that could not be written is said there too, with 0.
 int ExitStatus(const TForm1& form);
 
 // Standard input is not a terminal: prompts, entries and log lines as text.

@@ -552,9 +552,11 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
     const TRun run = RunTool(exe, withFiles ? "100,100\n" : "L\n10,20\n100,100\n", {.withoutFolderRights = true});
     EXPECT_EQ(run.status, 0) << run.err;
     // Said for the early "hq", and again at the close only when an entry
-    // taken meanwhile cleared it: never once a file.
+    // taken meanwhile cleared it: never once a file. The state that cannot
+    // be made there is said after it.
     const std::string inPlace = "rv52: フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました\n";
-    EXPECT_EQ(run.err, withFiles ? inPlace : inPlace + inPlace);
+    const std::string noState = "rv52: rv52.datに書けませんでした ― 空き容量と権限を確かめてください\n";
+    EXPECT_EQ(run.err, withFiles ? inPlace : inPlace + inPlace + noState);
     EXPECT_EQ(ReadBytes(Exchange()), "10 20 100 100\r\nhr\r\n");
     EXPECT_EQ(Names(dir.path()), before);
     if (!withFiles) continue;

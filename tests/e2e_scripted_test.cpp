@@ -300,6 +300,18 @@ TEST_F(Scripted, ExchangeStateAndLogPathsThatAreDirectories) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / name));
 }
 
+// The element reached the host, but the next run takes up the older state
+// and log: the user hears of the first file that could not be written, and
+// the run still ends well.
+TEST_F(Scripted, AStateAndLogThatCannotBeWrittenAreSaidAfterTheElement) {
+  for (const char* name : {"rv52.dat", "rv52.txt"}) std::filesystem::create_directory(dir / name);
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  const RunResult r = Run("L\n0,0\n100,0\n");
+  EXPECT_EQ(WEXITSTATUS(r.status), 0);
+  EXPECT_EQ(ReadBytes(Exchange()), "0 0 100 0\r\nhr\r\n");
+  EXPECT_EQ(r.err, "rv52: rv52.datに書けませんでした ― 空き容量と権限を確かめてください\n");
+}
+
 TEST_F(Scripted, UnreadableFilesAreNoFiles) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   WriteBytes(Exchange(), "lc5\r\n");

@@ -333,4 +333,21 @@ wait_exit
 [ "$(cat "$work/exit")" = 1 ] || fail "exit status after a lost element"
 [ ! -e "$work/rv52.dat" ] && [ ! -e "$work/rv52.txt" ] || fail "a state or log was written for a lost element"
 rmdir "$work/JWC_TEMP.TXT"
+
+# 13. The element arrives but the state cannot be written (a directory has
+#     taken its place): the restored screen says so, and the run ends well.
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+mkdir "$work/rv52.dat"
+start
+wait_screen "＞"
+keys "L" Enter
+wait_screen "始点≫"
+keys "0,0" Enter
+wait_screen "終点≫"
+keys "100,0" Enter
+wait_screen "rv52: rv52.datに書けませんでした"
+wait_exit
+[ "$(cat "$work/exit")" = 0 ] || fail "exit status after a state that could not be written"
+expect_file '0 0 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+rmdir "$work/rv52.dat"
 echo "tmux test passed"

@@ -579,7 +579,9 @@ TEST_F(FormTest, AFolderThatRefusesNewFilesSaysSoOnTheFeedbackLine) {
     if (ExchangeText() != "hq\r\n") _exit(12);
     TypeAll({"L", "0,0", "100,0"});
     if (ExchangeText() != "0 0 100 0\r\nhr\r\n") _exit(13);
-    if (Cp932ToUtf8(f.StatusText) != inPlace || f.ElementLost) _exit(14);
+    // The state file, missing, cannot be made there: the close says so.
+    const std::string noState = "rv52.datに書けませんでした ― 空き容量と権限を確かめてください";
+    if (Cp932ToUtf8(f.StatusText) != noState || f.ElementLost) _exit(14);
     _exit(0);
   }
   int status = -1;

@@ -253,6 +253,17 @@ TWriteResult TForm1::NoteWrite(TWriteResult written) {
   return written;
 }
 
+// A file of the tool's own that could not be written: the element reached
+// the host all the same, but the next run takes up the older file, which
+// the user should hear: the first such file is said (the state before the
+// log and the history). A lost element is the weightier news.
+void TForm1::NoteOwnWrite(const std::filesystem::path& path, TWriteResult written) {
+  NoteWrite(written);
+  if (written || ElementLost || OwnFileNotWritten) return;
+  OwnFileNotWritten = true;
+  SetStatus(Reason(Texts::StatusWriteFailed, {NameText(path)}));
+}
+
 // New drawing gets the host's current colour, line type and width.
 void TForm1::TakeHostAttributes() {
   FColor = Jww.FirstLc;
@@ -273,7 +284,7 @@ void TForm1::FormClose() {
   // run asks for the same value again; the history keeps the entries, to
   // be recalled.
   if (WriteExchangeFile()) SaveState();
-  if (MayUse(HistoryFilePath()) && !keepHistoryFile_) NoteWrite(History.Save(HistoryFilePath()));
+  if (MayUse(HistoryFilePath()) && !keepHistoryFile_) NoteOwnWrite(HistoryFilePath(), History.Save(HistoryFilePath()));
   JwwDone();
 }
 
@@ -389,10 +400,10 @@ void TForm1::LoadState() {
 void TForm1::SaveState() {
   std::vector<std::string> lines;
   for (int number = 1; number <= StateLineCount; ++number) lines.push_back(StateSlotText(StateSlot(*this, number)));
-  if (MayUse(StateFilePath()) && !keepStateFile_) NoteWrite(WriteLinesCrLf(StateFilePath(), lines));
+  if (MayUse(StateFilePath()) && !keepStateFile_) NoteOwnWrite(StateFilePath(), WriteLinesCrLf(StateFilePath(), lines));
   // The log is written whether or not the state file could be.
   if (MayUse(LogFilePath()) && !keepLogFile_)
-    NoteWrite(WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end())));
+    NoteOwnWrite(LogFilePath(), WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end())));
 }
 
 bool TForm1::FileHeld(const std::filesystem::path& path) {

@@ -235,6 +235,7 @@ class TForm1 {
   // The element could not be written into the exchange file at close: the
   // host gets none, and StatusText says so.
   bool ElementLost = false;
+  bool OwnFileNotWritten = false;  // a file of the tool's own failed at the close (said on the feedback line)
   bool Timer1Enabled = false;
   int32_t Timer1Interval = 500;
   bool Closed = false;
@@ -298,6 +299,7 @@ class TForm1 {
   bool WriteExchangeFile();
   void RemoveStaleTemporaries();
   TWriteResult NoteWrite(TWriteResult written);
+  void NoteOwnWrite(const std::filesystem::path& path, TWriteResult written);
   void Cancel();
   void RunArm(std::string_view entry);
   void ClearInput() { Edit1Text.clear(); }
