@@ -314,17 +314,22 @@ keys "#1E" Enter
 wait_exit
 expect_file '50 30 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
 
+# Starts the window and a line from 0,0, up to its end point's prompt.
+start_line_at_origin() {
+  start
+  wait_screen "＞"
+  keys "L" Enter
+  wait_screen "始点≫"
+  keys "0,0" Enter
+  wait_screen "終点≫"
+}
+
 # 12. An element that cannot be written (a directory has taken the exchange
 #     file's place): once the screen is restored the reason shows, the exit
 #     status is 1, and the state and the log are as they were.
 rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
-start
-wait_screen "＞"
-keys "L" Enter
-wait_screen "始点≫"
-keys "0,0" Enter
-wait_screen "終点≫"
+start_line_at_origin
 rm "$work/JWC_TEMP.TXT"
 mkdir "$work/JWC_TEMP.TXT"
 keys "100,0" Enter
@@ -338,12 +343,7 @@ rmdir "$work/JWC_TEMP.TXT"
 #     taken its place): the restored screen says so, and the run ends well.
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
 mkdir "$work/rv52.dat"
-start
-wait_screen "＞"
-keys "L" Enter
-wait_screen "始点≫"
-keys "0,0" Enter
-wait_screen "終点≫"
+start_line_at_origin
 keys "100,0" Enter
 wait_screen "rv52: rv52.datに書けませんでした"
 wait_exit
