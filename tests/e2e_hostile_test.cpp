@@ -124,6 +124,21 @@ std::string ContinuationState() {
   return state;
 }
 
+// The last run's state (the line's continuation from 10,20), its log and
+// its history beside the tool.
+void WriteLastRunsFiles(const fs::path& folder) {
+  WriteBytes(folder / "rv52.dat", ContinuationState());
+  WriteBytes(folder / "rv52.txt", "old\r\n");
+  WriteBytes(folder / "rv52.his", "L\r\n");
+}
+
+// Every file in the folder writable by everyone, so that a user without
+// the folder's rights may still write them.
+void OpenEveryFileToAll(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder))
+    fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+}
+
 // Things that are no regular file, made at a file's name.
 struct TNoFile {
   const char* name;
@@ -541,13 +556,8 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
     SCOPED_TRACE(withFiles ? "with the tool's files" : "without them");
     for (const char* name : {"rv52.dat", "rv52.txt", "rv52.his", "rv52.lock"}) fs::remove(dir / name);
     WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
-    if (withFiles) {
-      WriteBytes(dir / "rv52.dat", ContinuationState());
-      WriteBytes(dir / "rv52.txt", "old\r\n");
-      WriteBytes(dir / "rv52.his", "L\r\n");
-    }
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-      fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    if (withFiles) WriteLastRunsFiles(dir.path());
+    OpenEveryFileToAll(dir.path());
     const auto before = Names(dir.path());
     const TRun run = RunTool(exe, withFiles ? "100,100\n" : "L\n10,20\n100,100\n", {.withoutFolderRights = true});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -573,12 +583,9 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
 TEST_F(Hostile, AStickyFolderOfAnotherUsersFilesIsWrittenInPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "only root makes the files of another user than the tool's";
   WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
-  WriteBytes(dir / "rv52.dat", ContinuationState());
-  WriteBytes(dir / "rv52.txt", "old\r\n");
-  WriteBytes(dir / "rv52.his", "L\r\n");
+  WriteLastRunsFiles(dir.path());
   WriteBytes(dir / "rv52.lock", "");
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+  OpenEveryFileToAll(dir.path());
   fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
   const auto before = Names(dir.path());
   const TRun run = RunTool(exe, "100,100\n", {.withoutFolderRights = true});
@@ -597,11 +604,8 @@ TEST_F(Hostile, AStickyFolderOfAnotherUsersFilesIsWrittenInPlace) {
 TEST_F(Hostile, AFolderThatRefusesNewFilesAndAnExchangeFileThatRefusesWrites) {
   const std::string host = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
   WriteBytes(Exchange(), host);
-  WriteBytes(dir / "rv52.dat", ContinuationState());
-  WriteBytes(dir / "rv52.txt", "old\r\n");
-  WriteBytes(dir / "rv52.his", "L\r\n");
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+  WriteLastRunsFiles(dir.path());
+  OpenEveryFileToAll(dir.path());
   fs::permissions(Exchange(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const TRun run = RunTool(exe, "100,100\n", {.withoutFolderRights = true});
   EXPECT_EQ(run.status, 1);
@@ -625,11 +629,8 @@ TEST_F(Hostile, AFolderThatRefusesNewFilesOnAFullDiskLeavesHqNotPartOfTheElement
   for (const rlim_t limit : {rlim_t{4}, rlim_t{10}, rlim_t{18}}) {
     SCOPED_TRACE("files end at byte " + std::to_string(limit));
     WriteBytes(Exchange(), host);
-    WriteBytes(dir / "rv52.dat", ContinuationState());
-    WriteBytes(dir / "rv52.txt", "old\r\n");
-    WriteBytes(dir / "rv52.his", "L\r\n");
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-      fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    WriteLastRunsFiles(dir.path());
+    OpenEveryFileToAll(dir.path());
     const TRun run = RunTool(exe, "100,100\n", {.fileSizeLimit = limit, .withoutFolderRights = true});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(ElementLost), std::string::npos) << run.err;
