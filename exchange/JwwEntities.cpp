@@ -1,5 +1,9 @@
 #include "JwwEntities.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "MyFunc.h"
 
 namespace {
@@ -105,7 +109,9 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& w) {
       Jww.EntOrder.Append(kind);
       // In the order of a whole record's packing, so the pools number alike.
       const uint32_t attr = Jww.Stores.Intern(CurrentAttr());
-      const auto packedLine = TJwwPacking<TJwwEntLine>::Pack(line, Jww.Stores);
+      const auto packedLine = Jww.DimLineNumbers
+                                  ? TJwwPacking<TJwwEntLine>::Pack(line.Attr, 0, *Jww.DimLineNumbers, Jww.Stores)
+                                  : TJwwPacking<TJwwEntLine>::Pack(line, Jww.Stores);
       Jww.EntDims.AppendPacked({attr, packedLine, PackText(2, w)});
       break;
     }
@@ -130,16 +136,33 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& w) {
   Jww.MsgMode = false;
 }
 
-void JwwStoreBareLine(const TJwwWords& w) { JwwStoreBareLine({F(w, 0), F(w, 1), F(w, 2), F(w, 3)}); }
+void JwwStoreBareLine(const TJwwWords& w) {
+  JwwStoreBareLine(std::array<double, 4>{F(w, 0), F(w, 1), F(w, 2), F(w, 3)});
+}
 
 void JwwStoreBareLine(const std::array<double, 4>& xy) {
   TJwwEntLine line = NewRecord<TJwwEntLine>();
   line.PlNo = !Jww.MsgMode && Jww.PlMode ? Jww.PlCount : 0;
   line.X1 = xy[0], line.Y1 = xy[1], line.X2 = xy[2], line.Y2 = xy[3];
-  if (Jww.MsgMode)
+  if (Jww.MsgMode) {
     Jww.DimLine = line;
-  else
+    Jww.DimLineNumbers.reset();
+  } else {
     Append(Jww.EntLines, EntKindLine, line);
+  }
+  Jww.ZFlags = 0;
+}
+
+void JwwStoreBareLine(const std::array<TShortDecimal, 4>& numbers) {
+  if (Jww.MsgMode) {
+    JwwStoreBareLine(std::array<double, 4>{ShortDecimalValue(numbers[0]), ShortDecimalValue(numbers[1]),
+                                           ShortDecimalValue(numbers[2]), ShortDecimalValue(numbers[3])});
+    Jww.DimLineNumbers = numbers;
+    return;
+  }
+  Jww.EntOrder.Append(EntKindLine);
+  Jww.EntLines.AppendPacked(
+      TJwwPacking<TJwwEntLine>::Pack(CurrentAttr(), Jww.PlMode ? Jww.PlCount : 0, numbers, Jww.Stores));
   Jww.ZFlags = 0;
 }
 
@@ -172,6 +195,85 @@ size_t JwwHash(const TJwwTextStyle& s) {
   const std::array<int32_t, 2> numbers{s.Cc, s.Cn};
   return HashBytes(s.FontName.data(), s.FontName.size(),
                    HashBytes(sizes.data(), sizeof sizes) ^ HashBytes(numbers.data(), sizeof numbers));
+}
+
+namespace {
+
+using TLinePacking = TJwwPacking<TJwwEntLine>;
+
+// 10^0 to 10^15, each exactly a double.
+constexpr std::array<double, TLinePacking::MaxDecimals + 1> PowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
+
+double ValueOfDigits(uint32_t digits, uint32_t decimals, bool negative) {
+  const double magnitude = static_cast<double>(digits) / PowersOfTen[decimals];
+  return std::bit_cast<double>(Bits(magnitude) | (uint64_t{negative} << 63));
+}
+
+// The fewest decimals whose digits, within 32 bits, give the magnitude
+// back; false when there are none.
+bool DigitsOf(double magnitude, uint32_t& digits, uint32_t& decimals) {
+  for (uint32_t k = 0; k <= TLinePacking::MaxDecimals; ++k) {
+    const double scaled = magnitude * PowersOfTen[k];
+    if (!(scaled <= UINT32_MAX)) return false;  // a NaN as well
+    const auto whole = static_cast<uint32_t>(scaled);
+    if (whole == scaled && Bits(ValueOfDigits(whole, k, false)) == Bits(magnitude))
+      return digits = whole, decimals = k, true;
+  }
+  return false;
+}
+
+TLinePacking::Packed NumbersBeside(uint32_t attr, int32_t plNo, const std::array<double, 4>& numbers,
+                                   TJwwEntityStores& stores) {
+  const auto place = static_cast<uint32_t>(stores.LineNumbers.size());
+  stores.LineNumbers.push_back(numbers);
+  return {attr, plNo, {place, 0, 0, 0}, TLinePacking::Beside};
+}
+
+}  // namespace
+
+TLinePacking::Packed TLinePacking::Pack(const TJwwEntLine& line, TJwwEntityStores& stores) {
+  const std::array<double, 4> numbers{line.X1, line.Y1, line.X2, line.Y2};
+  Packed packed{stores.Intern(line.Attr), line.PlNo, {}, 0};
+  for (uint32_t k = 0; k < 4; ++k) {
+    const bool negative = std::signbit(numbers[k]);
+    uint32_t decimals = 0;
+    if (!DigitsOf(std::fabs(numbers[k]), packed.Digits[k], decimals))
+      return NumbersBeside(packed.Attr, line.PlNo, numbers, stores);
+    packed.Form |= decimals << (4 * k) | uint32_t{negative} << (16 + k);
+  }
+  return packed;
+}
+
+TLinePacking::Packed TLinePacking::Pack(const TJwwAttr& attr, int32_t plNo, const std::array<TShortDecimal, 4>& numbers,
+                                        TJwwEntityStores& stores) {
+  const uint32_t attrNumber = stores.Intern(attr);
+  if (((numbers[0].Digits | numbers[1].Digits | numbers[2].Digits | numbers[3].Digits) >> 32) != 0) {
+    const std::array<double, 4> values{ShortDecimalValue(numbers[0]), ShortDecimalValue(numbers[1]),
+                                       ShortDecimalValue(numbers[2]), ShortDecimalValue(numbers[3])};
+    return NumbersBeside(attrNumber, plNo, values, stores);
+  }
+  Packed packed{attrNumber, plNo, {}, 0};
+  for (uint32_t k = 0; k < 4; ++k) {
+    packed.Digits[k] = static_cast<uint32_t>(numbers[k].Digits);
+    packed.Form |= numbers[k].Decimals << (4 * k) | uint32_t{numbers[k].Negative} << (16 + k);
+  }
+  return packed;
+}
+
+TJwwEntLine TLinePacking::Unpack(const Packed& p, const TJwwEntityStores& stores) {
+  TJwwEntLine line{stores.Attrs[p.Attr], p.PlNo, 0, 0, 0, 0};
+  std::array<double, 4> numbers;
+  if (p.Form == Beside) {
+    numbers = stores.LineNumbers[p.Digits[0]];
+  } else {
+    for (uint32_t k = 0; k < 4; ++k)
+      numbers[k] = ValueOfDigits(p.Digits[k], (p.Form >> (4 * k)) & 0xF, ((p.Form >> (16 + k)) & 1) != 0);
+  }
+  line.X1 = numbers[0], line.Y1 = numbers[1], line.X2 = numbers[2], line.Y2 = numbers[3];
+  return line;
 }
 
 TJwwPacking<TJwwEntText>::Packed TJwwPacking<TJwwEntText>::Pack(const TJwwEntText& t, TJwwEntityStores& stores) {

@@ -32,3 +32,5 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& words);
 void JwwStoreBareLine(const TJwwWords& words);
 // The same from the line's four numbers, X1 Y1 X2 Y2.
 void JwwStoreBareLine(const std::array<double, 4>& xy);
+// The same from the parts of its four short decimals as read.
+void JwwStoreBareLine(const std::array<TShortDecimal, 4>& numbers);

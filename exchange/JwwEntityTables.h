@@ -20,6 +20,7 @@
 
 #include "JwwRecords.h"
 #include "JwwTable.h"
+#include "NumText.h"
 
 // Each distinct value once, found again through a hash of its own (Hash
 // gives it; equal values have equal hashes): slots of value numbers with
@@ -169,6 +170,8 @@ struct TJwwEntityStores {
   TJwwPool<TJwwAttr, JwwHash> Attrs;
   TJwwPool<TJwwTextStyle, JwwHash> TextStyles;
   TJwwTextArena Bytes;
+  // The numbers of the lines that are not kept as digits (TJwwPacking<TJwwEntLine>).
+  TJwwTable<std::array<double, 4>> LineNumbers;
 
   uint32_t Intern(const TJwwAttr& attr) { return Attrs.Intern(attr); }
   uint32_t Intern(const TJwwTextStyle& style) { return TextStyles.Intern(style); }
@@ -205,6 +208,32 @@ struct TJwwPacking {
     record.Attr = stores.Attrs[packed.Attr];
     return record;
   }
+};
+
+// Lines are most of a drawing, and their numbers mostly decimals of a few
+// digits. Such a number is kept as its digits and the count of them after
+// the point, 18 bytes for a line's four instead of 32: one division of the
+// two exact values rounds once, to the double that reading the text gave.
+// A line with any other number keeps its four doubles beside the lines,
+// their place where the digits would be.
+template <>
+struct TJwwPacking<TJwwEntLine> {
+  static constexpr uint32_t MaxDecimals = 15;
+  // A line's form: four bits of decimals a number, the first lowest, then a
+  // sign bit a number; Beside alone when the doubles are beside.
+  static constexpr uint32_t Beside = uint32_t{1} << 31;
+  struct Packed {
+    uint32_t Attr;
+    int32_t PlNo;
+    std::array<uint32_t, 4> Digits;  // the place of the doubles when beside
+    uint32_t Form;
+  };
+  static Packed Pack(const TJwwEntLine& record, TJwwEntityStores& stores);
+  // A line as read: its attribute block, its polyline number and the parts
+  // of its four numbers.
+  static Packed Pack(const TJwwAttr& attr, int32_t plNo, const std::array<TShortDecimal, 4>& numbers,
+                     TJwwEntityStores& stores);
+  static TJwwEntLine Unpack(const Packed& packed, const TJwwEntityStores& stores);
 };
 
 template <>

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,9 @@ struct TJwwState : TJwwEntityTables {
   bool MsgMode = false;
   int32_t Lc10Value = 0;
   TJwwEntLine DimLine;
+  // DimLine's numbers as read, when they were short decimals: the next
+  // dimension keeps them as digits without looking for them again.
+  std::optional<std::array<TShortDecimal, 4>> DimLineNumbers;
 
   // Reference points
   std::vector<TJwwHp> HpPoints;

@@ -475,11 +475,11 @@ class TBlock {
   // complete.
   TLine Take(size_t& at, TWords& words);
   // A bare line of four short decimals (ParseShortDecimal's shape) between
-  // blanks and tabs, ending at LF, CR LF or the file's end: its numbers in
-  // xy, `at` past its line end. The rules give such a line no other
+  // blanks and tabs, ending at LF, CR LF or the file's end: its numbers'
+  // parts in numbers, `at` past its line end. The rules give such a line no other
   // reading, so it skips the word list and the rule lookup; any other line
   // gives false, `at` untouched, and takes the general way.
-  bool TakeFourNumbers(size_t& at, std::array<double, 4>& xy);
+  bool TakeFourNumbers(size_t& at, std::array<TShortDecimal, 4>& numbers);
   // A line of one plain word from `at` to LF, CR LF or the file's end (no
   // blank, no byte that needs the full rules): the word, `at` past its line
   // end. False, `at` untouched, for any other line.
@@ -584,7 +584,7 @@ TLine TBlock::Take(size_t& at, TWords& words) {
   }
 }
 
-bool TBlock::TakeFourNumbers(size_t& at, std::array<double, 4>& xy) {
+bool TBlock::TakeFourNumbers(size_t& at, std::array<TShortDecimal, 4>& numbers) {
   const char first = base_[at];
   if (!((first >= '0' && first <= '9') || first == '-' || first == '.')) return false;
   const size_t start = at & ~(WindowBytes - 1);
@@ -616,7 +616,7 @@ bool TBlock::TakeFourNumbers(size_t& at, std::array<double, 4>& xy) {
     ends &= ends - 1;
     text = std::string_view(base_ + at + from, to - from);
   }
-  if (!ParseShortDecimals(texts.data(), texts.size(), xy.data())) return false;
+  if (!ParseShortDecimals(texts.data(), texts.size(), numbers.data())) return false;
   at = next;
   return true;
 }
@@ -752,9 +752,9 @@ bool JwwReadFile(const std::filesystem::path& path) {
     const bool last = file.Unread() == 0;
     TBlock block(buffer.data() + TBlock::Lead, end, last);
     while (begin < end) {
-      std::array<double, 4> xy;
-      if (block.TakeFourNumbers(begin, xy)) {
-        JwwStoreBareLine(xy);
+      std::array<TShortDecimal, 4> numbers;
+      if (block.TakeFourNumbers(begin, numbers)) {
+        JwwStoreBareLine(numbers);
         continue;
       }
       if (std::string_view word; block.TakeOneWord(begin, word)) {

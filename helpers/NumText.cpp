@@ -129,16 +129,15 @@ double WithSign(double magnitude, bool negative) {
   return std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) | (uint64_t{negative} << 63));
 }
 
-// The value of a short decimal (ParseShortDecimal's shape) from its n bytes
+// The parts of a short decimal (ParseShortDecimal's shape) from its n bytes
 // after the minus (1 to 16), as digit values ('0' taken off each) in the top
 // n bytes of sixteen, the bytes below them zero: the last eight bytes in
 // high, the ones before in low. Checked together, the point squeezed out,
-// the digits summed as two halves of eight; then Clinger's fast path.
-[[gnu::always_inline]] inline bool ShortDecimalValue(uint64_t low, uint64_t high, size_t n, bool negative,
-                                                     double& value) {
+// the digits summed as two halves of eight.
+[[gnu::always_inline]] inline bool ShortDecimalParts(uint64_t low, uint64_t high, size_t n, TShortDecimal& parts) {
   const uint64_t highOthers = NotDigits(high), lowOthers = NotDigits(low);
   const uint64_t others = highOthers | lowOthers;
-  size_t fraction = 0;
+  uint32_t fraction = 0;
   if (others != 0) {  // one point, or no number of this shape
     if ((highOthers != 0 && lowOthers != 0) || (others & (others - 1)) != 0 || n == 1) return false;
     const auto shift = static_cast<unsigned>(std::countr_zero(others)) - 7;  // to the point's byte
@@ -158,15 +157,15 @@ double WithSign(double magnitude, bool negative) {
   uint64_t number = EightDigitsValue(high);
   if (n - (others != 0 ? 1 : 0) > 8) number += EightDigitsValue(low) * 100000000;  // digits left in low
   if (number > (uint64_t{1} << 53)) return false;
-  const double magnitude = static_cast<double>(number) / ExactPowersOfTen[fraction];
-  value = WithSign(magnitude, negative);
+  parts.Digits = number;
+  parts.Decimals = fraction;
   return true;
 }
 
 // The same for n up to eight, all in high: no second word to check or carry.
-[[gnu::always_inline]] inline bool EightByteDecimalValue(uint64_t high, size_t n, bool negative, double& value) {
+[[gnu::always_inline]] inline bool EightByteDecimalParts(uint64_t high, size_t n, TShortDecimal& parts) {
   const uint64_t others = NotDigits(high);
-  size_t fraction = 0;
+  uint32_t fraction = 0;
   if (others != 0) {  // one point, or no number of this shape
     if ((others & (others - 1)) != 0 || n == 1) return false;
     const auto shift = static_cast<unsigned>(std::countr_zero(others)) - 7;  // to the point's byte
@@ -175,9 +174,15 @@ double WithSign(double magnitude, bool negative) {
     fraction = 7 - shift / 8;
     high = (high & after) | ((high << 8) & ~after);  // the digits before the point move up over it
   }
-  const double magnitude = static_cast<double>(EightDigitsValue(high)) / ExactPowersOfTen[fraction];
-  value = WithSign(magnitude, negative);
+  parts.Digits = EightDigitsValue(high);
+  parts.Decimals = fraction;
   return true;
+}
+
+// Clinger's fast path: the digits (at most 2^53) and the power of ten are
+// exact doubles, so one division rounds once to the nearest double.
+[[gnu::always_inline]] inline double ValueOfParts(const TShortDecimal& parts) {
+  return WithSign(static_cast<double>(parts.Digits) / ExactPowersOfTen[parts.Decimals], parts.Negative);
 }
 
 // The byte masks that keep the top n bytes of sixteen (n from 1 to 16).
@@ -204,7 +209,10 @@ bool ParseShortDecimal(std::string_view text, double& value) {
   // Digit values; the zeros below the text stay zeros.
   high ^= EveryByte('0') & KeepHigh(n);
   low ^= EveryByte('0') & KeepLow(n);
-  return ShortDecimalValue(low, high, n, negative, value);
+  TShortDecimal parts{0, 0, negative};
+  if (!ShortDecimalParts(low, high, n, parts)) return false;
+  value = ValueOfParts(parts);
+  return true;
 }
 
 // The same for several texts in a buffer, each with sixteen readable bytes
@@ -212,28 +220,36 @@ bool ParseShortDecimal(std::string_view text, double& value) {
 // whatever lies before them, which the masks then clear.
 namespace {
 
-[[gnu::always_inline]] inline bool ShortDecimalInBuffer(std::string_view text, double& value) {
+[[gnu::always_inline]] inline bool ShortDecimalInBuffer(std::string_view text, TShortDecimal& parts) {
   if constexpr (std::endian::native != std::endian::little || FLT_EVAL_METHOD != 0) return false;
   if (text.empty()) return false;
   const bool negative = text[0] == '-';
   const size_t n = text.size() - (negative ? 1 : 0);
   if (n - 1 > 15) return false;  // none, or more than sixteen
+  parts.Negative = negative;
   const char* const end = text.data() + text.size();
   const uint64_t high = (LoadEight(end - 8) ^ EveryByte('0')) & KeepHigh(n);
-  if (n <= 8) return EightByteDecimalValue(high, n, negative, value);
+  if (n <= 8) return EightByteDecimalParts(high, n, parts);
   const uint64_t low = (LoadEight(end - 16) ^ EveryByte('0')) & KeepLow(n);
-  return ShortDecimalValue(low, high, n, negative, value);
+  return ShortDecimalParts(low, high, n, parts);
 }
 
 }  // namespace
 
-bool ParseShortDecimals(const std::string_view* texts, size_t count, double* values) {
+bool ParseShortDecimals(const std::string_view* texts, size_t count, TShortDecimal* parts) {
   for (size_t k = 0; k < count; ++k)
-    if (!ShortDecimalInBuffer(texts[k], values[k])) return false;
+    if (!ShortDecimalInBuffer(texts[k], parts[k])) return false;
   return true;
 }
 
-bool ParseShortDecimalInBuffer(std::string_view text, double& value) { return ShortDecimalInBuffer(text, value); }
+double ShortDecimalValue(const TShortDecimal& parts) { return ValueOfParts(parts); }
+
+bool ParseShortDecimalInBuffer(std::string_view text, double& value) {
+  TShortDecimal parts;
+  if (!ShortDecimalInBuffer(text, parts)) return false;
+  value = ValueOfParts(parts);
+  return true;
+}
 
 namespace {
 

@@ -24,11 +24,19 @@ bool ParseReal(std::string_view text, double& value);
 // ParseReal's value, for such a text; false, value untouched, for any other
 // (which ParseReal may still take).
 bool ParseShortDecimal(std::string_view text, double& value);
-// ParseShortDecimal of count texts into values, for texts that lie in a
-// buffer with at least sixteen readable bytes up to each text's end (bytes
-// before a text are read and ignored). False as soon as a text has another
-// shape; the values before it are then written.
-bool ParseShortDecimals(const std::string_view* texts, size_t count, double* values);
+// A short decimal by its parts: Digits / 10^Decimals, negated when
+// Negative, rounded once, is the value ParseShortDecimal gives.
+struct TShortDecimal {
+  uint64_t Digits = 0;    // at most 2^53
+  uint32_t Decimals = 0;  // the digits after the point, at most 15
+  bool Negative = false;
+};
+// The parts of count texts that lie in a buffer with at least sixteen
+// readable bytes up to each text's end (bytes before a text are read and
+// ignored). False as soon as a text has another shape; the parts before it
+// are then written.
+bool ParseShortDecimals(const std::string_view* texts, size_t count, TShortDecimal* parts);
+double ShortDecimalValue(const TShortDecimal& parts);
 // The same for one text.
 bool ParseShortDecimalInBuffer(std::string_view text, double& value);
 

@@ -354,13 +354,16 @@ TEST(ParseShortDecimals, ReadTheTextAloneFromTheBuffer) {
     const std::string_view inBuffer(buffer.data() + 17, text.size());
     double expected = 0;
     const bool parsed = ParseReal(text, expected);
-    double one = -1, many[2] = {-1, -1};
+    double one = -1;
+    TShortDecimal many[2];
     const std::string_view twice[2] = {inBuffer, inBuffer};
     EXPECT_EQ(ParseShortDecimalInBuffer(inBuffer, one), c.shortShape) << text;
     EXPECT_EQ(ParseShortDecimals(twice, 2, many), c.shortShape) << text;
     if (!c.shortShape) continue;
     EXPECT_TRUE(parsed) << text;
-    EXPECT_TRUE(SameBits(one, expected) && SameBits(many[0], expected) && SameBits(many[1], expected)) << text;
+    EXPECT_TRUE(SameBits(one, expected) && SameBits(ShortDecimalValue(many[0]), expected) &&
+                SameBits(ShortDecimalValue(many[1]), expected))
+        << text;
     double direct = -1;
     EXPECT_TRUE(ParseShortDecimal(text, direct) && SameBits(direct, expected)) << text;
   }

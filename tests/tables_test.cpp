@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "NumText.h"
 #include "TestUtil.h"
 
 namespace {
@@ -138,6 +139,78 @@ TEST_F(CompactTables, TextsBlocksAndDimensionsComeBackWhole) {
     ASSERT_TRUE(SameBytes(d.Attr, dims[i].Attr) && SameBytes(d.Line, dims[i].Line) && Same(d.DimText, dims[i].DimText))
         << i;
   }
+}
+
+// A line's numbers kept as digits and decimals, or beside the line when
+// they do not fit: each comes back as the bits ParseReal gives its text,
+// read by the whole-file reader, by the line rules and appended as a record.
+TEST_F(CompactTables, LineNumbersComeBackAsTheirTextsRead) {
+  const char* const numbers[] = {
+      "0",
+      "-0",
+      "-0.000",
+      "0.000",
+      "7",
+      "-7.5",
+      "12.50",
+      "-1234.5678",
+      ".5",
+      "-.5",
+      "5.",
+      "2147483647",
+      "-2147483647",
+      "2147483648",
+      "-2147483648",
+      "214748364.7",
+      "0.1",
+      "0.30000000000",
+      "0.00000000000001",
+      "0.000000000000001",
+      "1e5",
+      "9007199254740992",
+      "123456789012.5",
+      "1E-320",
+      "99999999999999.9",
+  };
+  std::string file;
+  std::vector<double> expected;
+  const size_t count = std::size(numbers);
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t k = 0; k < 4; ++k) {
+      const char* text = numbers[(i + k * 7) % count];
+      file += std::string(k ? " " : "") + text;
+      double value = 0;
+      ASSERT_TRUE(ParseReal(text, value)) << text;
+      expected.push_back(value);
+    }
+    file += "\r\n";
+  }
+  auto expectLines = [&](const std::string& how) {
+    ASSERT_EQ(Jww.EntLines.size(), count) << how;
+    for (size_t i = 0; i < count; ++i) {
+      const TJwwEntLine line = Jww.EntLines[i];
+      const double got[] = {line.X1, line.Y1, line.X2, line.Y2};
+      for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[k]), std::bit_cast<uint64_t>(expected[4 * i + k]))
+            << how << ": " << numbers[(i + k * 7) % count];
+    }
+  };
+  TempDir dir;
+  WriteBytes(dir / "JWC_TEMP.TXT", file);
+  ASSERT_TRUE(JwwReadFile(dir / "JWC_TEMP.TXT"));
+  expectLines("read as a file");
+  std::vector<TJwwEntLine> read;
+  for (const TJwwEntLine& line : Jww.EntLines) read.push_back(line);
+  JwwInit();
+  for (size_t i = 0; i < count; ++i) {
+    std::string line;
+    for (size_t k = 0; k < 4; ++k) line += std::string(k ? " " : "") + numbers[(i + k * 7) % count];
+    JwwParseLine(line);
+  }
+  expectLines("read line by line");
+  JwwInit();
+  for (const TJwwEntLine& line : read) Jww.EntLines.Append(line, Jww.Stores);
+  expectLines("appended");
 }
 
 TEST_F(CompactTables, OrderListCountsLikeAPlainList) {
