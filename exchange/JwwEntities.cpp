@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 
 #include "MyFunc.h"
 
@@ -188,6 +189,28 @@ size_t JwwHash(const TJwwAttr& a) {
       (uint64_t(uint32_t(a.Lt)) * 0xFF51AFD7ED558CCDu) ^ (uint64_t(uint32_t(a.Lw)) * 0xC4CEB9FE1A85EC53u) ^
       (uint64_t(uint32_t(a.ZFlags)) * 0x27D4EB2F165667C5u);
   return static_cast<size_t>(h ^ (h >> 31) ^ (h >> 47));
+}
+
+namespace {
+
+// The bits of each field in a block's key, in the block's order: reference
+// point numbers up to 127, the layer group and layer, colours up to 511,
+// line types up to 63, widths up to 4095 (1/100 mm), the five z flags.
+// With the bit above them all, they fill JwwKeyBits.
+constexpr std::array<unsigned, 7> AttrKeyBits = {7, 4, 4, 9, 6, 12, 5};
+static_assert(1 + std::accumulate(AttrKeyBits.begin(), AttrKeyBits.end(), 0u) == JwwKeyBits);
+
+}  // namespace
+
+uint64_t JwwKey(const TJwwAttr& a) {
+  const std::array<int32_t, 7> fields = {a.HpNo, a.Lg, a.Ly, a.Lc, a.Lt, a.Lw, a.ZFlags};
+  uint64_t key = 1;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const auto field = static_cast<uint32_t>(fields[k]);
+    if (field >> AttrKeyBits[k] != 0) return JwwUnkeyed;
+    key = key << AttrKeyBits[k] | field;
+  }
+  return key;
 }
 
 size_t JwwHash(const TJwwTextStyle& s) {

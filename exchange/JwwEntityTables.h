@@ -23,15 +23,27 @@
 #include "NumText.h"
 
 // Each distinct value once, found again through a hash of its own (Hash
-// gives it; equal values have equal hashes): slots of value numbers with
-// open addressing, kept at most half full. A drawing has few distinct
-// attribute blocks and styles; past HashedValues of them the slots would
-// miss the cache on every lookup, so further values are kept again
-// whenever they differ from the last one.
-template <typename T, size_t (*Hash)(const T&)>
+// gives it; equal values have equal hashes): open addressing in slots of
+// 64 bits, kept at most half full. A drawing has few distinct attribute
+// blocks and styles; past HashedValues of them the slots would miss the
+// cache on every lookup, so further values are kept again whenever they
+// differ from the last one.
+//
+// Between two lookups of the same value the entity tables stream far more
+// than the caches hold, so a lookup costs a miss for each table it reads.
+// A value that Key packs into JwwKeyBits bits lies whole in its slot beside
+// its number: finding it reads the slot alone. Any other value (and every
+// value of a pool without Key) is compared where it is stored.
+inline constexpr unsigned JwwPoolNumberBits = 16;
+inline constexpr unsigned JwwKeyBits = 64 - JwwPoolNumberBits;
+// What Key gives a value it cannot pack; a packed value's key has bit
+// JwwKeyBits - 1 set.
+inline constexpr uint64_t JwwUnkeyed = 1;
+
+template <typename T, size_t (*Hash)(const T&), uint64_t (*Key)(const T&) = nullptr>
 class TJwwPool {
  public:
-  static constexpr size_t HashedValues = size_t{1} << 16;
+  static constexpr size_t HashedValues = size_t{1} << JwwPoolNumberBits;
 
   // The number of value, adding it when new.
   // The last value is compared with a copy of its own: most entities repeat
@@ -50,6 +62,14 @@ class TJwwPool {
   uint32_t LastNumber() const { return last_; }
 
  private:
+  static constexpr uint64_t NumberMask = HashedValues - 1;
+  static uint64_t KeyOf(const T& value) {
+    if constexpr (Key == nullptr)
+      return JwwUnkeyed;
+    else
+      return Key(value);
+  }
+
   // Out of line, so that the repeated value costs a comparison where it is
   // stored.
   [[gnu::noinline]] uint32_t InternOther(const T& value) {
@@ -66,10 +86,14 @@ class TJwwPool {
   uint32_t Find(const T& value) {
     if (values_.size() >= HashedValues) return Add(value);
     if (2 * (values_.size() + 1) > slots_.size()) Grow();
+    const uint64_t key = KeyOf(value);
     size_t slot = Hash(value) & (slots_.size() - 1);
-    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
-      if (values_[slots_[slot] - 1] == value) return last_ = slots_[slot] - 1;
-    slots_[slot] = Add(value) + 1;
+    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+      const uint64_t held = slots_[slot];
+      const auto number = static_cast<uint32_t>(held & NumberMask);
+      if (held >> JwwPoolNumberBits == key && (key != JwwUnkeyed || values_[number] == value)) return last_ = number;
+    }
+    slots_[slot] = key << JwwPoolNumberBits | Add(value);
     return last_;
   }
   uint32_t Add(const T& value) {
@@ -77,17 +101,18 @@ class TJwwPool {
     return last_ = static_cast<uint32_t>(values_.size() - 1);
   }
   void Grow() {
-    std::vector<uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
-    for (uint32_t n = 0; n < values_.size(); ++n) {
-      size_t slot = Hash(values_[n]) & (slots.size() - 1);
+    std::vector<uint64_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    for (const uint64_t held : slots_) {
+      if (held == 0) continue;
+      size_t slot = Hash(values_[held & NumberMask]) & (slots.size() - 1);
       while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
-      slots[slot] = n + 1;
+      slots[slot] = held;
     }
     slots_.swap(slots);
   }
 
   TJwwTable<T> values_;
-  std::vector<uint32_t> slots_;  // value number + 1, 0 for a free slot
+  std::vector<uint64_t> slots_;  // the key above the value number, 0 for a free slot
   uint32_t last_ = 0;
   T lastValue_{};  // values_[last_] when values_ is not empty
   uint32_t previous_ = 0;
@@ -164,10 +189,13 @@ struct TJwwTextStyleView {
 
 size_t JwwHash(const TJwwAttr& attr);
 size_t JwwHash(const TJwwTextStyle& style);
+// The seven fields side by side when each is small enough, JwwUnkeyed
+// otherwise.
+uint64_t JwwKey(const TJwwAttr& attr);
 
 // What the elements of all tables share.
 struct TJwwEntityStores {
-  TJwwPool<TJwwAttr, JwwHash> Attrs;
+  TJwwPool<TJwwAttr, JwwHash, JwwKey> Attrs;
   TJwwPool<TJwwTextStyle, JwwHash> TextStyles;
   TJwwTextArena Bytes;
   // The numbers of the lines that are not kept as digits (TJwwPacking<TJwwEntLine>).

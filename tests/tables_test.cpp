@@ -2,6 +2,7 @@
 // order list the kinds and indices of a plain list, on random contents.
 #include <bit>
 #include <cstring>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -113,6 +114,29 @@ TEST_F(CompactTables, AttributeBlocksBeyondTheHashedOnesComeBack) {
     points.push_back(p);
   }
   ExpectPlainRoundTrip(Jww.EntPoints, points);
+}
+
+// Blocks whose fields lie on either side of every power of two, so that
+// each field is now small enough to share a key with the others and now
+// not: each distinct block keeps the number of its first lookup.
+TEST_F(CompactTables, AttributeBlocksOnBothSidesOfEveryWidthKeepTheirNumbers) {
+  std::vector<int32_t> edges = {0, 1, 2, 3, -1, INT32_MIN};
+  for (int b = 1; b < 31; ++b) edges.insert(edges.end(), {(1 << b) - 1, 1 << b});
+  edges.push_back(INT32_MAX);
+  auto field = [&] { return random() % 2 ? static_cast<int32_t>(random() % 4) : edges[random() % edges.size()]; };
+  std::vector<TJwwAttr> blocks;
+  for (int i = 0; i < 6000; ++i)
+    blocks.push_back(TJwwAttr{field(), field(), field(), field(), field(), field(), field()});
+  TJwwPool<TJwwAttr, JwwHash, JwwKey> pool;
+  std::map<std::array<int32_t, 7>, uint32_t> first;
+  for (int i = 0; i < 60000; ++i) {
+    const TJwwAttr& block = blocks[random() % blocks.size()];
+    const auto fields = std::bit_cast<std::array<int32_t, 7>>(block);
+    const uint32_t expected = first.emplace(fields, static_cast<uint32_t>(first.size())).first->second;
+    ASSERT_EQ(pool.Intern(block), expected) << i;
+    ASSERT_TRUE(SameBytes(pool[expected], block)) << i;
+  }
+  EXPECT_EQ(pool.size(), first.size());
 }
 
 TEST_F(CompactTables, TextsBlocksAndDimensionsComeBackWhole) {
