@@ -24,10 +24,11 @@
 
 // Each distinct value once, found again through a hash of its own (Hash
 // gives it; equal values have equal hashes): open addressing in slots of
-// 64 bits, kept at most half full. A drawing has few distinct attribute
-// blocks and styles; past HashedValues of them the slots would miss the
-// cache on every lookup, so further values are kept again whenever they
-// differ from the last one.
+// 64 bits, kept at most three quarters full, so that they take no more
+// memory than slots of 32 bits kept half full. A drawing has few distinct
+// attribute blocks and styles; past HashedValues of them the slots would
+// miss the cache on every lookup, so further values are kept again whenever
+// they differ from the last one.
 //
 // Between two lookups of the same value the entity tables stream far more
 // than the caches hold, so a lookup costs a miss for each table it reads.
@@ -43,7 +44,9 @@ inline constexpr uint64_t JwwUnkeyed = 1;
 template <typename T, size_t (*Hash)(const T&), uint64_t (*Key)(const T&) = nullptr>
 class TJwwPool {
  public:
-  static constexpr size_t HashedValues = size_t{1} << JwwPoolNumberBits;
+  // As many as fill three quarters of the slots that numbers of
+  // JwwPoolNumberBits can tell apart.
+  static constexpr size_t HashedValues = (size_t{3} << JwwPoolNumberBits) / 4;
 
   // The number of value, adding it when new.
   // The last value is compared with a copy of its own: most entities repeat
@@ -75,7 +78,7 @@ class TJwwPool {
   uint32_t LastNumber() const { return last_; }
 
  private:
-  static constexpr uint64_t NumberMask = HashedValues - 1;
+  static constexpr uint64_t NumberMask = (uint64_t{1} << JwwPoolNumberBits) - 1;
   static uint64_t KeyOf(const T& value) {
     if constexpr (Key == nullptr)
       return JwwUnkeyed;
@@ -98,7 +101,7 @@ class TJwwPool {
   }
   uint32_t Find(const T& value) {
     if (values_.size() >= HashedValues) return Add(value);
-    if (2 * (values_.size() + 1) > slots_.size()) Grow();
+    if (4 * (values_.size() + 1) > 3 * slots_.size()) Grow();
     const uint64_t key = KeyOf(value);
     size_t slot = Hash(value) & (slots_.size() - 1);
     for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
