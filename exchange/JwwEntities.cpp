@@ -137,8 +137,6 @@ void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& w) {
   Jww.MsgMode = false;
 }
 
-void JwwPrefetchCurrentAttr() { Jww.Stores.Attrs.Prefetch(CurrentAttr()); }
-
 void JwwStoreBareLine(const TJwwWords& w) {
   JwwStoreBareLine(std::array<double, 4>{F(w, 0), F(w, 1), F(w, 2), F(w, 3)});
 }

@@ -27,10 +27,6 @@ enum TJwwEntityKind : int32_t {
 // Stores an entity of kind 2-15 from the words of the current line.
 void JwwStoreEntity(TJwwEntityKind kind, const TJwwWords& words);
 
-// After an attribute change: the entity that takes the new block comes a
-// line or two later, and finding the block would wait for memory.
-void JwwPrefetchCurrentAttr();
-
 // A line of four bare numbers: a drawing line, or the line of the next
 // dimension while a "msg" group is open.
 void JwwStoreBareLine(const TJwwWords& words);

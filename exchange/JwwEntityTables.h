@@ -58,19 +58,6 @@ class TJwwPool {
     if (!values_.empty() && lastValue_ == value) return last_;
     return InternOther(value);
   }
-  // Fetches the slot where value would be found into the cache, for a
-  // lookup that follows soon; nothing once the pool no longer looks values
-  // up. In assembly on x86: GCC takes a function that only prefetches for
-  // one without effects and drops the calls of it.
-  void Prefetch(const T& value) const {
-    if (slots_.empty() || values_.size() >= HashedValues) return;
-    const uint64_t& slot = slots_[Hash(value) & (slots_.size() - 1)];
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(slot));
-#else
-    __builtin_prefetch(&slot);
-#endif
-  }
   const T& operator[](uint32_t number) const { return values_[number]; }
   size_t size() const { return values_.size(); }
   // The value Intern gave last and its number, null while the pool is empty.

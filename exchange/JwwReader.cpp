@@ -86,7 +86,6 @@ void ReadAttribute(int32_t value, int32_t& first, int32_t& current, bool& pendin
     pending = false;
   }
   current = value;
-  JwwPrefetchCurrentAttr();
 }
 
 void ReadLayerGroup(const TWords& w) {
