@@ -24,11 +24,11 @@
 
 // Each distinct value once, found again through a hash of its own (Hash
 // gives it; equal values have equal hashes): open addressing in slots of
-// 64 bits, kept at most three quarters full, so that they take no more
-// memory than slots of 32 bits kept half full. A drawing has few distinct
-// attribute blocks and styles; past HashedValues of them the slots would
-// miss the cache on every lookup, so further values are kept again whenever
-// they differ from the last one.
+// 64 bits, kept at most three quarters full: at their most, 2^16 slots,
+// they take the memory of slots of 32 bits kept half full. A drawing has
+// few distinct attribute blocks and styles; past HashedValues of them the
+// slots would miss the cache on every lookup, so further values are kept
+// again whenever they differ from the last one.
 //
 // Between two lookups of the same value the entity tables stream far more
 // than the caches hold, so a lookup costs a miss for each table it reads.
