@@ -36,7 +36,7 @@ struct TRun {
 // Runs argv with stdin from the file `in` (or /dev/null) and stdout to
 // /dev/null; the wall-clock time from fork to reaped exit and the peak
 // resident set of the child.
-TRun Run(const std::vector<std::string>& argv, const std::string& in = "/dev/null", const fs::path& dir = {}) {
+TRun Spawn(const std::vector<std::string>& argv, const std::string& in, const std::string& dir) {
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -55,11 +55,93 @@ TRun Run(const std::vector<std::string>& argv, const std::string& in = "/dev/nul
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   const auto t1 = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0};
+  return {std::chrono::duration<double>(t1 - t0).count(), static_cast<double>(usage.ru_maxrss) * 1024.0};
+}
+
+// A child's peak resident set counts the pages of the process it was forked
+// from until its exec: forked from this program while it holds the
+// generated files, the tool would seem to need as much. So every run is
+// forked by a small launcher, itself forked before anything is generated,
+// which takes its requests on a pipe: the words of a run, each ended by a
+// NUL byte, and an empty word after them.
+class TLauncher {
+ public:
+  TLauncher() {
+    int requests[2], replies[2];
+    if (pipe(requests) != 0 || pipe(replies) != 0) std::exit(1);
+    if (fork() == 0) {
+      close(requests[1]);
+      close(replies[0]);
+      Serve(requests[0], replies[1]);
+      _exit(0);
+    }
+    close(requests[0]);
+    close(replies[1]);
+    requests_ = requests[1];
+    replies_ = replies[0];
+  }
+  ~TLauncher() { close(requests_); }
+
+  TRun Run(const std::vector<std::string>& argv, const std::string& in, const std::string& dir) {
+    std::string request = dir + '\0' + in + '\0';
+    for (const auto& a : argv) request += a + '\0';
+    request += '\0';
+    TRun run;
+    if (!WriteAll(requests_, request.data(), request.size()) || !ReadAll(replies_, &run, sizeof run)) std::exit(1);
+    return run;
+  }
+
+ private:
+  static bool WriteAll(int fd, const void* data, size_t size) {
+    for (auto* p = static_cast<const char*>(data); size > 0;) {
+      const ssize_t n = write(fd, p, size);
+      if (n <= 0) return false;
+      p += n, size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+  static bool ReadAll(int fd, void* data, size_t size) {
+    for (auto* p = static_cast<char*>(data); size > 0;) {
+      const ssize_t n = read(fd, p, size);
+      if (n <= 0) return false;
+      p += n, size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+  static void Serve(int requests, int replies) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c; ReadAll(requests, &c, 1);) {
+      if (c != '\0') {
+        word += c;
+        continue;
+      }
+      // The folder may be empty; no other word is.
+      if (!word.empty() || words.empty()) {
+        words.push_back(std::move(word));
+        word.clear();
+        continue;
+      }
+      const TRun run = Spawn({words.begin() + 2, words.end()}, words[1], words[0]);
+      if (!WriteAll(replies, &run, sizeof run)) return;
+      words.clear();
+    }
+  }
+
+  int requests_ = -1;
+  int replies_ = -1;
+};
+
+TLauncher* launcher = nullptr;
+
+TRun Run(const std::vector<std::string>& argv, const std::string& in = "/dev/null", const fs::path& dir = {}) {
+  const TRun run = launcher->Run(argv, in, dir.string());
+  if (run.seconds < 0) {
     std::fprintf(stderr, "%s failed\n", argv[0].c_str());
     std::exit(1);
   }
-  return {std::chrono::duration<double>(t1 - t0).count(), static_cast<double>(usage.ru_maxrss) * 1024.0};
+  return run;
 }
 
 double Median(std::vector<double> values) {
@@ -212,6 +294,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: whole_process <rv52> <start_floor> [runs] [start runs] [earlier rv52]\n");
     return 2;
   }
+  TLauncher small;
+  launcher = &small;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
   const int startRuns = argc > 4 ? std::atoi(argv[4]) : 300;
   char pattern[] = "/tmp/rv52-whole-XXXXXX";
