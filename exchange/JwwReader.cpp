@@ -347,12 +347,52 @@ TWords& LineWords() {
 
 // The first rule the words fit, in the table's order; null when none does
 // (an empty line fits none).
-const TRecordRule* RuleFor(const TWords& words) {
+const TRecordRule* FirstRuleFor(const TWords& words) {
   if (words.Count() == 1 && words[0].empty()) return nullptr;
   for (const TRecordRule* rule : ruleIndex.For(words[0]))
     if (Fits(*rule, words)) return rule;
   return nullptr;
 }
+
+// The rule that fits follows from the first word and the word count alone,
+// and a drawing's lines start with a handful of words: the rules found for
+// the last short first words are kept, by the word's bytes and the count.
+class TRuleMemo {
+ public:
+  const TRecordRule* For(const TWords& words) {
+    const uint64_t key = KeyOf(words);
+    if (key == 0) return FirstRuleFor(words);
+    TEntry& entry = entries_[(key * 0x9E3779B97F4A7C15u) >> (64 - EntryBits)];
+    if (entry.key != key) entry = TEntry{key, FirstRuleFor(words)};
+    return entry.rule;
+  }
+
+ private:
+  static constexpr int EntryBits = 6;
+  struct TEntry {
+    uint64_t key = 0;
+    const TRecordRule* rule = nullptr;
+  };
+
+  // The first word's bytes (one to seven), its length and the word count
+  // below 32 side by side; 0, kept by no entry, for any other line. The
+  // eight bytes up to the word's end are readable in a padded list.
+  static uint64_t KeyOf(const TWords& words) {
+    const std::string_view w0 = words[0];
+    const auto n = static_cast<uint64_t>(words.Count());
+    if (!words.IsPadded() || w0.empty() || w0.size() > 7 || n >= 32) return 0;
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, w0.data() + w0.size() - 8, sizeof bytes);
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    return bytes >> (8 * (8 - w0.size())) | uint64_t{w0.size()} << 56 | n << 59;
+  }
+
+  std::array<TEntry, size_t{1} << EntryBits> entries_{};
+};
+
+TRuleMemo ruleMemo;
+
+const TRecordRule* RuleFor(const TWords& words) { return ruleMemo.For(words); }
 
 void Apply(const TWords& words) {
   if (const TRecordRule* rule = RuleFor(words)) rule->apply(words);

@@ -30,6 +30,7 @@ class TJwwWords {
   // The words as another splitter finds them, in a buffer with (Padded) or
   // without sixteen readable bytes up to each word's end.
   static constexpr bool Padded = true;
+  bool IsPadded() const { return padded_; }
   void Clear(bool padded) {
     count_ = 0;
     padded_ = padded;
