@@ -237,6 +237,40 @@ TEST_F(CompactTables, LineNumbersComeBackAsTheirTextsRead) {
   expectLines("appended");
 }
 
+// Random short decimals of every length and point position, read as a
+// file: each line's numbers are the bits ParseReal gives their texts.
+TEST_F(CompactTables, RandomLineNumbersComeBackAsParseRealReadsThem) {
+  auto number = [&] {
+    std::string text = random() % 2 ? "-" : "";
+    const size_t digits = 1 + random() % 16;
+    for (size_t k = 0; k < digits; ++k) text += static_cast<char>('0' + random() % 10);
+    if (random() % 4 != 0) text.insert(text.size() - random() % (digits + 1), ".");
+    return text;
+  };
+  std::string file;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 20000; ++i) {
+    for (int k = 0; k < 4; ++k) {
+      texts.push_back(number());
+      file += (k ? " " : "") + texts.back();
+    }
+    file += "\r\n";
+  }
+  TempDir dir;
+  WriteBytes(dir / "JWC_TEMP.TXT", file);
+  ASSERT_TRUE(JwwReadFile(dir / "JWC_TEMP.TXT"));
+  ASSERT_EQ(Jww.EntLines.size(), texts.size() / 4);
+  for (size_t i = 0; i < Jww.EntLines.size(); ++i) {
+    const TJwwEntLine line = Jww.EntLines[i];
+    const double got[] = {line.X1, line.Y1, line.X2, line.Y2};
+    for (size_t k = 0; k < 4; ++k) {
+      double expected = 0;
+      ASSERT_TRUE(ParseReal(texts[4 * i + k], expected)) << texts[4 * i + k];
+      ASSERT_EQ(std::bit_cast<uint64_t>(got[k]), std::bit_cast<uint64_t>(expected)) << texts[4 * i + k];
+    }
+  }
+}
+
 TEST_F(CompactTables, OrderListCountsLikeAPlainList) {
   std::vector<TJwwOrder> model;
   std::array<int32_t, 16> counts{};
