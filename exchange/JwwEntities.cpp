@@ -231,8 +231,7 @@ constexpr std::array<double, TLinePacking::MaxDecimals + 1> PowersOfTen = {
 uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
 
 double ValueOfDigits(uint32_t digits, uint32_t decimals, bool negative) {
-  const double magnitude = static_cast<double>(digits) / PowersOfTen[decimals];
-  return std::bit_cast<double>(Bits(magnitude) | (uint64_t{negative} << 63));
+  return ShortDecimalValue(TShortDecimal{digits, decimals, negative});
 }
 
 // The fewest decimals whose digits, within 32 bits, give the magnitude

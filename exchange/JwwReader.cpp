@@ -515,10 +515,10 @@ class TBlock {
   // complete.
   TLine Take(size_t& at, TWords& words);
   // A bare line of four short decimals (ParseShortDecimal's shape) between
-  // blanks and tabs, ending at LF, CR LF or the file's end: its numbers'
-  // parts in numbers, `at` past its line end. The rules give such a line no other
-  // reading, so it skips the word list and the rule lookup; any other line
-  // gives false, `at` untouched, and takes the general way.
+  // blanks and tabs, ending at LF, CR LF or the file's end: the parts of
+  // its numbers, `at` past its line end. The rules give such a line no
+  // other reading, so it skips the word list and the rule lookup; any other
+  // line gives false, `at` untouched, and takes the general way.
   bool TakeFourNumbers(size_t& at, std::array<TShortDecimal, 4>& numbers);
   // A line of one plain word from `at` to LF, CR LF or the file's end (no
   // blank, no byte that needs the full rules): the word, `at` past its line
