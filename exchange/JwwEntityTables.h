@@ -40,8 +40,13 @@ inline constexpr unsigned JwwKeyBits = 64 - JwwPoolNumberBits;
 // What Key gives a value it cannot pack; a packed value's key has bit
 // JwwKeyBits - 1 set.
 inline constexpr uint64_t JwwUnkeyed = 1;
+// The Key of a pool whose values are always compared where they are stored.
+template <typename T>
+uint64_t JwwNoKey(const T&) {
+  return JwwUnkeyed;
+}
 
-template <typename T, size_t (*Hash)(const T&), uint64_t (*Key)(const T&) = nullptr>
+template <typename T, size_t (*Hash)(const T&), uint64_t (*Key)(const T&) = JwwNoKey<T>>
 class TJwwPool {
  public:
   // As many as fill three quarters of the slots that numbers of
@@ -66,12 +71,6 @@ class TJwwPool {
 
  private:
   static constexpr uint64_t NumberMask = (uint64_t{1} << JwwPoolNumberBits) - 1;
-  static uint64_t KeyOf(const T& value) {
-    if constexpr (Key == nullptr)
-      return JwwUnkeyed;
-    else
-      return Key(value);
-  }
 
   // Out of line, so that the repeated value costs a comparison where it is
   // stored.
@@ -89,7 +88,7 @@ class TJwwPool {
   uint32_t Find(const T& value) {
     if (values_.size() >= HashedValues) return Add(value);
     if (4 * (values_.size() + 1) > 3 * slots_.size()) Grow();
-    const uint64_t key = KeyOf(value);
+    const uint64_t key = Key(value);
     size_t slot = Hash(value) & (slots_.size() - 1);
     for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
       const uint64_t held = slots_[slot];
