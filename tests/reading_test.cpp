@@ -356,6 +356,42 @@ TEST_F(Reading, LinesOfManyBlocksReadAsPlain) {
     ExpectSameAsPlain(file_, "lc4\r\n" + line + "\r\nci 1 2 3\r\n", "a line of " + std::to_string(line.size()));
 }
 
+// First words of up to eight bytes, several sharing their first seven, some
+// of CP932 bytes or with a NUL, each with every word count up to beyond the
+// list's 32: a word that takes another rule, or none, with another count or
+// another byte is read by its own. Read twice, the second time after a reset.
+TEST_F(Reading, FirstWordsOfEveryCountReadAsPlain) {
+  const char* const firstWords[] = {"ci",
+                                    "pt",
+                                    "sl",
+                                    "hp12ln",
+                                    "hp12ln-",
+                                    "hp12ln-x",
+                                    "1234567",
+                                    "12345678",
+                                    "1234568",
+                                    "abcdefg",
+                                    "abcdefgh",
+                                    "abcdefgi",
+                                    "lgnabcd",
+                                    "lgnabcde",
+                                    "cn$abcd",
+                                    "cn$abcde",
+                                    "\x82\xA0\x82\xA0\x82\xA0x",
+                                    "\x82\xA0\x82\xA0\x82\xA0xy"};
+  std::string bytes;
+  for (const std::string word : firstWords) {
+    for (int count = 1; count <= 34; ++count) {
+      bytes += word;
+      for (int k = 1; k < count; ++k) bytes += k % 3 ? " 7" : " 1.5";
+      bytes += "\r\n";
+    }
+  }
+  bytes += std::string("ci\0 1 2 3\r\nci 1 2 3\r\n\0ci 1 2 3\r\n", 32);
+  ExpectSameAsPlain(file_, bytes, "first words");
+  ExpectSameAsPlain(file_, bytes, "first words again");
+}
+
 // A second read without a reset goes on in the first read's context (pl and
 // msg groups left open, the current layer, the text settings).
 TEST_F(Reading, ASecondReadGoesOnInTheFirstReadsContext) {

@@ -1,6 +1,8 @@
 // The compact entity tables give back every record bit for bit, and the
 // order list the kinds and indices of a plain list, on random contents.
+#include <array>
 #include <bit>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <random>
@@ -139,6 +141,44 @@ TEST_F(CompactTables, AttributeBlocksOnBothSidesOfEveryWidthKeepTheirNumbers) {
   EXPECT_EQ(pool.size(), first.size());
 }
 
+// The empty block, and blocks that differ from it in one field by a value that
+// just fits the field's bits in a key or just misses them. A field let one
+// bit wider would reach into the field before it (1 << width there reads as
+// 1 in the one before, as the top field's reads as no value at all), one cut
+// to its width would take the bit above, -1 or INT32_MIN for a smaller value.
+// No two blocks share a key, and in a pool each keeps a number of its own.
+TEST_F(CompactTables, AttributeBlocksThatJustMissTheirKeyWidthsStayApart) {
+  struct TCase {
+    int field;  // HpNo, Lg, Ly, Lc, Lt, Lw, ZFlags
+    int32_t value;
+  };
+  const TCase cases[] = {
+      {0, 0},  {0, 1},   {0, 127},  {0, 128},  {0, 129},       {0, -1},   {0, INT32_MIN}, {0, INT32_MAX}, {1, 1},
+      {1, 15}, {1, 16},  {1, 0x11}, {1, -1},   {1, INT32_MIN}, {2, 1},    {2, 15},        {2, 16},        {2, -16},
+      {3, 1},  {3, 511}, {3, 512},  {3, 1023}, {3, -1},        {3, -512}, {4, 1},         {4, 63},        {4, 64},
+      {4, -1}, {5, 1},   {5, 4095}, {5, 4096}, {5, 4097},      {5, -1},   {5, INT32_MIN}, {6, 1},         {6, 31},
+      {6, 32}, {6, 33},  {6, -1},   {6, -32},  {6, INT32_MAX},
+  };
+  std::vector<TJwwAttr> blocks;
+  for (const TCase& c : cases) {
+    std::array<int32_t, 7> fields{};
+    fields[static_cast<size_t>(c.field)] = c.value;
+    blocks.push_back(std::bit_cast<TJwwAttr>(fields));
+  }
+  for (size_t a = 0; a < blocks.size(); ++a) {
+    const uint64_t key = JwwKey(blocks[a]);
+    if (key == JwwUnkeyed) continue;
+    for (size_t b = 0; b < a; ++b) EXPECT_NE(key, JwwKey(blocks[b])) << a << " and " << b;
+  }
+  TJwwPool<TJwwAttr, JwwHash, JwwKey> pool;
+  for (uint32_t n = 0; n < blocks.size(); ++n) ASSERT_EQ(pool.Intern(blocks[n]), n) << n;
+  for (uint32_t n = static_cast<uint32_t>(blocks.size()); n-- > 0;) {
+    EXPECT_EQ(pool.Intern(blocks[n]), n) << n;
+    EXPECT_TRUE(SameBytes(pool[n], blocks[n])) << n;
+  }
+  EXPECT_EQ(pool.size(), blocks.size());
+}
+
 TEST_F(CompactTables, TextsBlocksAndDimensionsComeBackWhole) {
   std::vector<TJwwEntText> texts;
   std::vector<TJwwEntBlk> blocks;
@@ -167,7 +207,8 @@ TEST_F(CompactTables, TextsBlocksAndDimensionsComeBackWhole) {
 
 // A line's numbers kept as digits and decimals, or beside the line when
 // they do not fit: each comes back as the bits ParseReal gives its text,
-// read by the whole-file reader, by the line rules and appended as a record.
+// read by the whole-file reader, by the line rules, appended as a record
+// and taken by a dimension.
 TEST_F(CompactTables, LineNumbersComeBackAsTheirTextsRead) {
   const char* const numbers[] = {
       "0",
@@ -195,6 +236,24 @@ TEST_F(CompactTables, LineNumbersComeBackAsTheirTextsRead) {
       "123456789012.5",
       "1E-320",
       "99999999999999.9",
+      // Digits on either side of 32 bits, with and without a point.
+      "4294967295",
+      "4294967296",
+      "-4294967296",
+      "429496729.5",
+      "429496729.6",
+      ".4294967296",
+      ".000004294967295",
+      "0000004294967295",
+      "0000004294967296",
+      // Many leading zeros, and the shortest texts of the shape.
+      "0000000000000012",
+      "00000000000000012",
+      "-000000000000000",
+      "0.",
+      "-0.",
+      "9007199254740993",
+      ".000000000000001",
   };
   std::string file;
   std::vector<double> expected;
@@ -235,6 +294,20 @@ TEST_F(CompactTables, LineNumbersComeBackAsTheirTextsRead) {
   JwwInit();
   for (const TJwwEntLine& line : read) Jww.EntLines.Append(line, Jww.Stores);
   expectLines("appended");
+  // Each line as the one a dimension takes; its line appended as a record,
+  // which keeps every bit as the pass before shows.
+  std::string dims;
+  for (size_t i = 0, end = 0; i < count; ++i) {
+    const size_t lineEnd = file.find('\n', end);
+    dims += "msg\r\n" + file.substr(end, lineEnd + 1 - end) + "cs 1 2 3 4 \"x\r\n";
+    end = lineEnd + 1;
+  }
+  WriteBytes(dir / "JWC_TEMP.TXT", dims);
+  JwwInit();
+  ASSERT_TRUE(JwwReadFile(dir / "JWC_TEMP.TXT"));
+  ASSERT_EQ(Jww.EntDims.size(), count);
+  for (const TJwwEntDim& dim : Jww.EntDims) Jww.EntLines.Append(dim.Line, Jww.Stores);
+  expectLines("read as a dimension's line");
 }
 
 // Random short decimals of every length and point position, read as a
