@@ -29,7 +29,13 @@ std::string Cp932FromWide(std::wstring_view wide) {
 
 namespace {
 
-bool HasCp932Code(wchar_t c) { return c == L'?' || Cp932FromWide(std::wstring_view(&c, 1)) != "?"; }
+// A character CP932 has no code for comes back as "?", and an invisible
+// language tag as nothing at all: either would reach the form changed.
+bool HasCp932Code(wchar_t c) {
+  if (c == L'?') return true;
+  const std::string code = Cp932FromWide(std::wstring_view(&c, 1));
+  return !code.empty() && code != "?";
+}
 
 }  // namespace
 

@@ -471,6 +471,7 @@ TEST(WideToCp932, NeverTakesALookAlike) {
     EXPECT_EQ(WideToCp932(c.wide), c.cp932);
   }
   EXPECT_FALSE(FitsCp932(L"1\xD83D\xDE00"));  // an emoji: "?" or "??" by the system
+  EXPECT_FALSE(FitsCp932(L"@\xDB40\xDC7C"));  // a language tag, which some converters drop
 }
 
 }  // namespace

@@ -154,6 +154,11 @@ TEST(TermText, RefusesWhatWouldReachTheFormChanged) {
       {L"", nullptr},
       {L"1é2", Texts::RefusedNoCp932Code},
       {L"\U0001F600", Texts::RefusedNoCp932Code},
+      // Language tags convert to nothing, the first and last of them too.
+      {L"@\U000E007C", Texts::RefusedNoCp932Code},
+      {L"100,50\U000E0000", Texts::RefusedNoCp932Code},
+      {L"\U000E007F", Texts::RefusedNoCp932Code},
+      {L"\U000E0080", Texts::RefusedNoCp932Code},
       {L"1\uFFFD2", Texts::RefusedUnreadable},
       {L"é\uFFFD", Texts::RefusedUnreadable},
   };
