@@ -2,7 +2,7 @@
 // order list the kinds and indices of a plain list, on random contents.
 #include <array>
 #include <bit>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <random>
