@@ -160,8 +160,8 @@ bool TTermKeys::TakeKey(bool flushing, std::vector<TKeyEvent>& keys) {
 }
 
 // ESC alone is Escape; ESC [ and ESC O begin a sequence; ESC before any
-// other byte is Escape and the byte is read on its own, as the terminal
-// library did. Returns the bytes taken, 0 to wait for more.
+// other key is that key with Alt. Returns the bytes taken, 0 to wait for
+// more.
 size_t TTermKeys::TakeEscape(bool flushing, std::vector<TKeyEvent>& keys) const {
   const std::string_view p = pending_;
   if (p.size() == 1 || (p[1] == Esc && p.size() == 2)) {
@@ -170,10 +170,11 @@ size_t TTermKeys::TakeEscape(bool flushing, std::vector<TKeyEvent>& keys) const 
     return 1;
   }
   if (p[1] == Esc && (p[2] == '[' || p[2] == 'O')) return 1;  // rxvt's Alt: the key follows
-  if (p[1] != '[' && p[1] != 'O') {
+  if (p[1] == Esc) {  // Esc pressed twice
     keys.push_back(Key(TKeyKind::Escape));
     return 1;
   }
+  if (p[1] != '[' && p[1] != 'O') return TakeAltKey(flushing, keys);
   const bool csi = p[1] == '[';
   const bool console = csi && p.size() > 2 && p[2] == '[';  // the Linux console's F1-F5: ESC [ [ and a letter
   const size_t limit = std::min(p.size(), LongestSequence);
@@ -200,6 +201,18 @@ size_t TTermKeys::TakeEscape(bool flushing, std::vector<TKeyEvent>& keys) const 
   else
     keys.push_back(Lookup(std::string{Esc, 'O', static_cast<char>(final)}));
   return i + 1;
+}
+
+// Alt with a key, which xterm sends as ESC and the key's bytes in one
+// write: no key of this window, so neither a cancel nor a typed character.
+// The whole character after the ESC goes with it.
+size_t TTermKeys::TakeAltKey(bool flushing, std::vector<TKeyEvent>& keys) const {
+  const std::string_view key = std::string_view(pending_).substr(1);
+  char32_t c = 0;
+  const int length = static_cast<unsigned char>(key[0]) < 0x80 ? 1 : decode_(key, c);
+  if (length == 0 && !flushing) return 0;
+  keys.push_back(Key(TKeyKind::Unknown));
+  return 1 + (length > 0 ? static_cast<size_t>(length) : 1);
 }
 
 size_t TTermKeys::TakeControl(std::vector<TKeyEvent>& keys) const {

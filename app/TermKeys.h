@@ -14,7 +14,7 @@
 enum class TKeyKind {
   Char,  // a typed character, in code
   Enter,
-  Escape,  // a lone ESC
+  Escape,  // a lone ESC (ESC before a key is that key with Alt: Unknown)
   Backspace,
   Delete,
   Insert,
@@ -73,6 +73,7 @@ class TTermKeys {
   // Takes one key from the front of pending_; false when it needs more bytes.
   bool TakeKey(bool flushing, std::vector<TKeyEvent>& keys);
   size_t TakeEscape(bool flushing, std::vector<TKeyEvent>& keys) const;
+  size_t TakeAltKey(bool flushing, std::vector<TKeyEvent>& keys) const;
   size_t TakeControl(std::vector<TKeyEvent>& keys) const;
   size_t TakeCharacter(bool flushing, std::vector<TKeyEvent>& keys) const;
 

@@ -56,6 +56,12 @@ int Width(wchar_t wc) {
   return w < 0 ? 1 : w;
 }
 
+int Width(std::wstring_view text) {
+  int width = 0;
+  for (const wchar_t wc : text) width += Width(wc);
+  return width;
+}
+
 // Draws as much of text as fits before column right: a line never runs on
 // into the next row, where the next line would cover only part of it.
 void DrawClipped(int row, int column, std::wstring_view text, int right) {
@@ -65,6 +71,19 @@ void DrawClipped(int row, int column, std::wstring_view text, int right) {
     mvaddnwstr(row, column, &wc, 1);
     column += w;
   }
+}
+
+// A line of the log or the status line: one that does not fit ends in "…"
+// at the edge, so that what shows is never taken for the whole (a number
+// cut short reads as another number).
+void DrawLine(int row, std::wstring_view text, int right) {
+  constexpr wchar_t cutMark = L'\u2026';
+  if (Width(text) <= right) return DrawClipped(row, 0, text, right);
+  size_t shown = 0;
+  for (int column = 0; shown < text.size() && column + Width(text[shown]) <= right - Width(cutMark); ++shown)
+    column += Width(text[shown]);
+  DrawClipped(row, 0, text.substr(0, shown), right);
+  DrawClipped(row, Width(text.substr(0, shown)), std::wstring_view(&cutMark, 1), right);
 }
 
 class TScreen : public TFormView {
@@ -158,7 +177,7 @@ class TScreen : public TFormView {
     const auto& log = form_->Memo1;
     const size_t shown = std::min(log.size(), static_cast<size_t>(std::max(logRows, 0)));
     for (size_t i = 0; i < shown; ++i) {
-      DrawClipped(static_cast<int>(i), 0, Widen(Cp932ToUtf8(log[log.size() - shown + i])), COLS);
+      DrawLine(static_cast<int>(i), Widen(Cp932ToUtf8(log[log.size() - shown + i])), COLS);
     }
     const int promptRow = LINES - 2;
     attron(A_BOLD);
@@ -204,7 +223,7 @@ class TScreen : public TFormView {
     attron(A_REVERSE);
     mvhline(row, 0, ' ', COLS);
     const std::string& status = form_->StatusText;
-    DrawClipped(row, 0, status.empty() ? hint_ : Widen(Cp932ToUtf8(status)), COLS);
+    DrawLine(row, status.empty() ? hint_ : Widen(Cp932ToUtf8(status)), COLS);
     attroff(A_REVERSE);
   }
 

@@ -5,9 +5,8 @@
 #include "Platform.h"
 #include "TermKeys.h"
 #include "Texts.h"
-#include "Utf8.h"
 
-std::wstring WideFromCp932(std::string_view cp932) { return WideFromUtf8(Cp932ToUtf8(cp932)); }
+std::wstring WideFromCp932(std::string_view cp932) { return Cp932ToWide(cp932); }
 
 std::wstring WideFromUtf8(std::string_view utf8) {
   std::wstring wide;
@@ -21,27 +20,14 @@ std::wstring WideFromUtf8(std::string_view utf8) {
   return wide;
 }
 
-std::string Cp932FromWide(std::wstring_view wide) {
-  std::string utf8;
-  for (const wchar_t c : wide) AppendUtf8(utf8, static_cast<char32_t>(c));
-  return Utf8ToCp932(utf8);
-}
+std::string Cp932FromWide(std::wstring_view wide) { return WideToCp932(wide); }
 
-namespace {
-
-// A character CP932 has no code for comes back as "?", and an invisible
-// language tag as nothing at all: either would reach the form changed.
-bool HasCp932Code(wchar_t c) {
-  if (c == L'?') return true;
-  const std::string code = Cp932FromWide(std::wstring_view(&c, 1));
-  return !code.empty() && code != "?";
-}
-
-}  // namespace
-
+// A character CP932 has no code for would come back as "?", and an
+// invisible language tag as nothing at all: either would reach the form
+// changed.
 const char* UntakableReason(std::wstring_view typed) {
   if (typed.find(UnreadableMark) != std::wstring_view::npos) return Texts::RefusedUnreadable;
-  if (!std::all_of(typed.begin(), typed.end(), HasCp932Code)) return Texts::RefusedNoCp932Code;
+  if (!FitsCp932(typed)) return Texts::RefusedNoCp932Code;
   return nullptr;
 }
 

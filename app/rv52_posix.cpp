@@ -3,16 +3,23 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "CommandLine.h"
 #include "FileIO.h"
 #include "Platform.h"
 #include "Terminal.h"
+#include "Texts.h"
 #include "Unit1.h"
 
 namespace {
 
-void Complain(const char* text) { std::fputs(text, stderr); }
+// Said before the window opens: one line on standard error, as the
+// terminal modes say why an element was lost.
+void Complain(const char* reason) {
+  const std::string line = "rv52: " + Cp932ToUtf8(reason) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
 
 int Run(const std::filesystem::path& exePath) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
@@ -36,16 +43,12 @@ int main(int argc, char** argv) {
   if (exePath.empty()) {
     // The files belong beside the executable; the current folder's would be
     // someone else's.
-    Complain("rv52: the executable's own path cannot be found; no file was read or written\n");
+    Complain(Texts::StatusNoOwnPath);
     return 2;
   }
   if (!AcquireInstanceLock(exePath)) {
-    if (TForm1(exePath).AnswerHostForRunningInstance())
-      Complain(
-          "rv52: another rv52 is running in this folder; this one answered the host with \"hq\" in JWC_TEMP.TXT and "
-          "ends without touching its other files\n");
-    else
-      Complain("rv52: another rv52 is running in this folder; this one ends without touching its files\n");
+    const bool answered = TForm1(exePath).AnswerHostForRunningInstance();
+    Complain(answered ? Texts::StatusOtherInstanceAnswered : Texts::StatusOtherInstance);
     return 1;
   }
   try {

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// The text conversions, the same on every platform, for the callers that
+// meet the files and the screen here.
+#include "Cp932Text.h"
+
 // The full path of the running executable.
 std::filesystem::path ExecutablePath();
 
@@ -80,22 +84,8 @@ struct TWriteResult {
 // in one step.
 TWriteResult ReplaceFileWith(const std::filesystem::path& path, std::string_view data);
 
-// CP932 bytes to UTF-8; a byte that is no CP932 character becomes "?".
-std::string Cp932ToUtf8(std::string_view text);
-
-// UTF-8 to CP932 bytes; an invalid or unmappable sequence becomes "?".
-std::string Utf8ToCp932(std::string_view text);
-
 // Memory for a large table chunk: never touched here, so it costs only what
 // is written into it; big chunks are backed by huge pages where the system
 // has them. FreeChunk takes the size that was asked for.
 void* AllocateChunk(size_t bytes);
 void FreeChunk(void* chunk, size_t bytes);
-
-#ifdef _WIN32
-std::wstring Cp932ToWide(std::string_view text);
-// A character CP932 lacks becomes "?", never a look-alike ("é" is no "e").
-std::string WideToCp932(std::wstring_view text);
-// True when every character of text has a CP932 code of its own.
-bool FitsCp932(std::wstring_view text);
-#endif

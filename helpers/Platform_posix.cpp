@@ -10,10 +10,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "Cp932Table.h"
 #include "FileIO.h"
 #include "Platform.h"
-#include "Utf8.h"
 
 std::filesystem::path ExecutablePath() {
   std::error_code error;
@@ -183,87 +181,6 @@ void* AllocateChunk(size_t bytes) {
 void FreeChunk(void* chunk, size_t bytes) {
   if (bytes < HugePage) return std::free(chunk);
   munmap(chunk, (bytes + HugePage - 1) / HugePage * HugePage);
-}
-
-namespace {
-
-// Length of the UTF-8 sequence starting at text[i] when it is well formed,
-// else 1, so that one "?" replaces one broken or unmappable character.
-size_t Utf8SequenceLength(std::string_view text, size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  size_t length = c < 0x80 ? 1 : c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-  if (c >= 0xF8) length = 1;
-  if (i + length > text.size()) return 1;
-  for (size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
-  return length;
-}
-
-// The code point of a sequence of that length, or no character when it is
-// a byte that starts nothing, an overlong form, a surrogate or beyond
-// U+10FFFF: those are not UTF-8 and become "?" like unmappable ones.
-char32_t Utf8CodePoint(std::string_view text, size_t i, size_t length) {
-  const auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k])); };
-  if (length == 1) return byte(0) < 0x80 ? byte(0) : Cp932NoCharacter;
-  static constexpr char32_t leadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
-  static constexpr char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-  char32_t cp = byte(0) & leadMask[length];
-  for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
-  const bool valid = cp >= lowest[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-  return valid ? cp : Cp932NoCharacter;
-}
-
-char16_t Cp932PairToUnicode(unsigned char lead, unsigned char trail) {
-  if (trail < Cp932FirstTrail || trail > Cp932LastTrail) return Cp932NoCharacter;
-  return Cp932DoubleToUnicode[Cp932LeadIndex(lead) * Cp932Trails + (trail - Cp932FirstTrail)];
-}
-
-// The CP932 code of a character, or -1 when it has none.
-int32_t UnicodeToCp932(char32_t cp) {
-  const TCp932Pair* const end = Cp932FromUnicode + Cp932Characters;
-  const TCp932Pair* const at =
-      std::lower_bound(Cp932FromUnicode, end, cp, [](const TCp932Pair& p, char32_t u) { return p.Unicode < u; });
-  return at != end && at->Unicode == cp ? at->Code : -1;
-}
-
-bool IsLanguageTag(char32_t cp) { return cp >= 0xE0000 && cp <= 0xE007F; }
-
-}  // namespace
-
-// A lead byte with a byte after it is a pair even when the pair is no
-// character: the "?" then stands for both bytes.
-std::string Cp932ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0, size = text.size(); i < size; ++i) {
-    char16_t cp = Cp932SingleToUnicode[bytes[i]];
-    if (IsCp932Lead(bytes[i])) cp = i + 1 < size ? Cp932PairToUnicode(bytes[i], bytes[i + 1]) : Cp932NoCharacter;
-    if (IsCp932Lead(bytes[i]) && i + 1 < size) ++i;
-    if (cp == Cp932NoCharacter)
-      out += '?';
-    else
-      AppendUtf8(out, cp);
-  }
-  return out;
-}
-
-std::string Utf8ToCp932(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0, length = 0; i < text.size(); i += length) {
-    length = Utf8SequenceLength(text, i);
-    const char32_t cp = Utf8CodePoint(text, i, length);
-    if (IsLanguageTag(cp)) continue;  // invisible: always dropped
-    const int32_t code = cp == Cp932NoCharacter ? -1 : UnicodeToCp932(cp);
-    if (code < 0) {
-      out += '?';
-      continue;
-    }
-    if (code > 0xFF) out += static_cast<char>(code >> 8);
-    out += static_cast<char>(code & 0xFF);
-  }
-  return out;
 }
 
 bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b) {

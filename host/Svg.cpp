@@ -58,7 +58,10 @@ std::string Stroke(const TAttributes& a, bool point, double pixel, bool filled =
   s += " stroke-width=\"" + N(std::max(1.0, a.Lw / 25.0) * pixel) + "\"";
   if (point || Dashes(a.Lt).empty()) return s;
   std::string dashes;
-  for (double dash : Dashes(a.Lt)) dashes += (dashes.empty() ? "" : " ") + N(dash * pixel);
+  for (double dash : Dashes(a.Lt)) {
+    if (!dashes.empty()) dashes += ' ';
+    dashes += N(dash * pixel);
+  }
   return s + " stroke-dasharray=\"" + dashes + "\"";
 }
 

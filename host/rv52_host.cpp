@@ -36,6 +36,7 @@ struct TOptions {
   fs::path firstExchange;
   fs::path log;
   double axis = 0;
+  bool axisGiven = false;
   size_t select = SIZE_MAX;  // the whole drawing
   int runs = 1000;
 };
@@ -81,7 +82,11 @@ std::vector<TValued> ValuedOptions(TOptions& o) {
       {"--trace", [&](const std::string& v) { o.trace = v; }},
       {"--first-exchange", [&](const std::string& v) { o.firstExchange = v; }},
       {"--log", [&](const std::string& v) { o.log = v; }},
-      {"--axis", [&](const std::string& v) { o.axis = TextToFloat(v); }},
+      {"--axis",
+       [&](const std::string& v) {
+         o.axis = TextToFloat(v);
+         o.axisGiven = true;
+       }},
       {"--select", [&](const std::string& v) { o.select = static_cast<size_t>(std::max(0, TextToInt(v))); }},
       {"--runs", [&](const std::string& v) { o.runs = TextToInt(v); }},
   };
@@ -140,6 +145,35 @@ std::vector<std::string> ReadRecordLines(const fs::path& path) {
   std::string_view line;
   while (reader.Next(line)) lines.emplace_back(line);
   return lines;
+}
+
+bool IsAxisLine(const std::string& line) { return line == "hk" || line.rfind("hk ", 0) == 0; }
+
+// The host's axis angle: --axis, or else the first exchange file's own.
+double HostAxisAngle(const TOptions& o) {
+  if (o.axisGiven || o.firstExchange.empty()) return o.axis;
+  const std::vector<std::string> lines = ReadRecordLines(o.firstExchange);
+  const auto axis = std::find_if(lines.begin(), lines.end(), IsAxisLine);
+  return axis == lines.end() ? 0 : TextToFloat(std::string_view(*axis).substr(2));
+}
+
+// The first exchange file carries the host's axis angle as the later ones
+// do: with --axis, the file's own "hk" line gives way to it (or it is
+// added after the drawing's name); without, the file is copied as it is.
+void WriteFirstExchange(const TOptions& o, const fs::path& exchange) {
+  std::error_code error;
+  if (!o.axisGiven) {
+    fs::copy_file(o.firstExchange, exchange, fs::copy_options::overwrite_existing, error);
+    return;
+  }
+  std::vector<std::string> lines = ReadRecordLines(o.firstExchange);
+  const std::string hk = "hk " + FloatToText(o.axis);
+  const auto axis = std::find_if(lines.begin(), lines.end(), IsAxisLine);
+  if (axis != lines.end())
+    *axis = hk;
+  else
+    lines.insert(lines.begin() + (!lines.empty() && lines[0].rfind("file=", 0) == 0 ? 1 : 0), hk);
+  WriteLinesCrLf(exchange, lines);
 }
 
 // The loader the build found, unless the environment names another.
@@ -211,7 +245,7 @@ int main(int argc, char** argv) {
   if (!InputFilesExist(options)) return 2;
   TSummaries summaries(options.log);
   TDrawing drawing;
-  drawing.AxisAngle = options.axis;
+  drawing.AxisAngle = HostAxisAngle(options);
   if (!options.drawing.empty()) {
     ApplyRecords(drawing, ReadRecordLines(options.drawing));
     summaries.Say(IntToText(static_cast<int32_t>(drawing.Elements.size())) + " elements from " +
@@ -224,7 +258,7 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= options.runs; ++run) {
     std::error_code error;
     if (run == 1 && !options.firstExchange.empty())
-      fs::copy_file(options.firstExchange, exchange, fs::copy_options::overwrite_existing, error);
+      WriteFirstExchange(options, exchange);
     else
       WriteLinesCrLf(exchange, ExchangeLines(drawing, drawingName, options.select));
     Keep(options, run, "to-tool", exchange);

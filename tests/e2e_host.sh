@@ -159,4 +159,27 @@ for records in '0 0 100 50' '-100 0 0 50' '0 0 100 -50' '-100 0 0 -50' '-50 -50 
   apart "100000 1 0 $centre_y" "$scale" || fail "[$records]: the scale bar ($scale) meets the x axis at $centre_y"
 done
 
+# The first start takes the host's axis angle too: --axis 30 with the
+# sample file (hk 0) gives the tool "hk 30" in its place, once, and the
+# first point is turned; without --axis the file goes as it is.
+sample="$(dirname "$0")/../samples/JWC_TEMP.TXT"
+for axis in 30 none; do
+  first="$work/first-$axis"
+  mkdir "$first"
+  cp "$tool" "$first/rv52"
+  touch "$first/drawing.txt"
+  option=(); [ "$axis" = none ] || option=(--axis "$axis")
+  printf 'P\n10,0\n\x1b\n' |
+    "$host" --tool "$first/rv52" --drawing "$first/drawing.txt" --svg "$first/d.svg" --trace "$first/trace" \
+      --first-exchange "$sample" "${option[@]}" >/dev/null
+  if [ "$axis" = none ]; then
+    cmp -s "$sample" "$first/trace/001-to-tool.txt" || fail "the first exchange file was changed without --axis"
+    grep -q $'^pt 10 0\r$' "$first/trace/001-from-tool.txt" || fail "the point at the sample's axis angle"
+  else
+    diff <(sed 's/^hk 0\r$/hk 30\r/' "$sample") "$first/trace/001-to-tool.txt" >/dev/null ||
+      fail "the first exchange file does not carry --axis 30 in place of the sample's angle"
+    grep -q $'^pt 8.66025403784439 5\r$' "$first/trace/001-from-tool.txt" || fail "the first point was not turned by 30"
+  fi
+done
+
 echo "host session test passed"

@@ -331,8 +331,8 @@ TEST_F(Hostile, ASecondInstanceAnswersHqAndTouchesNothingElse) {
     const bool answers = input.rfind("hk", 0) == 0;
     const TRun second = RunTool(exe, "L\n0,0\n100,0\n");
     EXPECT_EQ(second.status, 1);
-    EXPECT_NE(second.err.find("another rv52"), std::string::npos) << second.err;
-    EXPECT_EQ(second.err.find("answered the host with \"hq\"") != std::string::npos, answers) << second.err;
+    EXPECT_NE(second.err.find("rv52: このフォルダでは別のrv52が動いています ― "), std::string::npos) << second.err;
+    EXPECT_EQ(second.err.find("JWC_TEMP.TXTにhqと答え") != std::string::npos, answers) << second.err;
     EXPECT_EQ(ReadBytes(Exchange()), answers ? "hq\r\n" : input);
     EXPECT_EQ(files(), before);
     EXPECT_EQ(ReadBytes(dir / "rv52.his"), "C\r\n");
@@ -673,7 +673,7 @@ TEST_F(Hostile, ALinkOrAFolderWithoutRightsStillLocks) {
     ASSERT_GT(read(first.out, prompt, sizeof prompt), 0);  // the first shows its prompt
     const TRun second = RunTool(exe, "L\n0,0\n100,0\n", {.withoutFolderRights = withoutFolderRights});
     EXPECT_EQ(second.status, 1);
-    EXPECT_NE(second.err.find("another rv52"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("別のrv52が動いています"), std::string::npos) << second.err;
     EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
     const std::string entries = "L\n0,0\n100,0\n";
     EXPECT_EQ(write(first.in, entries.data(), entries.size()), static_cast<ssize_t>(entries.size()));

@@ -7,6 +7,7 @@
 
 #include "MyFunc.h"
 #include "TestUtil.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -446,7 +447,6 @@ TEST(CosSinAccurate, GiveTheNearestDoubles) {
 
 }  // namespace
 
-#ifdef _WIN32
 namespace {
 
 // The window's text reaches the model as CP932: a character it lacks must
@@ -470,9 +470,46 @@ TEST(WideToCp932, NeverTakesALookAlike) {
     EXPECT_EQ(FitsCp932(c.wide), c.fits);
     EXPECT_EQ(WideToCp932(c.wide), c.cp932);
   }
-  EXPECT_FALSE(FitsCp932(L"1\xD83D\xDE00"));  // an emoji: "?" or "??" by the system
-  EXPECT_FALSE(FitsCp932(L"@\xDB40\xDC7C"));  // a language tag, which some converters drop
+  // Two wchar_t of a pair in UTF-16, two lone surrogates in UTF-32: no
+  // character either way.
+  EXPECT_FALSE(FitsCp932(L"1\xD83D\xDE00"));  // an emoji
+  EXPECT_FALSE(FitsCp932(L"@\xDB40\xDC7C"));  // a language tag, which the conversion drops
+  EXPECT_FALSE(FitsCp932(std::wstring{L'1', static_cast<wchar_t>(0xD800)}));
+}
+
+// One table for every front end: the code points the JIS standards and the
+// input methods of other systems give CP932's characters are those
+// characters, both ways of writing each one the same code, in the Windows
+// build as in the POSIX one. Reading a code back gives the form Windows
+// reads it as.
+TEST(Cp932Text, JisVariantsAreTheirCp932Characters) {
+  struct {
+    const char* name;
+    std::u32string_view codePoints;  // each of them
+    std::string_view cp932;
+    char32_t readBack;
+  } const cases[] = {
+      {"minus", U"\u2212\uFF0D", "\x81\x7C", U'\uFF0D'},
+      {"wave dash", U"\u301C\uFF5E", "\x81\x60", U'\uFF5E'},
+      {"double bar", U"\u2016\u2225", "\x81\x61", U'\u2225'},
+      {"cent", U"\u00A2\uFFE0", "\x81\x91", U'\uFFE0'},
+      {"pound", U"\u00A3\uFFE1", "\x81\x92", U'\uFFE1'},
+      {"not", U"\u00AC\uFFE2", "\x81\xCA", U'\uFFE2'},
+      {"dash", U"\u2014\u2015", "\x81\x5C", U'\u2015'},
+      {"overline", U"\u203E~", "~", U'~'},
+      {"yen", U"\u00A5\\", "\\", U'\\'},
+  };
+  for (const auto& c : cases) {
+    for (const char32_t cp : c.codePoints) {
+      const std::wstring wide(1, static_cast<wchar_t>(cp));
+      EXPECT_TRUE(FitsCp932(wide)) << c.name;
+      EXPECT_EQ(WideToCp932(wide), c.cp932) << c.name;
+      std::string utf8;
+      AppendUtf8(utf8, cp);
+      EXPECT_EQ(Utf8ToCp932(utf8), c.cp932) << c.name;
+    }
+    EXPECT_EQ(Cp932ToWide(c.cp932), std::wstring(1, static_cast<wchar_t>(c.readBack))) << c.name;
+  }
 }
 
 }  // namespace
-#endif

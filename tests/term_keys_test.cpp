@@ -77,8 +77,18 @@ TEST(TermKeys, DecodesTheKeysOfEveryCommonTerminal) {
       {"\x1B[200~\x1B[?1;2c\x1B[[A\x1B[Z\x1BOP", "? ? ? ? ?"},
       {"\x1B[1\x01", "? Home"},
       {"\x1B[1\x1B[4~", "? End"},
-      // ESC before another byte is Escape, and the byte is read on its own
-      {"\x1Bx", "Esc x"},
+      // ESC before another key is Alt with that key, which is none of
+      // this window's: neither Escape nor typed; ESC alone is Escape
+      {"\x1Bx", "?"},
+      {"1\x1Bx2", "1 ? 2"},
+      {"\x1B\xC3\xA9"
+       "a",
+       "? a"},
+      {"\x1B\r\x1B\x7F\x1B\x03", "? ? ?"},
+      {"\x1B\xE9"
+       "a",
+       "? a"},
+      {"\x1B\x1Bx", "Esc ?"},
       {"\x1B", "Esc"},
       {"\x1B\x1B", "Esc Esc"},
       {"a\x1B", "a Esc"},
@@ -108,7 +118,7 @@ TEST(TermKeys, DecodesTheKeysOfEveryCommonTerminal) {
 }
 
 TEST(TermKeys, WaitsForTheRestOfAKeyUntilThePause) {
-  for (const std::string_view start : {"\x1B", "\x1B[", "\x1B[1;", "\x1BO", "\x1B\x1B", "\xE3\x81"}) {
+  for (const std::string_view start : {"\x1B", "\x1B[", "\x1B[1;", "\x1BO", "\x1B\x1B", "\xE3\x81", "\x1B\xE3\x81"}) {
     TTermKeys decoder;
     std::vector<TKeyEvent> keys;
     decoder.Feed(start, keys);

@@ -167,6 +167,11 @@ REASONS = [
     ("StatusLogNotKept", "ログは保存しません ― ログのファイル名が JWC_TEMP.TXT と重なります"),
     ("StatusWrittenInPlace", "フォルダに新しいファイルを作れないため、ファイルをその場で上書きしました"),
     ("StatusElementLost", "要素をJWC_TEMP.TXTに書き込めませんでした"),
+    # a terminal run that ends before its window opens, on standard error
+    ("StatusNoOwnPath", "実行ファイルの場所がわかりません ― どのファイルも読み書きせずに終わります"),
+    ("StatusOtherInstance", "このフォルダでは別のrv52が動いています ― ファイルに触れずに終わります"),
+    ("StatusOtherInstanceAnswered",
+     "このフォルダでは別のrv52が動いています ― JWC_TEMP.TXTにhqと答え、ほかのファイルには触れずに終わります"),
 ]
 REASON_MARK = "\x01"
 
