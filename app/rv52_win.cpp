@@ -24,6 +24,10 @@
 namespace {
 
 constexpr UINT_PTR StartupTimer = 1;
+// Where the status bar draws its text inside its part at 96 DPI: inside
+// the part's edge (2 px) and the text's own inset (3 px), and a pixel to
+// spare.
+constexpr int StatusTextInset = 6;
 
 const wchar_t* const FormClass = L"Rv52Form";
 const wchar_t* const PanelClass = L"Rv52Panel";
@@ -53,19 +57,25 @@ TBounds InsideWorkArea(int64_t left, int64_t top, int64_t width, int64_t height)
                  static_cast<int32_t>(height)};
 }
 
-// Saved bounds may come from another monitor layout or be nonsense. A window
-// whose title bar can still be grabbed stays where the user put it; any
-// other is moved wholly into the nearest work area, shrunk to fit.
+// Saved bounds may come from another monitor layout, a larger screen, or be
+// nonsense. A window that lies wholly on the work areas stays where the
+// user put it; any other is moved wholly into the nearest work area, shrunk
+// to fit, so that its input box and status bar are never off the screen.
 TBounds OnScreenBounds(const TBounds& saved) {
   const int64_t width =
       std::clamp<int64_t>(saved.Width, GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CXMAXTRACK));
   const int64_t height =
       std::clamp<int64_t>(saved.Height, GetSystemMetrics(SM_CYMINTRACK), GetSystemMetrics(SM_CYMAXTRACK));
-  // The title bar starts inside the sizing frame (invisible on current Windows).
+  // The corners inside the sizing frame, which is invisible on current
+  // Windows and may lie beyond a screen's edge.
   const int padding = GetSystemMetrics(SM_CXPADDEDBORDER);
-  const POINT grab{ClampToLong(int64_t{saved.Left} + GetSystemMetrics(SM_CXSIZEFRAME) + padding),
-                   ClampToLong(int64_t{saved.Top} + GetSystemMetrics(SM_CYSIZEFRAME) + padding)};
-  if (!InsideSomeWorkArea(grab)) return InsideWorkArea(saved.Left, saved.Top, width, height);
+  const int64_t frameX = GetSystemMetrics(SM_CXSIZEFRAME) + padding, frameY = GetSystemMetrics(SM_CYSIZEFRAME) + padding;
+  const int64_t left = int64_t{saved.Left} + frameX, right = int64_t{saved.Left} + width - 1 - frameX;
+  const int64_t top = int64_t{saved.Top} + frameY, bottom = int64_t{saved.Top} + height - 1 - frameY;
+  for (const int64_t x : {left, right})
+    for (const int64_t y : {top, bottom})
+      if (!InsideSomeWorkArea(POINT{ClampToLong(x), ClampToLong(y)}))
+        return InsideWorkArea(saved.Left, saved.Top, width, height);
   return TBounds{saved.Left, saved.Top, static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
@@ -140,9 +150,36 @@ class TWin32Window : public TFormView {
     MessageBeep(MB_OK);
   }
   // Part 0 of a status bar out of simple mode: its text is the control's
-  // window text, which screen readers and WM_GETTEXT read.
+  // window text, which screen readers and WM_GETTEXT read. A reason wider
+  // than the bar shows its words whole and its quoted entry shortened.
   void StatusChanged() override {
-    if (status) SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Cp932ToWide(model->StatusText).c_str()));
+    if (!status) return;
+    const auto fits = [this](std::string_view text) { return StatusTextWidth(text) <= StatusRoom(); };
+    const std::wstring text = Cp932ToWide(FittedStatus(model->StatusText, model->StatusQuote, fits));
+    SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  int StatusTextWidth(std::string_view text) const {
+    const std::wstring wide = Cp932ToWide(text);
+    const HDC dc = GetDC(status);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(status, dc);
+    return size.cx;
+  }
+  // The width the status bar's text may take: its one part, less the
+  // text's inset and the size grip drawn over the part's right end (none
+  // while the window is maximised).
+  int StatusRoom() const {
+    RECT part{}, client{};
+    SendMessageW(status, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
+    GetClientRect(status, &client);
+    int borders[3] = {};
+    SendMessageW(status, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+    const int grip = IsZoomed(form) ? 0 : GetSystemMetrics(SM_CXVSCROLL) + 1;
+    const int right = std::min<int>(part.right, client.right - grip);
+    return right - part.left - borders[0] - Scale(StatusTextInset);
   }
   // Only painting: keys and closes stay queued until the file is done with.
   void WaitingForFile() override {
@@ -370,6 +407,10 @@ class TWin32Window : public TFormView {
     const int statusTop = client.bottom - statusHeight;
     const int panelTop = statusTop - panelHeight;
     MoveWindow(status, 0, statusTop, width, statusHeight, TRUE);
+    // All of the bar again, not only what the move uncovered: the grip
+    // painted at the old right end would stay.
+    InvalidateRect(status, nullptr, TRUE);
+    StatusChanged();  // the reason fitted to the new width
     MoveWindow(memo, 0, 0, width, std::max(panelTop, 0), TRUE);
     MoveWindow(panel, 0, panelTop, width, panelHeight, TRUE);
     // The prompt lies outside what the panel's move repaints.

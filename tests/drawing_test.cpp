@@ -1,5 +1,6 @@
 #include <bit>
 #include <cmath>
+#include <tuple>
 
 #include "FormFixture.h"
 #include "MyFunc.h"
@@ -78,6 +79,67 @@ TEST_F(FormTest, MarkerWithCorrectionsAndLegend) {
   Type("6,6");
   EXPECT_EQ(ExchangeText(), "pt 6 6 1 30 -3\r\nhr\r\n");
   EXPECT_EQ(g.FStep, 5);
+}
+
+// Only a scale too near 0 is corrected: a negative one is the host's to
+// read (a marker drawn mirrored), and goes as typed.
+TEST_F(FormTest, ANegativeMarkerScaleReachesTheHostAsTyped) {
+  for (auto [scale, echo, record] : {std::tuple{"-2", "倍率：-2", "pt 5 5 -2 30 1\r\nhr\r\n"},
+                                     {"-0.5", "倍率：-0.5", "pt 5 5 -0.5 30 1\r\nhr\r\n"},
+                                     {"-0.000000001", "倍率：1", "pt 5 5 1 30 1\r\nhr\r\n"}}) {
+    std::filesystem::remove(State());
+    Start();
+    TypeAll({"M", scale, "30", "1", "5,5"});
+    ASSERT_GE(Added().size(), 2u) << scale;
+    EXPECT_EQ(Added()[1], echo) << scale;
+    EXPECT_EQ(ExchangeText(), record) << scale;
+  }
+}
+
+// A state file as the previous release wrote it: each command's values on
+// the lines they have always had (the bounds, mode, step, last mode, base
+// point, colour, line type and width, then slots 1 to 40 from line 13), so
+// that a command in progress continues after an update; the state written
+// back keeps them there.
+TEST_F(FormTest, EachCommandContinuesFromTheStateLinesOfTheLastRelease) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;  // lines 5 on: mode, step, last mode, base x, y, colour, type, width, slots
+    std::vector<const char*> entries;
+    const char* record;
+    std::vector<std::string> saved;  // lines 5 on after the element
+  } cases[] = {
+      {"line", {"11", "3", "0", "100", "0", "5", "2", "30", "0", "0", "100", "0"}, {"@0,50"},
+       "lc5\r\nlt2\r\nlw30\r\n100 0 100 50\r\n", {"11", "3", "0", "100", "50", "5", "2", "30", "100", "0", "100", "50"}},
+      {"point", {"12", "0", "0", "10", "20", "1", "1", "0", "10", "20"}, {"@5,5"}, "pt 15 25\r\n",
+       {"12", "0", "0", "15", "25", "1", "1", "0", "15", "25"}},
+      {"marker", {"13", "5", "0", "0", "0", "1", "1", "0", "0", "0", "2", "30", "1"}, {"6,6"}, "pt 6 6 2 30 1\r\n",
+       {"13", "5", "0", "6", "6", "1", "1", "0", "6", "6", "2", "30", "1"}},
+      {"circle", {"14", "3", "0", "0", "0", "1", "1", "0", "10", "10", "5"}, {"20,10"}, "ci 20 10 5\r\n",
+       {"14", "3", "0", "20", "10", "1", "1", "0", "20", "10", "5"}},
+      {"ellipse", {"15", "5", "0", "0", "0", "1", "1", "0", "0", "0", "20", "10", "30"}, {"1,2"},
+       "ci 1 2 20 0 0 0.5 30\r\n", {"15", "5", "0", "1", "2", "1", "1", "0", "1", "2", "20", "10", "30"}},
+      {"arc", {"16", "0", "0", "0", "0", "1", "1", "0"}, {"0,0", "10", "1", "0", "90", "0"}, "ci 0 0 10 0 90 1 0\r\n",
+       {"16", "0", "0", "0", "0", "1", "1", "0", "0", "0", "10", "1", "0", "90", "0"}},
+      {"repeat", {"0", "0", "14", "0", "0", "1", "1", "0", "0", "0", "7"}, {"", "7", "1,1"}, "ci 1 1 7\r\n",
+       {"14", "3", "14", "1", "1", "1", "1", "0", "1", "1", "7"}},
+  };
+  const auto stateText = [](const std::vector<std::string>& lines) {
+    std::string text = "192\r\n107\r\n443\r\n120\r\n";
+    for (int line = StateMode; line <= StateLineCount; ++line)
+      text += (line - StateMode < static_cast<int>(lines.size()) ? lines[line - StateMode] : "") + "\r\n";
+    return text;
+  };
+  for (const auto& c : cases) {
+    WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\npn1\r\n");
+    WriteBytes(State(), stateText(c.lines));
+    std::filesystem::remove(Log());
+    TForm1& f = Start();
+    for (const char* entry : c.entries) Type(entry);
+    ASSERT_TRUE(f.Closed) << c.name;
+    EXPECT_EQ(ExchangeText(), std::string(c.record) + "hr\r\n") << c.name;
+    EXPECT_EQ(ReadBytes(State()), stateText(c.saved)) << c.name;
+  }
 }
 
 TEST_F(FormTest, MarkerKindZeroAndEdgesAreKept) {

@@ -350,4 +350,37 @@ wait_exit
 [ "$(cat "$work/exit")" = 0 ] || fail "exit status after a state that could not be written"
 expect_file '0 0 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
 rmdir "$work/rv52.dat"
+# 14. Alt with a key (ESC and the key in one write, as xterm sends it)
+#     neither cancels the command nor types: the start point stays, no "x"
+#     lands in the box. Esc alone still cancels.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start_line_at_origin
+keys "1" M-x
+keys -l $'\ex'
+keys -l $'0\e\xc3\xa90'
+keys M-Enter ",0"
+wait_screen "100,0"
+screen=$(tmux -L "$socket" capture-pane -p -t rv52)
+grep -q "終点≫ *100,0$" <<< "$screen" || fail "Alt with a key changed the entry"
+! grep -q "キャンセル" <<< "$screen" || fail "Alt with a key cancelled"
+keys Enter
+wait_exit
+expect_file '0 0 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+
+# 15. The "#" listing at 40 columns: a line it must cut ends in "…", so the
+#     number shown is never taken for the whole one; a line that fits is
+#     shown as it is.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his" "$work/exit"
+printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 75770.8161886598 1234.56789012345\r\nci 50 30 10\r\n' > "$work/JWC_TEMP.TXT"
+tmux -L "$socket" -u new-session -d -s rv52 -x 40 -y 10 "cd '$work' && ./rv52; echo \$? > '$work/exit'; sleep 30"
+wait_screen "＞"
+keys "#" Enter
+wait_screen "#2 円 C:50,30 R:10"
+screen=$(tmux -L "$socket" capture-pane -p -t rv52)
+grep -qx "#1 線分 S:0,0 E:75770.8161886598,1234.5…" <<< "$screen" || fail "the cut listing line lacks its mark"
+grep -qx "#2 円 C:50,30 R:10" <<< "$screen" || fail "a listing line that fits was changed"
+keys C-c
+wait_exit
+
 echo "tmux test passed"

@@ -59,6 +59,38 @@ TEST_F(FormTest, UnknownWordsAtIdleAreRefused) {
   }
 }
 
+// A bar too narrow for a reason shortens the entry it quotes, never the
+// words after it that say what to do; at the least the quote is "…".
+// Widths here are bytes; the Windows window measures pixels.
+TEST_F(FormTest, AReasonTooWideShortensItsQuote) {
+  TForm1& f = Start();
+  TypeAll({"L", "abcdefghijklmnopqrstuvwxyz0123"});
+  const std::string said = "数値ではありません: abcdefghijklmnopqrstuvwx… ― 始点を x,y で";
+  ASSERT_EQ(Cp932ToUtf8(f.StatusText), said);
+  ASSERT_EQ(Cp932ToUtf8(f.StatusQuote), "abcdefghijklmnopqrstuvwx…");
+  const struct {
+    size_t width;
+    std::string shown;
+  } cases[] = {
+      {1000, said},
+      {Sj(said).size(), said},
+      {Sj(said).size() - 1, "数値ではありません: abcdefghijklmnopqrstuvw… ― 始点を x,y で"},
+      {Sj("数値ではありません: ab… ― 始点を x,y で").size(), "数値ではありません: ab… ― 始点を x,y で"},
+      {5, "数値ではありません: … ― 始点を x,y で"},
+  };
+  for (const auto& c : cases) {
+    const auto fits = [&](std::string_view text) { return text.size() <= c.width; };
+    EXPECT_EQ(Cp932ToUtf8(FittedStatus(f.StatusText, f.StatusQuote, fits)), c.shown) << c.width;
+  }
+  // Cut at a whole character; a reason that quotes nothing stays whole.
+  const auto narrow = [](std::string_view text) { return text.size() <= Sj("数値ではありません: せ… ― 始点を x,y で").size() + 1; };
+  Type("せんぶんせんぶん");
+  EXPECT_EQ(Cp932ToUtf8(FittedStatus(f.StatusText, f.StatusQuote, narrow)), "数値ではありません: せ… ― 始点を x,y で");
+  f.SetStatus(Sj("要素をJWC_TEMP.TXTに書き込めませんでした"));
+  EXPECT_EQ(f.StatusQuote, "");
+  EXPECT_EQ(FittedStatus(f.StatusText, f.StatusQuote, narrow), f.StatusText);
+}
+
 // The feedback line says why until an entry is taken (Enter or Esc); a
 // second refusal says it again, for the new text. Nothing is said while
 // every entry is taken.

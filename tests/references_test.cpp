@@ -141,6 +141,31 @@ TEST_F(References, FeetAndCrossingsAgainstValuesWorkedByHand) {
   for (const auto& c : cases) Check(c);
 }
 
+// Both crossings as near the last point: the first is taken, as README
+// says: of a line and a circle the one nearer the line's start, of two
+// circles the one on the left of the way from the smaller centre (the
+// first named, the radii equal) to the other. The last point is the start
+// point typed.
+TEST_F(References, OfTwoCrossingsAsNearTheFirstIsTaken) {
+  const struct {
+    const char* start;
+    const char* crossing;
+    const char* record;
+  } cases[] = {
+      {"0,7", "#1#15", "0 7 -5 0\r\n"},     // y = 0 from x = 0 on: (-5,0) before (5,0)
+      {"0,-7", "#15#1", "0 -7 -5 0\r\n"},   // whichever is named first
+      {"20,0", "#15#14", "20 0 4 3\r\n"},   // from (0,0) to (8,0): (4,3) on the left
+      {"20,0", "#14#15", "20 0 4 -3\r\n"},  // from (8,0) to (0,0): (4,-3)
+      {"0,20", "#15#18", "0 20 -3 4\r\n"},  // from (0,0) to (0,8): (-3,4) on the left
+  };
+  for (const auto& c : cases) {
+    StartWith(Selection);
+    TypeAll({"L", c.start, c.crossing});
+    ASSERT_TRUE(view.refused.empty()) << c.crossing << ": " << Cp932ToUtf8(view.refused[0]);
+    EXPECT_EQ(ExchangeText(), std::string(c.record) + "hr\r\n") << c.start << " " << c.crossing;
+  }
+}
+
 // Circles touching each other or a line, of very different sizes or far
 // from the origin: the touching point whichever is named first. Their
 // numbers are not exact in binary, so the point is as near as the rounding

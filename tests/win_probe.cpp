@@ -4,6 +4,8 @@
 //   lines       the log's line count as the memo shows it
 //   focus       the focused control and whether the input method is open
 //   status      the status bar's text (WM_GETTEXT, UTF-8), its parts and simple mode
+//   status-fit  where the status bar's text ends, where its size grip begins,
+//               the DPI, and the bar's client area on the screen
 //   input       the input box's text (UTF-8) and its selection
 //   fit         where each log line's text starts and ends in the log, the log's
 //               text area and line height, and how many lines show whole
@@ -166,6 +168,38 @@ void Fit(const Windows& w) {
   std::printf("whole-lines %d\n", whole);
 }
 
+// Whether the status bar's text ends before its size grip, measured here
+// with the form's font at this DPI and the bar's geometry as the common
+// controls draw it: the text starts inside the part's edge (2 px) and its
+// own inset (3 px); the grip is a scroll bar wide and one pixel more at the
+// bar's right end. The window's status bar is found on the screen too,
+// for a screenshot of its grip.
+void StatusFit(const Windows& w) {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const HFONT font = CreateFontW(-MulDiv(13, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+                                 L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF");  // ＭＳ ゴシック
+  wchar_t text[1024] = {};
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(w.status, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
+  const HDC dc = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, static_cast<int>(length), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  RECT client;
+  GetClientRect(w.status, &client);
+  const long gripLeft = client.right - GetSystemMetrics(SM_CXVSCROLL) - 1;
+  std::printf("status-fit %ld %ld %d\n", 5 + size.cx, gripLeft, dpi);
+  POINT origin{0, 0};
+  ClientToScreen(w.status, &origin);
+  std::printf("status-screen %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+}
+
 int Hold(const char* file, const char* sharing, int ms) {
   const DWORD share = std::strcmp(sharing, "read") == 0 ? FILE_SHARE_READ : 0;
   const HANDLE held = CreateFileA(file, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -236,6 +270,8 @@ int main(int argc, char** argv) {
     Focus(w);
   } else if (!std::strcmp(command, "status")) {
     Status(w);
+  } else if (!std::strcmp(command, "status-fit")) {
+    StatusFit(w);
   } else if (!std::strcmp(command, "input")) {
     Input(w);
   } else if (!std::strcmp(command, "fit")) {

@@ -2,6 +2,7 @@
 // the keyword table, the setting commands and help.
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "Expr.h"
 #include "JwwGaibu.h"
@@ -184,6 +185,26 @@ std::string QuotedEntry(std::string_view typed) {
   return quoted;
 }
 
+std::string FittedStatus(std::string_view status, std::string_view quote,
+                         const std::function<bool(std::string_view)>& fits) {
+  const size_t at = quote.empty() ? std::string_view::npos : status.find(quote);
+  if (at == std::string_view::npos || fits(status)) return std::string(status);
+  std::string_view kept = quote;
+  if (kept.ends_with(Texts::Ellipsis)) kept.remove_suffix(std::string_view(Texts::Ellipsis).size());
+  std::vector<size_t> ends{0};  // where each of the quote's first characters ends
+  for (size_t i = 0; i < kept.size();) {
+    i += IsLeadByte(static_cast<unsigned char>(kept[i])) && i + 1 < kept.size() ? 2 : 1;
+    ends.push_back(i);
+  }
+  std::string fitted;
+  for (size_t n = ends.size(); n-- > 0;) {
+    fitted = std::string(status.substr(0, at)) + std::string(kept.substr(0, ends[n])) + Texts::Ellipsis +
+             std::string(status.substr(at + quote.size()));
+    if (fits(fitted)) break;
+  }
+  return fitted;
+}
+
 std::string AskedName(std::string_view prompt) {
   for (const std::string_view suffix : {Texts::AskMark, Texts::AskUnitDegree})
     if (prompt.ends_with(suffix)) prompt.remove_suffix(suffix.size());
@@ -255,19 +276,23 @@ bool TForm1::HistoryDown() {
 void TForm1::SetStatus(std::string text) {
   statusSaid_ = true;
   StatusText = std::move(text);
+  StatusQuote.clear();
   view_->StatusChanged();
 }
 
-void TForm1::Refuse(std::string reason) {
+void TForm1::Refuse(std::string reason, std::string quote) {
   if (startupEntry_) return;
   statusSaid_ = true;
   StatusText = std::move(reason);
+  StatusQuote = std::move(quote);
   view_->EntryRefused(StatusText);
   view_->StatusChanged();
 }
 
 void TForm1::RefuseTyped(const char* pattern, std::string_view second, std::string_view third) {
-  Refuse(Reason(pattern, {QuotedEntry(Edit1Text), second, third}));
+  std::string quote = QuotedEntry(Edit1Text);
+  std::string reason = Reason(pattern, {quote, second, third});
+  Refuse(std::move(reason), std::move(quote));
 }
 
 // A value that could not be read: beyond the doubles, what was wrong with

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -116,6 +117,13 @@ std::string Reason(const char* pattern, std::initializer_list<std::string_view> 
 // characters shown as "?" and a long entry cut, with "…", at a whole
 // character.
 std::string QuotedEntry(std::string_view typed);
+// The feedback line shortened to what fits, as a window whose bar is too
+// narrow shows it: the entry quoted in it (quote, as QuotedEntry gave it)
+// cut at a whole character, with "…", until fits holds or only "…" is
+// left; the reason's own words, what to do, stay whole. The status as it
+// is when it fits or quotes nothing.
+std::string FittedStatus(std::string_view status, std::string_view quote,
+                         const std::function<bool(std::string_view)>& fits);
 // What a prompt asks for, as a reason names it: "始点≫" asks for "始点",
 // "角度[°]≫" for "角度".
 std::string AskedName(std::string_view prompt);
@@ -230,6 +238,8 @@ class TForm1 {
   // entry was refused, or what went wrong with a file. CP932; empty when
   // there is nothing to say. The next accepted entry clears it.
   std::string StatusText;
+  // The entry as StatusText quotes it, empty when it quotes none.
+  std::string StatusQuote;
   void SetStatus(std::string text);
   TBounds Bounds;
   // The element could not be written into the exchange file at close: the
@@ -287,7 +297,7 @@ class TForm1 {
   void LoadRun();
   void TakeHostAttributes();
   void RunEntry(char key);
-  void Refuse(std::string reason);
+  void Refuse(std::string reason, std::string quote = {});
   // Refuses the entry with a reason quoting Edit1Text, then the parts.
   void RefuseTyped(const char* pattern, std::string_view second = {}, std::string_view third = {});
   void RefuseValue(const char* pattern);
