@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numeric>
 
+#include "JwwKeys.h"
 #include "MyFunc.h"
 
 namespace {
@@ -29,7 +30,9 @@ void Append(TJwwEntityTable<T>& table, TJwwEntityKind kind, const T& record) {
 
 // Text keys in the order of their kind numbers 0-9.
 int32_t TextKind(std::string_view key) {
-  static constexpr std::string_view keys[] = {"ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2"};
+  static constexpr std::string_view keys[] = {JwwRecordKey::Ch, JwwRecordKey::Cv, JwwRecordKey::Cs, JwwRecordKey::Cr,
+                                              JwwRecordKey::Co, JwwRecordKey::Cp, JwwRecordKey::Ct, JwwRecordKey::Ck,
+                                              JwwRecordKey::Cz, JwwRecordKey::C2};
   for (int32_t k = 0; k < 10; ++k)
     if (keys[k] == key) return k;
   return 0;

@@ -12,6 +12,7 @@
 #include "FileIO.h"
 #include "JwwEntities.h"
 #include "JwwGaibu.h"
+#include "JwwKeys.h"
 #include "MyFunc.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -151,7 +152,8 @@ void ReadReferencePoint(const TWords& w) {
   const std::string_view w0 = w[0];
   std::string_view t = From(w, 3);
   int32_t kind = 0;
-  static constexpr std::string_view suffixes[] = {"-", "ln", "ci", "ch"};
+  static constexpr std::string_view suffixes[] = {JwwRecordKey::Minus, JwwRecordKey::Ln, JwwRecordKey::Ci,
+                                                  JwwRecordKey::Ch};
   for (int32_t k = 0; k < 4; ++k) {
     const size_t p = Position(w0, suffixes[k]);
     if (p == 0) continue;
@@ -167,7 +169,7 @@ void ReadReferencePoint(const TWords& w) {
 void ReadHpNo(const TWords& w) {
   const std::string_view w0 = w[0];
   size_t e = w0.size();
-  for (std::string_view suffix : {"ln", "ci", "ch"}) {
+  for (std::string_view suffix : {JwwRecordKey::Ln, JwwRecordKey::Ci, JwwRecordKey::Ch}) {
     const size_t p = Position(w0, suffix);
     if (p > 4) e = p - 4;
   }
@@ -178,7 +180,9 @@ template <TJwwEntityKind Kind>
 void ReadEntity(const TWords& w) {
   JwwStoreEntity(Kind, w);
 }
-void ReadTextOrDim(const TWords& w) { JwwStoreEntity(Jww.MsgMode && w[0] == "cs" ? EntKindDim : EntKindText, w); }
+void ReadTextOrDim(const TWords& w) {
+  JwwStoreEntity(Jww.MsgMode && w[0] == JwwRecordKey::Cs ? EntKindDim : EntKindText, w);
+}
 void ReadBareLine(const TWords& w) { JwwStoreBareLine(w); }
 
 // ---- The record rules, in the order in which they are tried ---------------
@@ -196,59 +200,59 @@ struct TRecordRule {
 constexpr TRecordRule RecordRules[] = {
     // "file=" ends the splitting at its equals sign, so a line it fits has
     // one word: the count rules every other line out at once.
-    {TKeyTest::Contains, "file=", 0, 1, ReadFilePath},
-    {TKeyTest::Is, "hk", 2, 0, ReadAxisAngle},
-    {TKeyTest::Is, "hs", 17, 0, ReadLgScales},
-    {TKeyTest::Is, "hzs", 3, 0, ReadPaperSize},
-    {TKeyTest::Is, "hcw", 11, 0, ReadTextWidths},
-    {TKeyTest::Is, "hch", 11, 0, ReadTextHeights},
-    {TKeyTest::Is, "hcd", 11, 0, ReadTextSpacings},
-    {TKeyTest::Is, "hcc", 11, 0, ReadTextColors},
-    {TKeyTest::Is, "bz", 0, 0, ReadBz},
-    {TKeyTest::Is, "hn", 5, 0, ReadHn},
-    {TKeyTest::StartsWith, "lgn", 0, 0, ReadLgName},
-    {TKeyTest::StartsWith, "lyn", 0, 0, ReadLyName},
-    {TKeyTest::StartsWith, "lg", 0, 0, ReadLayerGroup},
-    {TKeyTest::StartsWith, "ly", 0, 0, ReadLayer},
-    {TKeyTest::StartsWith, "lc", 0, 0, ReadLineColor},
-    {TKeyTest::StartsWith, "lt", 0, 0, ReadLineType},
-    {TKeyTest::StartsWith, "lw", 0, 0, ReadLineWidth},
-    {TKeyTest::StartsWith, "cn$", 0, 0, ReadFont},
-    {TKeyTest::StartsWith, "cn", 0, 0, ReadTextSize},
-    {TKeyTest::StartsWith, "cc", 0, 0, ReadCc},
-    {TKeyTest::Is, "z1", 0, 0, ReadZFlag},
-    {TKeyTest::Is, "z2", 0, 0, ReadZFlag},
-    {TKeyTest::Is, "z3", 0, 0, ReadZFlag},
-    {TKeyTest::Is, "z4", 0, 0, ReadZFlag},
-    {TKeyTest::Is, "z5", 0, 0, ReadZFlag},
-    {TKeyTest::StartsWith, "pn", 0, 0, ReadPointColor},
-    {TKeyTest::Is, "pl", 0, 0, ReadPl},
-    {TKeyTest::Is, "msg", 0, 0, ReadMsg},
-    {TKeyTest::Is, "#", 0, 0, ReadGroupEnd},
-    {TKeyTest::StartsWith, "hp", 3, 0, ReadReferencePoint},
-    {TKeyTest::StartsWith, "hhp", 0, 0, ReadHpNo},
-    {TKeyTest::Is, "ci", 0, 4, ReadEntity<EntKindCircle>},
-    {TKeyTest::Is, "ci", 8, 0, ReadEntity<EntKindArc>},
-    {TKeyTest::Is, "ch", 6, 0, ReadTextOrDim},
-    {TKeyTest::Is, "cv", 6, 0, ReadTextOrDim},
-    {TKeyTest::Is, "cs", 6, 0, ReadTextOrDim},
-    {TKeyTest::Is, "cr", 6, 0, ReadTextOrDim},
-    {TKeyTest::Is, "co", 6, 0, ReadTextOrDim},
-    {TKeyTest::Is, "cp", 6, 0, ReadTextOrDim},
-    {TKeyTest::Is, "ct", 6, 0, ReadTextOrDim},
-    {TKeyTest::Is, "ck", 6, 0, ReadTextOrDim},
-    {TKeyTest::Is, "cz", 6, 0, ReadTextOrDim},
-    {TKeyTest::Is, "c2", 6, 0, ReadTextOrDim},
-    {TKeyTest::Is, "pt", 0, 3, ReadEntity<EntKindPoint>},
-    {TKeyTest::Is, "pt", 6, 0, ReadEntity<EntKindMarker>},
-    {TKeyTest::Is, "BL", 4, 0, ReadEntity<EntKindBlock>},
-    {TKeyTest::Is, "sl", 0, 5, ReadEntity<EntKindSl4>},
-    {TKeyTest::Is, "sl", 0, 7, ReadEntity<EntKindSl6>},
-    {TKeyTest::Is, "sl", 9, 0, ReadEntity<EntKindSl8>},
-    {TKeyTest::Is, "sc", 9, 0, ReadEntity<EntKindSc>},
-    {TKeyTest::Is, "se", 9, 0, ReadEntity<EntKindSe>},
-    {TKeyTest::Is, "so", 9, 0, ReadEntity<EntKindSo>},
-    {TKeyTest::Is, "sg", 9, 0, ReadEntity<EntKindSg>},
+    {TKeyTest::Contains, JwwRecordKey::FilePath, 0, 1, ReadFilePath},
+    {TKeyTest::Is, JwwRecordKey::Hk, 2, 0, ReadAxisAngle},
+    {TKeyTest::Is, JwwRecordKey::Hs, 17, 0, ReadLgScales},
+    {TKeyTest::Is, JwwRecordKey::Hzs, 3, 0, ReadPaperSize},
+    {TKeyTest::Is, JwwRecordKey::Hcw, 11, 0, ReadTextWidths},
+    {TKeyTest::Is, JwwRecordKey::Hch, 11, 0, ReadTextHeights},
+    {TKeyTest::Is, JwwRecordKey::Hcd, 11, 0, ReadTextSpacings},
+    {TKeyTest::Is, JwwRecordKey::Hcc, 11, 0, ReadTextColors},
+    {TKeyTest::Is, JwwRecordKey::Bz, 0, 0, ReadBz},
+    {TKeyTest::Is, JwwRecordKey::Hn, 5, 0, ReadHn},
+    {TKeyTest::StartsWith, JwwRecordKey::Lgn, 0, 0, ReadLgName},
+    {TKeyTest::StartsWith, JwwRecordKey::Lyn, 0, 0, ReadLyName},
+    {TKeyTest::StartsWith, JwwRecordKey::Lg, 0, 0, ReadLayerGroup},
+    {TKeyTest::StartsWith, JwwRecordKey::Ly, 0, 0, ReadLayer},
+    {TKeyTest::StartsWith, JwwRecordKey::Lc, 0, 0, ReadLineColor},
+    {TKeyTest::StartsWith, JwwRecordKey::Lt, 0, 0, ReadLineType},
+    {TKeyTest::StartsWith, JwwRecordKey::Lw, 0, 0, ReadLineWidth},
+    {TKeyTest::StartsWith, JwwRecordKey::CnFont, 0, 0, ReadFont},
+    {TKeyTest::StartsWith, JwwRecordKey::Cn, 0, 0, ReadTextSize},
+    {TKeyTest::StartsWith, JwwRecordKey::Cc, 0, 0, ReadCc},
+    {TKeyTest::Is, JwwRecordKey::Z1, 0, 0, ReadZFlag},
+    {TKeyTest::Is, JwwRecordKey::Z2, 0, 0, ReadZFlag},
+    {TKeyTest::Is, JwwRecordKey::Z3, 0, 0, ReadZFlag},
+    {TKeyTest::Is, JwwRecordKey::Z4, 0, 0, ReadZFlag},
+    {TKeyTest::Is, JwwRecordKey::Z5, 0, 0, ReadZFlag},
+    {TKeyTest::StartsWith, JwwRecordKey::Pn, 0, 0, ReadPointColor},
+    {TKeyTest::Is, JwwRecordKey::Pl, 0, 0, ReadPl},
+    {TKeyTest::Is, JwwRecordKey::Msg, 0, 0, ReadMsg},
+    {TKeyTest::Is, JwwRecordKey::GroupEnd, 0, 0, ReadGroupEnd},
+    {TKeyTest::StartsWith, JwwRecordKey::Hp, 3, 0, ReadReferencePoint},
+    {TKeyTest::StartsWith, JwwRecordKey::Hhp, 0, 0, ReadHpNo},
+    {TKeyTest::Is, JwwRecordKey::Ci, 0, 4, ReadEntity<EntKindCircle>},
+    {TKeyTest::Is, JwwRecordKey::Ci, 8, 0, ReadEntity<EntKindArc>},
+    {TKeyTest::Is, JwwRecordKey::Ch, 6, 0, ReadTextOrDim},
+    {TKeyTest::Is, JwwRecordKey::Cv, 6, 0, ReadTextOrDim},
+    {TKeyTest::Is, JwwRecordKey::Cs, 6, 0, ReadTextOrDim},
+    {TKeyTest::Is, JwwRecordKey::Cr, 6, 0, ReadTextOrDim},
+    {TKeyTest::Is, JwwRecordKey::Co, 6, 0, ReadTextOrDim},
+    {TKeyTest::Is, JwwRecordKey::Cp, 6, 0, ReadTextOrDim},
+    {TKeyTest::Is, JwwRecordKey::Ct, 6, 0, ReadTextOrDim},
+    {TKeyTest::Is, JwwRecordKey::Ck, 6, 0, ReadTextOrDim},
+    {TKeyTest::Is, JwwRecordKey::Cz, 6, 0, ReadTextOrDim},
+    {TKeyTest::Is, JwwRecordKey::C2, 6, 0, ReadTextOrDim},
+    {TKeyTest::Is, JwwRecordKey::Pt, 0, 3, ReadEntity<EntKindPoint>},
+    {TKeyTest::Is, JwwRecordKey::Pt, 6, 0, ReadEntity<EntKindMarker>},
+    {TKeyTest::Is, JwwRecordKey::Block, 4, 0, ReadEntity<EntKindBlock>},
+    {TKeyTest::Is, JwwRecordKey::Sl, 0, 5, ReadEntity<EntKindSl4>},
+    {TKeyTest::Is, JwwRecordKey::Sl, 0, 7, ReadEntity<EntKindSl6>},
+    {TKeyTest::Is, JwwRecordKey::Sl, 9, 0, ReadEntity<EntKindSl8>},
+    {TKeyTest::Is, JwwRecordKey::Sc, 9, 0, ReadEntity<EntKindSc>},
+    {TKeyTest::Is, JwwRecordKey::Se, 9, 0, ReadEntity<EntKindSe>},
+    {TKeyTest::Is, JwwRecordKey::So, 9, 0, ReadEntity<EntKindSo>},
+    {TKeyTest::Is, JwwRecordKey::Sg, 9, 0, ReadEntity<EntKindSg>},
     {TKeyTest::Any, "", 0, 4, ReadBareLine},
 };
 

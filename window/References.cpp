@@ -5,13 +5,13 @@
 #include <limits>
 #include <numbers>
 
+#include "EntryText.h"
 #include "Expr.h"
 #include "JwwGaibu.h"
 #include "JwwSelection.h"
 #include "MyFunc.h"
 #include "Polar.h"
 #include "Texts.h"
-#include "Unit1.h"
 
 namespace {
 
