@@ -152,12 +152,11 @@ TResult TInterpreter::RefuseValue(const TEntry& entry, const char* pattern, cons
 // among its operands ("#2R*2"); text that is none is refused, never taken
 // as 0.
 TReading<double> TInterpreter::ReadReal(const TEntry& entry) {
-  double value = 0;
-  std::string why;
-  if (!EvalWithReferences(entry.text, value, why)) return RefuseValue(entry, Texts::RefusedNotANumber, why);
+  const auto value = EvalWithReferences(entry.text);
+  if (!value) return RefuseValue(entry, Texts::RefusedNotANumber, value.Refusal().Reason());
   // Echoed, kept and written as text: a value whose text would read back
   // as beyond the doubles is refused as it is typed.
-  if (HasFiniteText(value)) return value;
+  if (HasFiniteText(*value)) return value;
   return RefuseTyped(entry, Texts::RefusedTooLarge);
 }
 

@@ -20,26 +20,35 @@ void CosSin(double radians, double& c, double& s) {
 }
 
 // A coordinate text: empty is 0, anything else must be a valid value.
-bool ReadCoordinate(std::string_view text, double& value, std::string& reason) {
-  value = 0;
-  return text.empty() || EvalWithReferences(text, value, reason);
+TReading<double> ReadCoordinate(std::string_view text) {
+  if (text.empty()) return 0.0;
+  return EvalWithReferences(text);
 }
 
-// "D<A": a value on each side of one "<", and no ",".
-bool ReadPolar(std::string_view text, double& d, double& a, std::string& reason) {
+// "D<A": a value on each side of one "<", and no ","; the offset it makes
+// from the origin, turned by PolarPoint.
+TReading<TPoint> ReadPolar(std::string_view text, TPoint base) {
   const size_t less = text.find('<');
-  if (text.find('<', less + 1) != std::string_view::npos || text.find(',') != std::string_view::npos) return false;
-  return EvalWithReferences(text.substr(0, less), d, reason) && EvalWithReferences(text.substr(less + 1), a, reason);
+  if (text.find('<', less + 1) != std::string_view::npos || text.find(',') != std::string_view::npos)
+    return TResult::Refused({});
+  const auto d = EvalWithReferences(text.substr(0, less));
+  if (!d) return d.Refusal();
+  const auto a = EvalWithReferences(text.substr(less + 1));
+  if (!a) return a.Refusal();
+  TPoint point;
+  PolarPoint(base.x, base.y, *d, *a, point.x, point.y);
+  return point;
 }
 
 // The x and y texts around the first ",": "7" is (7, 0), ",3" is (0, 3).
-bool ReadCartesian(std::string_view text, double& dx, double& dy, std::string& reason) {
+TReading<TPoint> ReadCartesian(std::string_view text, TPoint base) {
   const size_t comma = text.find(',');
-  if (comma == std::string_view::npos) return ReadCoordinate(text, dx, reason) && ReadCoordinate({}, dy, reason);
-  return ReadCoordinate(text.substr(0, comma), dx, reason) && ReadCoordinate(text.substr(comma + 1), dy, reason);
+  const auto dx = ReadCoordinate(text.substr(0, comma));
+  if (!dx) return dx.Refusal();
+  const auto dy = ReadCoordinate(comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1));
+  if (!dy) return dy.Refusal();
+  return TPoint{base.x + *dx, base.y + *dy};
 }
-
-TReading<TPoint> NoPoint(std::string why) { return TResult::Refused(std::move(why)); }
 
 }  // namespace
 
@@ -81,36 +90,25 @@ double PlusAxisAngle(double degrees) { return degrees + WithinATurn(Jww.AxisAngl
 // A reference ("#1E") may be followed by an offset from it ("#1E@0,50",
 // "#2C@30<45").
 TReading<TPoint> TInterpreter::GetPoint(std::string_view entry) {
-  std::string why;
   const bool relative = !entry.empty() && entry[0] == '@';
   std::string_view rest = relative ? entry.substr(1) : entry;
   TPoint base{relative ? run_.FBaseX : 0, relative ? run_.FBaseY : 0};
-  std::string_view offset;
-  switch (ReadPointReference(entry, run_.FBaseX, run_.FBaseY, base.x, base.y, offset, why)) {
-    case TRefRead::Refused: return NoPoint(std::move(why));
-    case TRefRead::Point:
-      if (offset.empty()) {
-        run_.FBaseX = base.x;
-        run_.FBaseY = base.y;
-        return base;
-      }
-      rest = offset.substr(1);  // after its "@"
-      if (rest.empty()) return NoPoint(Texts::RefusedRefNoOffset);
-      break;
-    case TRefRead::None: break;
+  const auto reference = ReadPointReference(entry, {run_.FBaseX, run_.FBaseY});
+  if (!reference) return reference.Refusal();
+  if (reference->found) {
+    base = reference->point;
+    if (reference->rest.empty()) return MoveBase(base);
+    rest = reference->rest.substr(1);  // after its "@"
+    if (rest.empty()) return TResult::Refused(Texts::RefusedRefNoOffset);
   }
-  TPoint point;
-  if (rest.find('<') != std::string_view::npos) {
-    double d = 0, a = 0;
-    if (!ReadPolar(rest, d, a, why)) return NoPoint(std::move(why));
-    PolarPoint(base.x, base.y, d, a, point.x, point.y);
-  } else {
-    double dx = 0, dy = 0;
-    if (!ReadCartesian(rest, dx, dy, why)) return NoPoint(std::move(why));
-    point = {base.x + dx, base.y + dy};
-  }
+  const auto point = rest.find('<') != std::string_view::npos ? ReadPolar(rest, base) : ReadCartesian(rest, base);
+  if (!point) return point;
   // The offset took the point beyond the doubles.
-  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return NoPoint(Texts::RefusedTooLarge);
+  if (!std::isfinite(point->x) || !std::isfinite(point->y)) return TResult::Refused(Texts::RefusedTooLarge);
+  return MoveBase(*point);
+}
+
+TPoint TInterpreter::MoveBase(TPoint point) {
   run_.FBaseX = point.x;
   run_.FBaseY = point.y;
   return point;
