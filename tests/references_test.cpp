@@ -1,6 +1,8 @@
 // References to the host's selection typed at the prompts: "#1E" and its
 // kin as points, "#2R" and its kin inside arithmetic, "#" for the list. The
 // values expected were worked out by hand from the selection below.
+#include "References.h"
+
 #include <cmath>
 #include <optional>
 
@@ -8,6 +10,7 @@
 #include "FormFixture.h"
 #include "JwwEntities.h"
 #include "MyFunc.h"
+#include "Texts.h"
 
 namespace {
 
@@ -555,6 +558,40 @@ TEST_F(References, EntitiesWhoseValuesAreNotFinite) {
   EXPECT_EQ(Added().back(), "#2 円 C:0,0 R:INF");
   Type("#2C");
   EXPECT_EQ(ExchangeText(), "1 2 0 0\r\nhr\r\n");
+}
+
+// A command that works on an entity reads "#n" whole: the entity in the
+// frame the user types in, or the reason it is none.
+TEST_F(References, AnEntityReferenceIsTheWholeEntry) {
+  WriteBytes(Exchange(), std::string("hk 90\r\n") + (Selection + 4));  // the axis turned a quarter
+  Start();
+  const auto line = ReadEntityReference("#1");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->Kind, EntKindLine);
+  EXPECT_NEAR(line->X2, 0, 1e-12);
+  EXPECT_NEAR(line->Y2, -100, 1e-12);
+  const auto circle = ReadEntityReference("#3");
+  ASSERT_TRUE(circle);
+  EXPECT_EQ(circle->Radius, 10);
+  const struct {
+    const char* entry;
+    const char* reason;
+  } refused[] = {
+      {"#1E", Texts::RefusedRefForm},
+      {"#H1", Texts::RefusedRefForm},
+      {"#1@0,5", Texts::RefusedRefForm},
+      {"1", Texts::RefusedRefForm},
+      {"#0", nullptr},
+      {"#99", nullptr},
+  };
+  for (const auto& c : refused) {
+    const auto entity = ReadEntityReference(c.entry);
+    ASSERT_FALSE(entity) << c.entry;
+    if (c.reason)
+      EXPECT_EQ(entity.Refusal().Reason(), c.reason) << c.entry;
+    else
+      EXPECT_EQ(Cp932ToUtf8(entity.Refusal().Reason()), "番号は1から18までです") << c.entry;
+  }
 }
 
 }  // namespace

@@ -435,6 +435,17 @@ TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base
   return found;
 }
 
+TReading<TJwwSelected> ReadEntityReference(std::string_view entry) {
+  TRefName name;
+  std::string reason;
+  if (entry.empty() || entry[0] != '#') return TResult::Refused(Texts::RefusedRefForm);
+  if (!ReadName(entry, name, reason)) return TResult::Refused(std::move(reason));
+  if (name.host || name.key != 0 || name.length != entry.size()) return TResult::Refused(Texts::RefusedRefForm);
+  TJwwSelected entity;
+  if (!ReadEntity(name.n, entity, reason)) return TResult::Refused(std::move(reason));
+  return entity;
+}
+
 TReading<double> EvalWithReferences(std::string_view text) {
   std::string reason;
   const TExprOperand reference = [&reason](std::string_view operand, size_t& length, double& number) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "JwwSelection.h"
 #include "Reading.h"
 
 // A point reference at the start of a point entry: "#n", "#nS", "#nE",
@@ -23,6 +24,12 @@ struct TPointReference {
 };
 // Refused with a short reason when the entry names what is not there.
 TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base);
+
+// An entity reference "#n" as the whole entry: the selected entity n in
+// the frame the user types in, for a command that works on an entity
+// rather than on one of its points. Refused with a short reason for any
+// other entry and for an entity that is not there.
+TReading<TJwwSelected> ReadEntityReference(std::string_view entry);
 
 // EvalExpression with number references ("#nL", "#nA", "#nR") among its
 // operands. Refused with the reason a reference gave, Texts::RefusedTooLarge
