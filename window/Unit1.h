@@ -91,9 +91,10 @@ class TForm1 : private TInterpreterWindow {
   // missing one. True when "hq" was written.
   bool AnswerHostForRunningInstance();
 
-  // The file layer's entry point: another program holds path and a file operation waits for it: the
-  // feedback line says so and the view repaints. False once a close was
-  // asked for during the wait at the start, which then ends.
+  // What the file layer calls while a file operation waits for path,
+  // which another program holds: the feedback line says so and the view
+  // repaints. False once a close was asked for during the wait at the
+  // start, which then ends.
   bool FileHeld(const std::filesystem::path& path);
 
   // ---- State of the controls ----
