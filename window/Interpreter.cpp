@@ -140,11 +140,15 @@ TResult TInterpreter::RefuseTyped(const TEntry& entry, const char* pattern, std:
   return TResult::Refused(Reason(pattern, {QuotedEntry(entry.typed), second, third}));
 }
 
+TResult TInterpreter::RefuseAsked(const TEntry& entry, const char* pattern) const {
+  return RefuseTyped(entry, pattern, AskedName(prompt_));
+}
+
 // A value that could not be read: beyond the doubles, what was wrong with
 // a reference in it, or else the pattern's reason with what the prompt asks.
 TResult TInterpreter::RefuseValue(const TEntry& entry, const char* pattern, const std::string& why) const {
   if (why == Texts::RefusedTooLarge) return RefuseTyped(entry, Texts::RefusedTooLarge);
-  if (why.empty()) return RefuseTyped(entry, pattern, AskedName(prompt_));
+  if (why.empty()) return RefuseAsked(entry, pattern);
   return RefuseTyped(entry, Texts::RefusedReference, why);
 }
 
@@ -163,7 +167,7 @@ TReading<double> TInterpreter::ReadReal(const TEntry& entry) {
 TReading<int32_t> TInterpreter::ReadInt(const TEntry& entry, const char* range) {
   const std::string_view text = entry.text;
   if (!text.empty() && text[0] == '#') return RefuseTyped(entry, Texts::RefusedReference, Texts::RefusedRefNotHere);
-  if (!IsIntegerText(text)) return RefuseTyped(entry, Texts::RefusedNotAnInteger, AskedName(prompt_));
+  if (!IsIntegerText(text)) return RefuseAsked(entry, Texts::RefusedNotAnInteger);
   const int32_t value = TextToInt(text);
   // TextToInt gives 0 for a value beyond 32 bits; only zero digits give it
   // otherwise.
@@ -174,7 +178,7 @@ TReading<int32_t> TInterpreter::ReadInt(const TEntry& entry, const char* range) 
 TReading<double> TInterpreter::ReadRadius(const TEntry& entry) {
   auto value = ReadReal(entry);
   if (!value || !BelowTolerance(*value)) return value;
-  return RefuseTyped(entry, Texts::RefusedTooSmall, AskedName(prompt_));
+  return RefuseAsked(entry, Texts::RefusedTooSmall);
 }
 
 void TInterpreter::EchoValue(const TEntry& entry, const char* label, int slot, std::string text, const char* suffix) {

@@ -55,7 +55,6 @@ class TInterpreter {
   // starts idle with the host's attributes.
   void EndRun();
   const TRunFields& Fields() const { return run_; }
-  bool ResetOnClose() const { return FResetOnClose; }
   // The state file's door: its lines read into the fields.
   TRunFields& StateFields() { return run_; }
 
@@ -78,6 +77,9 @@ class TInterpreter {
   // Refuses the entry with a reason quoting what was typed, then the parts.
   TResult RefuseTyped(const TEntry& entry, const char* pattern, std::string_view second = {},
                       std::string_view third = {}) const;
+  // Refuses the entry with pattern's reason about what the prompt asks
+  // ("始点" for "始点≫").
+  TResult RefuseAsked(const TEntry& entry, const char* pattern) const;
   // Keeps text in slot and logs label, text and suffix.
   void EchoValue(const TEntry& entry, const char* label, int slot, std::string text, const char* suffix = "");
   void AddLog(const std::string& line) { window_.AddLog(line); }
