@@ -1,14 +1,18 @@
 // A command of the interpreter, and the one table that lists them
 // (CommandTable.cpp). A command is a unit of its own, Command*.cpp: its
 // keywords, its steps and the slots they fill, the step the next run
-// continues at and the records it writes. Adding one is a new unit, a row
-// of the table and its texts in the texts generator.
+// continues at and the records it writes. Adding one is a new unit that
+// defines its `extern const TCommand CommandName`, a row of the table (and
+// its extern line there) and its texts in tools/gen_texts.py.
 //
 // A step reads the entry through the interpreter's readers, which return
 // the value or a refusal with its reason: the step returns that refusal as
 // it is, and the prompt, the step and the typed text stay. A step that ends
 // an element writes its records (as many as it needs, through the exchange
 // layer's output operations) and returns FinishElement(continuation step).
+// A step may look at the typed text before reading it as a value (an
+// option word, say) and may refuse on its own terms with RefuseTyped or
+// RefuseAsked; references to the selection are read through References.h.
 #pragma once
 
 #include <cstdint>
