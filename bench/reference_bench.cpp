@@ -77,8 +77,20 @@ void Radius(benchmark::State& state, const char* entry) {
   }
 }
 
+// What Radius spends before the entry: the interpreter built from the state
+// file's text, to be taken off its figures.
+void StartAtRadius(benchmark::State& state) {
+  TNoWindow window;
+  const std::string atRadius = StateText(ModeCircle, 1);
+  for (auto _ : state) {
+    TInterpreter run(window, atRadius);
+    benchmark::DoNotOptimize(run.Fields().FStep);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(StartAtRadius);
 BENCHMARK_CAPTURE(Radius, typed, "5");
 BENCHMARK_CAPTURE(Radius, last_circle, "#1000000R");
 BENCHMARK_CAPTURE(Radius, last_circle_arithmetic, "#1000000R*2+#999996R");
