@@ -4,7 +4,6 @@
 
 #include "Command.h"
 #include "EntryText.h"
-#include "Expr.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "References.h"

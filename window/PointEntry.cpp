@@ -4,7 +4,6 @@
 #include <numbers>
 
 #include "Command.h"
-#include "Expr.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Polar.h"

@@ -6,7 +6,6 @@
 #include <exception>
 #include <new>
 #include <thread>
-#include <vector>
 
 #include "EntryText.h"
 #include "FileIO.h"
