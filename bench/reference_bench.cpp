@@ -8,6 +8,7 @@
 #include <string>
 
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "Unit1.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "JwwWords.h"
 #include "TestUtil.h"
 
