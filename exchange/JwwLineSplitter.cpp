@@ -95,27 +95,6 @@ TJwwMasks JwwMasksOf(const char* p) {
 }
 #endif
 
-const TJwwMasks& TJwwBlock::Window(size_t start) {
-  if (start != windowAt_) {
-    window_ = JwwMasksOf(base_ + start);
-    if (start + JwwWindowBytes > size_) window_.stops |= ~uint64_t{0} << (size_ - start);  // no bytes there yet
-    windowAt_ = start;
-  }
-  return window_;
-}
-
-TJwwBlock::TFromPos TJwwBlock::WindowFrom(size_t pos) {
-  const size_t start = pos & ~(JwwWindowBytes - 1);
-  const size_t shift = pos - start;
-  const TJwwMasks& masks = Window(start);
-  return TFromPos{masks.blanks >> shift, masks.stops >> shift, start, JwwWindowBytes - shift};
-}
-
-size_t TJwwBlock::LineFeed(size_t from) const {
-  const void* lf = std::memchr(base_ + from, '\n', size_ - from);
-  return lf == nullptr ? size_ : static_cast<size_t>(static_cast<const char*>(lf) - base_);
-}
-
 TJwwLine TJwwBlock::Take(size_t& at, TWords& words) {
   words.Clear(TWords::Padded);
   auto add = [&](size_t from, size_t to) { return words.Add(std::string_view(base_ + from, to - from)); };

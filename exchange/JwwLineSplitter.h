@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "JwwWords.h"
@@ -63,8 +64,20 @@ class TJwwBlock {
     size_t start;  // the window's first byte
     size_t span;   // bits from pos to the window's end
   };
-  TFromPos WindowFrom(size_t pos);
-  const TJwwMasks& Window(size_t start);
+  TFromPos WindowFrom(size_t pos) {
+    const size_t start = pos & ~(JwwWindowBytes - 1);
+    const size_t shift = pos - start;
+    const TJwwMasks& masks = Window(start);
+    return TFromPos{masks.blanks >> shift, masks.stops >> shift, start, JwwWindowBytes - shift};
+  }
+  const TJwwMasks& Window(size_t start) {
+    if (start != windowAt_) {
+      window_ = JwwMasksOf(base_ + start);
+      if (start + JwwWindowBytes > size_) window_.stops |= ~uint64_t{0} << (size_ - start);  // no bytes there yet
+      windowAt_ = start;
+    }
+    return window_;
+  }
   // Past the line end at stop: LF, CR LF, or the file's end when these are
   // the file's last bytes. 0 for any other byte there, or for a line end
   // not read yet.
@@ -78,7 +91,10 @@ class TJwwBlock {
   // the file goes on).
   bool Unread(size_t stop) const { return stop == size_ && !last_; }
   // The LF ending the line at from, or size_ when there is none yet.
-  size_t LineFeed(size_t from) const;
+  size_t LineFeed(size_t from) const {
+    const void* lf = std::memchr(base_ + from, '\n', size_ - from);
+    return lf == nullptr ? size_ : static_cast<size_t>(static_cast<const char*>(lf) - base_);
+  }
   // Past the LF at lf, or the file's end.
   size_t PastLineFeed(size_t lf) const { return lf == size_ ? lf : lf + 1; }
 
