@@ -2,10 +2,7 @@
 // when each was read.
 #include "JwwEntities.h"
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
-#include <numeric>
 
 #include "MyFunc.h"
 
