@@ -24,11 +24,11 @@ inline constexpr uint64_t JwwFnvPrime = 1099511628211u;
 // Appleby's MurmurHash3 (fmix64); the multiplier of the 64-bit integer hash
 // that Chris Wellons published with his hash prospector.
 inline constexpr uint64_t JwwFieldMultipliers[7] = {
-    JwwGoldenRatio64,       // HpNo
-    0xC2B2AE3D27D4EB4Fu,    // xxHash64 prime 2: Lg
-    0x165667B19E3779F9u,    // xxHash64 prime 3: Ly
-    0xD6E8FEB86659FD93u,    // hash prospector: Lc
-    0xFF51AFD7ED558CCDu,    // fmix64, first: Lt
-    0xC4CEB9FE1A85EC53u,    // fmix64, second: Lw
-    0x27D4EB2F165667C5u,    // xxHash64 prime 5: ZFlags
+    JwwGoldenRatio64,     // HpNo
+    0xC2B2AE3D27D4EB4Fu,  // xxHash64 prime 2: Lg
+    0x165667B19E3779F9u,  // xxHash64 prime 3: Ly
+    0xD6E8FEB86659FD93u,  // hash prospector: Lc
+    0xFF51AFD7ED558CCDu,  // fmix64, first: Lt
+    0xC4CEB9FE1A85EC53u,  // fmix64, second: Lw
+    0x27D4EB2F165667C5u,  // xxHash64 prime 5: ZFlags
 };

@@ -184,4 +184,3 @@ TJwwEntDim TJwwPacking<TJwwEntDim>::Unpack(const Packed& p, const TJwwEntityStor
   return TJwwEntDim{stores.Attrs[p.Attr], TJwwPacking<TJwwEntLine>::Unpack(p.Line, stores),
                     TJwwPacking<TJwwEntText>::Unpack(p.DimText, stores)};
 }
-

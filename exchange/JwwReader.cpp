@@ -1,14 +1,31 @@
 // Reading the host's exchange file: a whole file in blocks, each line taken
 // apart where it lies and read by the first record rule that fits
-// (JwwRules.cpp). A line takes one of these ways; each gives what the plain
-// way (JwwParseLine: split byte by byte, a scan of the rules) gives, as the
-// differential test (reading_test.cpp) checks on every shape of file.
+// (JwwRules.cpp). A line takes the first of these ways that takes it; each
+// gives what the plain way (JwwParseLine: split byte by byte, then a scan of
+// the rules) gives, as the differential test (reading_test.cpp) checks on
+// every shape of file.
 //
-// | way | takes | pays (instructions of the 50 MB reads, read_peak under callgrind) | guarded by |
-// |---|---|---|---|
-// | (figures to come) | | | |
+// What each way pays: how many more instructions the reads of the 10 MB
+// files take without it (project mix / host mix / long texts; callgrind,
+// `MB=10 bench/instructions.sh`, the way taken out in a throwaway build),
+// and the tests (reading_test.cpp, reader_test.cpp, rules_test.cpp) seen to
+// fail when the way was broken by hand.
 //
-// bench/README.md says how the figures are taken.
+// | way              | takes                                        | without it         | broken, fails             |
+// |------------------|----------------------------------------------|--------------------|---------------------------|
+// | TakeFourNumbers  | a bare line of four short decimals: no word  | +33 / +42 / +3 %   | Reading.EdgeFiles,        |
+// |                  | list, no rule lookup, numbers kept as digits |                    | Reading.FirstWordsOfEvery |
+// | TakeOneWord      | a line of one plain word ("lc5")             | +12 / +6 / +0.4 %  | Reading.* (most)          |
+// |   JwwOneWordRule | then an attribute's rule without a lookup    | +7 / +3 / +1 %     | RuleLookup.TheOneWord     |
+// | Take             | plain words read off the byte masks          | +39 / +33 / +279 % | Reading.EveryCut          |
+// |   TakeText       | from a double quote, the rest of the line    | +33 / +29 / +319 % | Reading.EveryCut          |
+// |   TakeWideWords  | from a byte of 0x80 up: Japanese words       | +33 / +8 / +5 %    | ReaderFiles.AnEquals      |
+// |   TakeByRules    | any other line, byte by byte                 | (the plain way)    | Tokenizer.*               |
+//
+// The rule lookup (JwwRuleLookup.cpp) has ways of its own: the index by the
+// first two bytes (+26 / +8 / +5 % without it) and the memo of the last
+// short first words (+10 / +7 / +4 %), both held against a scan of the
+// table by rules_test.cpp. bench/README.md has the commands and the counts.
 #include "JwwReader.h"
 
 #include <array>

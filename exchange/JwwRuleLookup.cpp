@@ -51,7 +51,9 @@ class TRuleIndex {
  private:
   static constexpr int NoSecondByte = 256;
 
-  static bool Keyed(const TJwwRecordRule& rule) { return rule.test == TKeyTest::Is || rule.test == TKeyTest::StartsWith; }
+  static bool Keyed(const TJwwRecordRule& rule) {
+    return rule.test == TKeyTest::Is || rule.test == TKeyTest::StartsWith;
+  }
 
   // The rules a word can fit that starts with first and second (-1: a byte
   // that starts no key).

@@ -261,4 +261,3 @@ bool JwwFits(const TJwwRecordRule& rule, const TJwwWords& w) {
   }
   return false;
 }
-

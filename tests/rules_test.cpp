@@ -62,7 +62,8 @@ class TPaddedWords {
     bytes_ += std::string(16, ' ');
     words_.Clear(TJwwWords::Padded);
     words_.Add(std::string_view(bytes_).substr(16, w0.size()));
-    for (int k = 1; k < n && k < TJwwWords::MaxWords; ++k) words_.Add(std::string_view(bytes_).substr(16 + w0.size() + 2 * k - 1, 1));
+    for (int k = 1; k < n && k < TJwwWords::MaxWords; ++k)
+      words_.Add(std::string_view(bytes_).substr(16 + w0.size() + 2 * k - 1, 1));
   }
   const TJwwWords& Words() const { return words_; }
 
@@ -109,8 +110,12 @@ const TExpected BareLine{K::Any, "", 0, 4};
 const std::vector<TRuleCase> RuleCases = {
     {"file=C:\\a.cad", FileRule},
     {"xfile=C:\\a.cad", FileRule},  // anywhere in a longer first word
-    {"\x82" "file=C:\\a.cad", std::nullopt},  // 'f' is the second byte of a character
-    {"\x82\xA0" "file=C:\\a.cad", FileRule},  // after a whole character
+    {"\x82"
+     "file=C:\\a.cad",
+     std::nullopt},  // 'f' is the second byte of a character
+    {"\x82\xA0"
+     "file=C:\\a.cad",
+     FileRule},  // after a whole character
     {"fil=C:\\a.cad", std::nullopt},
     {"hk", std::nullopt},  // one word too few
     {"hk 30", TExpected{K::Is, "hk", 2, 0}},
@@ -275,7 +280,7 @@ TEST(RuleLookup, IndexMemoAndFitsAgreeWithAPlainScanForEveryFirstWordOfTheCorpus
 // differ in one of them alone, taken in turn, must not share an entry.
 TEST(RuleLookup, TheMemoTellsApartWordsThatDifferInOneByteOrInTheCount) {
   const std::vector<std::pair<std::string, int>> turns = {
-      {"ci", 4}, {"ci", 8}, {"ci", 5}, {"ci", 4}, {"pt", 3}, {"pt", 6}, {"pt", 4}, {"lg", 1}, {"lgn", 1},
+      {"ci", 4}, {"ci", 8}, {"ci", 5}, {"ci", 4}, {"pt", 3}, {"pt", 6}, {"pt", 4}, {"lg", 1},  {"lgn", 1},
       {"lg", 1}, {"sl", 5}, {"sl", 7}, {"sl", 9}, {"sl", 8}, {"hk", 1}, {"hk", 2}, {"hp1", 3}, {"hhp1", 3}};
   for (int round = 0; round < 3; ++round)
     for (const auto& [w0, n] : turns) {
@@ -304,8 +309,7 @@ TEST(RuleLookup, TheOneWordShortcutGivesTheRuleOfTheTable) {
       }
   EXPECT_GT(shortcuts, 0u);
   // The attribute changes that fill a drawing take it.
-  for (const char* word : {"lg3", "ly9", "lc10", "lt2", "lw25"})
-    EXPECT_NE(JwwOneWordRule(word), nullptr) << word;
+  for (const char* word : {"lg3", "ly9", "lc10", "lt2", "lw25"}) EXPECT_NE(JwwOneWordRule(word), nullptr) << word;
 }
 
 }  // namespace
