@@ -1,6 +1,6 @@
-// The index is built from the rule table when the program starts; the memo
-// and the one-word rules are checked against a plain scan of the table by
-// the tests.
+// The index is built from the rule table when the program starts. The
+// index, the memo and the one-word rules are each held against a plain scan
+// of the table by rules_test.cpp.
 #include "JwwRuleLookup.h"
 
 #include <array>

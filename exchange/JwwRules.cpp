@@ -1,5 +1,5 @@
-// The record rules and their effects. The table below is the file's
-// syntax: read it from the top, the first rule that fits a line reads it.
+// The record rules and their effects. The table after the effects is the
+// file's syntax: read from the top, the first rule that fits a line reads it.
 #include "JwwRules.h"
 
 #include <cstring>
