@@ -20,7 +20,7 @@
 // | Take             | plain words read off the byte masks          | +39 / +33 / +279 % | Reading.EveryCut          |
 // |   TakeText       | from a double quote, the rest of the line    | +33 / +29 / +319 % | Reading.EveryCut          |
 // |   TakeWideWords  | from a byte of 0x80 up: Japanese words       | +33 / +8 / +5 %    | ReaderFiles.AnEquals      |
-// |   TakeByRules    | any other line, byte by byte                 | (the plain way)    | Tokenizer.*               |
+// |   TakeByRules    | any other line, byte by byte                 | (the plain way)    | Reading.EveryCut          |
 //
 // The rule lookup (JwwRuleLookup.cpp) has ways of its own: the index by the
 // first two bytes (+26 / +8 / +5 % without it) and the memo of the last
