@@ -135,15 +135,15 @@ TJwwLine TJwwBlock::Take(size_t& at, TWords& words) {
     const size_t stop = pos + limit;
     if (Unread(stop)) return TJwwLine::Incomplete;
     const size_t next = LineEndAfter(stop);
-    const bool afterBlank = stop == at || IsBlank(base_[stop - 1]);
+    const auto afterBlank = [&] { return stop == at || IsBlank(base_[stop - 1]); };
     const bool full = words.Count() == TWords::MaxWords;
     if (next == 0) {  // no line end: a byte the plain words stop at
-      if (base_[stop] == '"' && afterBlank && !full) return TakeText(at, stop, words);
-      if (static_cast<unsigned char>(base_[stop]) >= 0x80 && afterBlank) return TakeWideWords(at, stop, words);
+      if (base_[stop] == '"' && afterBlank() && !full) return TakeText(at, stop, words);
+      if (static_cast<unsigned char>(base_[stop]) >= 0x80 && afterBlank()) return TakeWideWords(at, stop, words);
       return TakeByRules(at, words);
     }
     // After blanks (or on an empty line) the last word is empty.
-    if (afterBlank && !full) add(stop, stop);
+    if (afterBlank() && !full) add(stop, stop);
     at = next;
     return TJwwLine::Split;
   }
