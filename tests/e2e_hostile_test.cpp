@@ -222,7 +222,9 @@ TEST_F(Hostile, AFileBeingAppendedToIsReadOnlyAsFarAsItWas) {
 
 #ifndef RV52_SANITIZED  // the sanitizers' shadow memory does not fit a small address space
 // 1 GB of NUL bytes without a line end (sparse: no disk space) at each file
-// under a 400 MB memory limit: the read fails as a read, the run goes on.
+// under a 400 MB memory limit: the read fails as a read, the run goes on. A
+// file of the tool's own that could not be read is kept as it is, and the
+// feedback line says so.
 TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
   const struct {
     off_t lineEnd;  // where a CR LF ends the first line; 0: none in 1 GB
@@ -252,14 +254,21 @@ TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
       close(fd);
       const TRun run = RunTool(exe, "L\n0,0\n100,0\n", {.memoryLimit = size.limit});
       EXPECT_EQ(run.status, 0) << run.err;
-      // Only the host's file is the user's concern.
-      EXPECT_EQ(run.err, std::string(name) == "JWC_TEMP.TXT"
-                             ? "rv52: JWC_TEMP.TXTを読めませんでした ― 既定の設定で続けます\n"
-                             : "");
-      // Nothing of the host's could be read: the default attributes, all written.
+      // The log is not read without a state file, and then is replaced.
+      const bool hosts = std::string(name) == "JWC_TEMP.TXT", kept = !hosts && std::string(name) != "rv52.txt";
+      EXPECT_EQ(run.err, hosts  ? "rv52: JWC_TEMP.TXTを読めませんでした ― 既定の設定で続けます\n"
+                         : kept ? "rv52: " + std::string(name) + "を読めませんでした ― そのまま残します\n"
+                                : "");
+      // Nothing of the host's could be read: the default attributes.
       EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+      if (kept) {
+        EXPECT_EQ(fs::file_size(dir / name), static_cast<uintmax_t>(size.lineEnd == 0 ? off_t{1} << 30 : end + 2));
+      }
       EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
-      EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n100,0\r\n");
+      if (std::string(name) != "rv52.his") {
+        EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n100,0\r\n");
+      }
+      fs::remove(dir / "rv52.unsaved");  // the state of a run whose state file was kept unread
     }
   }
 }
