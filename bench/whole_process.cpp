@@ -345,8 +345,10 @@ int main(int argc, char** argv) {
   launcher = &small;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
   const int startRuns = argc > 4 ? std::atoi(argv[4]) : 300;
-  char pattern[] = "/tmp/rv52-whole-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return 1;
+  // TMPDIR chooses the file system (a tmpfs takes the disk out of the figures).
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/rv52-whole-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path work = pattern;
   const TTool tool = Install(work / "now", argv[1]);
   std::optional<TTool> earlier;

@@ -120,7 +120,7 @@ TWriteResult WriteLinesCrLf(const std::filesystem::path& path, const std::vector
 // file take two slots. Fixed names let a run find the temporary files a
 // killed run left by name, without listing a folder that may hold
 // thousands of files.
-inline constexpr uint64_t TemporarySlots = 8;
+inline constexpr uint64_t TemporarySlots = 4;
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path, uint64_t slot);
 // True for a name TemporaryPathFor gives path (any 16 hexadecimal digits,
 // as earlier versions drew them at random), and for path's name followed

@@ -248,12 +248,13 @@ void TForm1::ReadExchangeFile() {
 // A run killed while writing leaves its temporary files; the front end
 // holds the folder's instance lock by now, so none of them is being written.
 // They are removed by name: a listing of a crowded folder would cost more
-// than the whole run.
+// than the whole run. Removing a name never removes the file of another
+// name, so only the executable's own name is spared.
 void TForm1::RemoveStaleTemporaries() {
   for (const auto& path : {ExchangeFilePath(), StateFilePath(), LogFilePath(), HistoryFilePath(), UnsavedMarkPath()}) {
     if (!MayUse(path)) continue;
     for (const auto& temporary : TemporaryPathsOf(path))
-      if (MayUse(temporary)) RemoveFileOrLink(temporary);
+      if (!SameFileName(temporary, ExePath)) RemoveFileOrLink(temporary);
   }
 }
 
