@@ -526,12 +526,13 @@ TEST_F(FormTest, ASecondInstanceAnswersTheHostsNewFileWithHq) {
 
 // Temporary files left by a killed run are gone after the next one (also
 // those of earlier versions, without a number); a directory of such a name
-// is nobody's temporary file and stays.
+// is nobody's temporary file and stays, and the files are written all the
+// same.
 TEST_F(FormTest, TemporaryFilesOfAKilledRunAreRemoved) {
-  const std::filesystem::path paths[] = {Exchange(), State(), Log(), dir / "rv52.his"};
+  const std::filesystem::path paths[] = {Exchange(), State(), Log(), dir / "rv52.his", dir / "rv52.unsaved"};
   for (const auto& path : paths) {
     WriteBytes(path.string() + ".tmp", "half");
-    WriteBytes(TemporaryPathFor(path, UniqueNumber()), "half");
+    for (const uint64_t slot : {uint64_t{1}, TemporarySlots - 1}) WriteBytes(TemporaryPathFor(path, slot), "half");
   }
   std::filesystem::create_directory(TemporaryPathFor(Exchange(), 0));
   Start().Close();

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -31,6 +32,14 @@ std::filesystem::path WithExtension(const std::filesystem::path& path, const cha
 // moment), at the close as long as a person would wait for the element.
 constexpr int StartWaitMs = 4000;
 constexpr int CloseWaitMs = 10000;
+// The tool's own files are waited for as long as they are held (a backup
+// or a sync program may take a while): read late, the user's work goes on;
+// not read, it would be replaced by defaults at the close. The user's close
+// ends the wait.
+constexpr int OwnFileWaitMs = INT_MAX;
+
+// The content of the mark that the last state could not be saved.
+constexpr const char* UnsavedMarkText = "rv52: the last state could not be saved";
 
 // While it lives, a file that another program holds is waited for up to
 // waitMs, the form telling its window.
@@ -99,6 +108,7 @@ std::filesystem::path TForm1::StateFilePath() const { return WithExtension(ExePa
 std::filesystem::path TForm1::LogFilePath() const { return WithExtension(ExePath, ".txt"); }
 std::filesystem::path TForm1::ExchangeFilePath() const { return FAppDir / ExchangeFileName; }
 std::filesystem::path TForm1::HistoryFilePath() const { return WithExtension(ExePath, ".his"); }
+std::filesystem::path TForm1::UnsavedMarkPath() const { return WithExtension(ExePath, ".unsaved"); }
 
 void TForm1::LoadRun() {
   loaded_ = true;
@@ -114,17 +124,27 @@ void TForm1::LoadRun() {
   FBaseX = 0;
   FBaseY = 0;
   TakeHostAttributes();
-  LoadState();
-  keepHistoryFile_ = MayUse(HistoryFilePath()) && !History.Load(HistoryFilePath());
+  {
+    const TFileWaitScope ownWait(*this, OwnFileWaitMs);
+    LoadState();
+    LoadHistory();
+  }
   // A notice of a wait gives way to what came of it: a read that failed, or nothing.
   if (!heldNotice_.empty() && StatusText == heldNotice_) SetStatus(readNotice_);
+  if (readNotice_.empty()) SayIfLastStateUnsaved();
   if (NamesExchangeFile(LogFilePath())) SetStatus(Texts::StatusLogNotKept);
 }
 
 void TForm1::FormShow() {
   if (Closed) return;
   LoadRun();
-  if (closeAsked_) return Close();
+  if (closeAsked_) {
+    // Closed while a file was waited for: none of the tool's own files was
+    // surely read, so none is written.
+    keepStateFile_ = keepLogFile_ = keepHistoryFile_ = true;
+    stateNotRead_ = false;
+    return Close();
+  }
   // From here on a key may arrive (the toolkit processes pending messages
   // next): the start-up work then runs before it, see Edit1KeyPress.
   startupPending_ = true;
@@ -227,17 +247,14 @@ void TForm1::ReadExchangeFile() {
 
 // A run killed while writing leaves its temporary files; the front end
 // holds the folder's instance lock by now, so none of them is being written.
+// They are removed by name: a listing of a crowded folder would cost more
+// than the whole run. Removing a name never removes the file of another
+// name, so only the executable's own name is spared.
 void TForm1::RemoveStaleTemporaries() {
-  const std::filesystem::path files[] = {ExchangeFilePath(), StateFilePath(), LogFilePath(), HistoryFilePath()};
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(FAppDir, error), end; !error && entry != end; entry.increment(error)) {
-    const auto& temporary = entry->path();
-    bool stale = false;
-    for (const auto& path : files) stale = stale || (IsTemporaryPathFor(temporary, path) && MayUse(path));
-    const auto status = entry->symlink_status(error);
-    if (stale && MayUse(temporary) && (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status)))
-      std::filesystem::remove(temporary, error);
-    error.clear();
+  for (const auto& path : {ExchangeFilePath(), StateFilePath(), LogFilePath(), HistoryFilePath(), UnsavedMarkPath()}) {
+    if (!MayUse(path)) continue;
+    for (const auto& temporary : TemporaryPathsOf(path))
+      if (!SameFileName(temporary, ExePath)) RemoveFileOrLink(temporary);
   }
 }
 
@@ -367,18 +384,25 @@ void TForm1::LoadState() {
     // empty text. A read error stops reading and keeps what was applied.
     TLineReader reader(StateFilePath(), TLoneCr::Dropped, 4096);
     std::string_view line;
+    bool whole = reader.IsOpen();
     try {
-      for (int number = 1; number <= StateLineCount && reader.IsOpen(); ++number) {
+      for (int number = 1; number <= StateLineCount && whole; ++number) {
         if (!reader.Next(line)) {
-          if (reader.Failed()) break;
+          whole = !reader.Failed();
+          if (!whole) break;
           line = {};
         }
         ReadStateSlot(StateSlot(*this, number), line);
       }
     } catch (const std::bad_alloc&) {
-      // A text line too long to copy: a read error like any other.
+      whole = false;  // a text line too long to copy: a read error like any other
     }
-    keepStateFile_ = keepLogFile_ = reader.Cancelled();
+    // A file not read whole is kept as it is rather than replaced by
+    // defaults at the close; a close asked for keeps the log as well.
+    keepStateFile_ = !whole;
+    keepLogFile_ = reader.Cancelled();
+    stateNotRead_ = !whole && !reader.Cancelled();
+    if (stateNotRead_) SayNotRead(StateFilePath());
   }
   // A missing or unreadable size reads as 0 and so falls back too: a window
   // of 0 x 0 would be a bare title bar.
@@ -391,16 +415,61 @@ void TForm1::LoadState() {
   // log costs no more memory than a small one.
   std::deque<std::string> lines;
   const TReadEnd end = ReadNewestLines(LogFilePath(), TLoneCr::EndsLine, MaxLogLines + 1, false, lines);
-  keepLogFile_ = end == TReadEnd::Cancelled;
+  keepLogFile_ = end != TReadEnd::Whole;  // never replaced by the new run's lines alone
+  if (end == TReadEnd::Failed) SayNotRead(LogFilePath());
   if (end != TReadEnd::Whole) return;  // the log stays as it was
   Memo1 = std::move(lines);
   view_->LogReplaced();
 }
 
+void TForm1::LoadHistory() {
+  const auto path = HistoryFilePath();
+  if (!MayUse(path) || !IsFile(path)) return;
+  keepHistoryFile_ = !History.Load(path);
+  if (keepHistoryFile_ && !ReadCancelAsked()) SayNotRead(path);
+}
+
+// The first file of the tool's own that could not be read is said; it is
+// kept as it is.
+void TForm1::SayNotRead(const std::filesystem::path& path) {
+  if (!readNotice_.empty()) return;
+  readNotice_ = Reason(Texts::StatusOwnFileNotRead, {NameText(path)});
+  SetStatus(readNotice_);
+}
+
+// The last run could not save its state: this one goes on from an older
+// one, or from the start, and says so rather than draw the same again
+// silently. A mark that is not the tool's own says nothing.
+void TForm1::SayIfLastStateUnsaved() {
+  const auto mark = UnsavedMarkPath();
+  if (!MayUse(mark) || !IsFile(mark)) return;
+  std::deque<std::string> lines;
+  if (ReadNewestLines(mark, TLoneCr::Dropped, 2, false, lines) != TReadEnd::Whole) return;
+  if (lines.size() != 1 || lines.front() != UnsavedMarkText) return;
+  const bool older = IsFile(StateFilePath());
+  SetStatus(Reason(older ? Texts::StatusStateUnsaved : Texts::StatusStateUnsavedFresh, {NameText(StateFilePath())}));
+}
+
+// The mark lives exactly while a state is unsaved.
+void TForm1::MarkStateSaved(bool saved) {
+  const auto mark = UnsavedMarkPath();
+  if (!MayUse(mark)) return;
+  if (saved)
+    RemoveFileOrLink(mark);
+  else
+    WriteLinesCrLf(mark, {UnsavedMarkText});
+}
+
 void TForm1::SaveState() {
   std::vector<std::string> lines;
   for (int number = 1; number <= StateLineCount; ++number) lines.push_back(StateSlotText(StateSlot(*this, number)));
-  if (MayUse(StateFilePath()) && !keepStateFile_) NoteOwnWrite(StateFilePath(), WriteLinesCrLf(StateFilePath(), lines));
+  if (MayUse(StateFilePath()) && !keepStateFile_) {
+    const TWriteResult written = WriteLinesCrLf(StateFilePath(), lines);
+    NoteOwnWrite(StateFilePath(), written);
+    MarkStateSaved(static_cast<bool>(written));
+  } else if (stateNotRead_) {
+    MarkStateSaved(false);  // kept unread: this run's state is not in it
+  }
   // The log is written whether or not the state file could be.
   if (MayUse(LogFilePath()) && !keepLogFile_)
     NoteOwnWrite(LogFilePath(), WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end())));

@@ -268,6 +268,8 @@ class TForm1 {
   std::filesystem::path LogFilePath() const;
   std::filesystem::path ExchangeFilePath() const;
   std::filesystem::path HistoryFilePath() const;
+  // Exists only while the last run's state could not be saved.
+  std::filesystem::path UnsavedMarkPath() const;
 
   THistory History;  // the entries submitted, oldest first
   // False for a path the form must never read, write or remove: the
@@ -286,6 +288,10 @@ class TForm1 {
   // FormShow's reading part: the exchange file, the run's fields, LoadState.
   void LoadRun();
   void TakeHostAttributes();
+  void LoadHistory();
+  void SayNotRead(const std::filesystem::path& path);
+  void SayIfLastStateUnsaved();
+  void MarkStateSaved(bool saved);
   void RunEntry(char key);
   void Refuse(std::string reason);
   // Refuses the entry with a reason quoting Edit1Text, then the parts.
@@ -336,6 +342,7 @@ class TForm1 {
   bool keepStateFile_ = false;
   bool keepLogFile_ = false;
   bool keepHistoryFile_ = false;
+  bool stateNotRead_ = false;    // the state file is there but could not be read, and is kept
   bool exchangeIsHq_ = false;    // the early "hq" was written
   bool statusSaid_ = false;      // the entry being run set the feedback line
   bool startupEntry_ = false;    // the start-up "-" runs: nobody typed it, so nothing is said
