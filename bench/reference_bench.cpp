@@ -4,12 +4,12 @@
 // so it costs about what the ordinary entry costs, wherever the entity lies.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "Interpreter.h"
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 
 namespace {
 

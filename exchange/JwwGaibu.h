@@ -88,9 +88,6 @@ void JwwDone();
 // Reads the whole file at path into the exchange state: false when it does
 // not exist or opening or reading it failed (what was read stays applied).
 bool JwwReadFile(const std::filesystem::path& path);
-// Splits one line (without its line end) into words, byte by byte, and
-// applies the first record rule that fits.
-void JwwParseLine(std::string_view line);
 
 // ---- Output records ------------------------------------------------------
 

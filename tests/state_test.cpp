@@ -1,4 +1,5 @@
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "TestUtil.h"
 
 namespace {

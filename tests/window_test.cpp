@@ -420,7 +420,7 @@ TEST_F(FormTest, EveryStateLineReadsAndWritesBackUnchanged) {
   TRunFiles files(exe);
   TBounds bounds;
   TRunFields fields;
-  ASSERT_TRUE(files.LoadState(bounds, fields));
+  ASSERT_TRUE(files.LoadState(bounds, fields, [](const std::filesystem::path&) { FAIL(); }));
   files.SaveState(bounds, fields, {}, [](const std::filesystem::path&, TWriteResult written) { EXPECT_TRUE(written); });
   EXPECT_EQ(ReadBytes(State()), state);
 }
@@ -521,12 +521,13 @@ TEST_F(FormTest, ASecondInstanceAnswersTheHostsNewFileWithHq) {
 
 // Temporary files left by a killed run are gone after the next one (also
 // those of earlier versions, without a number); a directory of such a name
-// is nobody's temporary file and stays.
+// is nobody's temporary file and stays, and the files are written all the
+// same.
 TEST_F(FormTest, TemporaryFilesOfAKilledRunAreRemoved) {
-  const std::filesystem::path paths[] = {Exchange(), State(), Log(), dir / "rv52.his"};
+  const std::filesystem::path paths[] = {Exchange(), State(), Log(), dir / "rv52.his", dir / "rv52.unsaved"};
   for (const auto& path : paths) {
     WriteBytes(path.string() + ".tmp", "half");
-    WriteBytes(TemporaryPathFor(path, UniqueNumber()), "half");
+    for (const uint64_t slot : {uint64_t{1}, TemporarySlots - 1}) WriteBytes(TemporaryPathFor(path, slot), "half");
   }
   std::filesystem::create_directory(TemporaryPathFor(Exchange(), 0));
   Start().Close();

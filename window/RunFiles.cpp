@@ -17,6 +17,9 @@ std::filesystem::path WithExtension(const std::filesystem::path& path, const cha
   return result.replace_extension(extension);
 }
 
+// The content of the mark that the last state could not be saved.
+constexpr const char* UnsavedMarkText = "rv52: the last state could not be saved";
+
 using TStateSlot = std::variant<int32_t*, double*, std::string*>;
 
 // The one table of the state file's lines, read and written alike.
@@ -69,6 +72,7 @@ std::filesystem::path TRunFiles::StateFilePath() const { return WithExtension(ex
 std::filesystem::path TRunFiles::LogFilePath() const { return WithExtension(exePath_, ".txt"); }
 std::filesystem::path TRunFiles::HistoryFilePath() const { return WithExtension(exePath_, ".his"); }
 std::filesystem::path TRunFiles::ExchangeFilePath() const { return exePath_.parent_path() / ExchangeFileName; }
+std::filesystem::path TRunFiles::UnsavedMarkPath() const { return WithExtension(exePath_, ".unsaved"); }
 
 bool TRunFiles::MayUse(const std::filesystem::path& path) const {
   if (exePath_.empty()) return false;
@@ -96,41 +100,44 @@ bool TRunFiles::NamesExchangeFile(const std::filesystem::path& path) const {
 }
 
 // The front end holds the folder's instance lock by now, so none of the
-// temporaries is being written.
+// temporaries is being written. They are removed by name: a listing of a
+// crowded folder would cost more than the whole run. Removing a name never
+// removes the file of another name, so only the executable's own name is
+// spared.
 void TRunFiles::RemoveStaleTemporaries() const {
-  const std::filesystem::path files[] = {ExchangeFilePath(), StateFilePath(), LogFilePath(), HistoryFilePath()};
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(exePath_.parent_path(), error), end; !error && entry != end;
-       entry.increment(error)) {
-    const auto& temporary = entry->path();
-    bool stale = false;
-    for (const auto& path : files) stale = stale || (IsTemporaryPathFor(temporary, path) && MayUse(path));
-    const auto status = entry->symlink_status(error);
-    if (stale && MayUse(temporary) && (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status)))
-      std::filesystem::remove(temporary, error);
-    error.clear();
+  for (const auto& path : {ExchangeFilePath(), StateFilePath(), LogFilePath(), HistoryFilePath(), UnsavedMarkPath()}) {
+    if (!MayUse(path)) continue;
+    for (const auto& temporary : TemporaryPathsOf(path))
+      if (!SameFileName(temporary, exePath_)) RemoveFileOrLink(temporary);
   }
 }
 
-bool TRunFiles::LoadState(TBounds& bounds, TRunFields& fields) {
+bool TRunFiles::LoadState(TBounds& bounds, TRunFields& fields, const TNotRead& notRead) {
   if (!MayUse(StateFilePath()) || !IsFile(StateFilePath())) return false;
   {
     // Each value takes effect as its line is read; a missing line reads as
     // empty text. A read error stops reading and keeps what was applied.
     TLineReader reader(StateFilePath(), TLoneCr::Dropped, 4096);
     std::string_view line;
+    bool whole = reader.IsOpen();
     try {
-      for (int number = 1; number <= StateLineCount && reader.IsOpen(); ++number) {
+      for (int number = 1; number <= StateLineCount && whole; ++number) {
         if (!reader.Next(line)) {
-          if (reader.Failed()) break;
+          whole = !reader.Failed();
+          if (!whole) break;
           line = {};
         }
         ReadStateSlot(StateSlot(bounds, fields, number), line);
       }
     } catch (const std::bad_alloc&) {
-      // A text line too long to copy: a read error like any other.
+      whole = false;  // a text line too long to copy: a read error like any other
     }
-    keepStateFile_ = keepLogFile_ = reader.Cancelled();
+    // A file not read whole is kept as it is rather than replaced by
+    // defaults at the close; a close asked for keeps the log as well.
+    keepStateFile_ = !whole;
+    keepLogFile_ = reader.Cancelled();
+    stateNotRead_ = !whole && !reader.Cancelled();
+    if (stateNotRead_) notRead(StateFilePath());
   }
   // A missing or unreadable size reads as 0 and so falls back too: a window
   // of 0 x 0 would be a bare title bar.
@@ -138,16 +145,48 @@ bool TRunFiles::LoadState(TBounds& bounds, TRunFields& fields) {
   return true;
 }
 
-bool TRunFiles::LoadLog(std::deque<std::string>& log) {
+bool TRunFiles::LoadLog(std::deque<std::string>& log, const TNotRead& notRead) {
   if (keepLogFile_ || !MayUse(LogFilePath()) || !IsFile(LogFilePath())) return false;
   // Only the newest lines are kept, as the log keeps them, so that a huge
   // log costs no more memory than a small one.
   std::deque<std::string> lines;
   const TReadEnd end = ReadNewestLines(LogFilePath(), TLoneCr::EndsLine, MaxLogLines + 1, false, lines);
-  keepLogFile_ = end == TReadEnd::Cancelled;
+  keepLogFile_ = end != TReadEnd::Whole;  // never replaced by the new run's lines alone
+  if (end == TReadEnd::Failed) notRead(LogFilePath());
   if (end != TReadEnd::Whole) return false;  // the log stays as it was
   log = std::move(lines);
   return true;
+}
+
+void TRunFiles::LoadHistory(THistory& history, const TNotRead& notRead) {
+  const auto path = HistoryFilePath();
+  if (!MayUse(path) || !IsFile(path)) return;
+  keepHistoryFile_ = !history.Load(path);
+  if (keepHistoryFile_ && !ReadCancelAsked()) notRead(path);
+}
+
+void TRunFiles::KeepAll() {
+  keepStateFile_ = keepLogFile_ = keepHistoryFile_ = true;
+  stateNotRead_ = false;
+}
+
+TRunFiles::TUnsaved TRunFiles::LastStateUnsaved() const {
+  const auto mark = UnsavedMarkPath();
+  if (!MayUse(mark) || !IsFile(mark)) return TUnsaved::No;
+  std::deque<std::string> lines;
+  if (ReadNewestLines(mark, TLoneCr::Dropped, 2, false, lines) != TReadEnd::Whole) return TUnsaved::No;
+  // A mark that is not the tool's own says nothing.
+  if (lines.size() != 1 || lines.front() != UnsavedMarkText) return TUnsaved::No;
+  return IsFile(StateFilePath()) ? TUnsaved::OlderKept : TUnsaved::NoneKept;
+}
+
+void TRunFiles::MarkStateSaved(bool saved) const {
+  const auto mark = UnsavedMarkPath();
+  if (!MayUse(mark)) return;
+  if (saved)
+    RemoveFileOrLink(mark);
+  else
+    WriteLinesCrLf(mark, {UnsavedMarkText});
 }
 
 void TRunFiles::SaveState(const TBounds& bounds, const TRunFields& fields, const std::deque<std::string>& log,
@@ -158,13 +197,15 @@ void TRunFiles::SaveState(const TBounds& bounds, const TRunFields& fields, const
   std::vector<std::string> lines;
   for (int number = 1; number <= StateLineCount; ++number)
     lines.push_back(StateSlotText(StateSlot(savedBounds, savedFields, number)));
-  if (MayUse(StateFilePath()) && !keepStateFile_) note(StateFilePath(), WriteLinesCrLf(StateFilePath(), lines));
+  if (MayUse(StateFilePath()) && !keepStateFile_) {
+    const TWriteResult written = WriteLinesCrLf(StateFilePath(), lines);
+    note(StateFilePath(), written);
+    MarkStateSaved(static_cast<bool>(written));
+  } else if (stateNotRead_) {
+    MarkStateSaved(false);  // kept unread: this run's state is not in it
+  }
   if (MayUse(LogFilePath()) && !keepLogFile_)
     note(LogFilePath(), WriteLinesCrLf(LogFilePath(), std::vector<std::string>(log.begin(), log.end())));
-}
-
-void TRunFiles::LoadHistory(THistory& history) {
-  keepHistoryFile_ = MayUse(HistoryFilePath()) && !history.Load(HistoryFilePath());
 }
 
 void TRunFiles::SaveHistory(const THistory& history, const TNoteWrite& note) const {

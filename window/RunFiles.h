@@ -50,6 +50,8 @@ class TRunFiles {
   std::filesystem::path LogFilePath() const;
   std::filesystem::path HistoryFilePath() const;
   std::filesystem::path ExchangeFilePath() const;
+  // Exists only while the last run's state could not be saved.
+  std::filesystem::path UnsavedMarkPath() const;
 
   // False for a path the tool must never read, write or remove: the
   // executable's own, or a file of its own that the file system takes for
@@ -61,26 +63,39 @@ class TRunFiles {
   // A run killed while writing leaves its temporary files behind.
   void RemoveStaleTemporaries() const;
 
+  // Said of a file of the tool's own that is there but could not be read;
+  // it is kept as it is.
+  using TNotRead = std::function<void(const std::filesystem::path&)>;
   // True when there was a state file to read from.
-  bool LoadState(TBounds& bounds, TRunFields& fields);
+  bool LoadState(TBounds& bounds, TRunFields& fields, const TNotRead& notRead);
   // After a state file was read: true when log holds the log file's
   // newest lines.
-  bool LoadLog(std::deque<std::string>& log);
+  bool LoadLog(std::deque<std::string>& log, const TNotRead& notRead);
+  void LoadHistory(THistory& history, const TNotRead& notRead);
+  // A close came while the files were waited for: none of them was surely
+  // read, so none is written.
+  void KeepAll();
   // How a write went, for the feedback line.
   using TNoteWrite = std::function<void(const std::filesystem::path&, TWriteResult)>;
   // The state, then the log whether or not the state could be written.
   void SaveState(const TBounds& bounds, const TRunFields& fields, const std::deque<std::string>& log,
                  const TNoteWrite& note) const;
-  void LoadHistory(THistory& history);
   void SaveHistory(const THistory& history, const TNoteWrite& note) const;
+
+  // The last run could not save its state (its mark is there).
+  enum class TUnsaved { No, OlderKept, NoneKept };
+  TUnsaved LastStateUnsaved() const;
 
  private:
   std::filesystem::path exePath_;
+  // The mark lives exactly while a state is unsaved.
+  void MarkStateSaved(bool saved) const;
   // A close came while the state, the log or the history was being read:
   // the file on disk is kept rather than replaced by what was read of it.
   bool keepStateFile_ = false;
   bool keepLogFile_ = false;
   bool keepHistoryFile_ = false;
+  bool stateNotRead_ = false;  // the state file is there but could not be read, and is kept
   // The executable as MayUse knows it, looked up at its first call.
   mutable bool exeLookedUp_ = false, exeIdentified_ = false;
   mutable std::filesystem::path exeNormal_;

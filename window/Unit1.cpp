@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include <chrono>
+#include <climits>
 #include <exception>
 #include <new>
 #include <thread>
@@ -20,6 +21,11 @@ namespace {
 // moment), at the close as long as a person would wait for the element.
 constexpr int StartWaitMs = 4000;
 constexpr int CloseWaitMs = 10000;
+// The tool's own files are waited for as long as they are held (a backup
+// or a sync program may take a while): read late, the user's work goes on;
+// not read, it would be replaced by defaults at the close. The user's close
+// ends the wait.
+constexpr int OwnFileWaitMs = INT_MAX;
 
 // While it lives, a file that another program holds is waited for as wait
 // says.
@@ -72,17 +78,26 @@ void TForm1::LoadRun() {
   files_.RemoveStaleTemporaries();
   ReadExchangeFile();
   interpreter_.Restart();
-  LoadState();
-  files_.LoadHistory(History);
+  {
+    const TFileWaitScope ownWait(FileWait(OwnFileWaitMs));
+    LoadState();
+    files_.LoadHistory(History, NotRead());
+  }
   // A notice of a wait gives way to what came of it: a read that failed, or nothing.
   if (!heldNotice_.empty() && StatusText == heldNotice_) SetStatus(readNotice_);
+  if (readNotice_.empty()) SayIfLastStateUnsaved();
   if (files_.NamesExchangeFile(files_.LogFilePath())) SetStatus(Texts::StatusLogNotKept);
 }
 
 void TForm1::FormShow() {
   if (Closed) return;
   LoadRun();
-  if (closeAsked_) return Close();
+  if (closeAsked_) {
+    // Closed while a file was waited for: none of the tool's own files was
+    // surely read, so none is written.
+    files_.KeepAll();
+    return Close();
+  }
   // From here on a key may arrive (the toolkit processes pending messages
   // next): the start-up work then runs before it, see RunEntry.
   startupPending_ = true;
@@ -296,9 +311,31 @@ bool TForm1::WriteExchangeFile() {
 // The state's lines read into the bounds and the interpreter's fields;
 // the log only with a state file.
 void TForm1::LoadState() {
-  if (!files_.LoadState(Bounds, interpreter_.StateFields())) return;
+  if (!files_.LoadState(Bounds, interpreter_.StateFields(), NotRead())) return;
   view_->BoundsChanged();
-  if (files_.LoadLog(Memo1)) view_->LogReplaced();
+  if (files_.LoadLog(Memo1, NotRead())) view_->LogReplaced();
+}
+
+TRunFiles::TNotRead TForm1::NotRead() {
+  return [this](const std::filesystem::path& path) { SayNotRead(path); };
+}
+
+// The first file of the tool's own that could not be read is said.
+void TForm1::SayNotRead(const std::filesystem::path& path) {
+  if (!readNotice_.empty()) return;
+  readNotice_ = Reason(Texts::StatusOwnFileNotRead, {NameText(path)});
+  SetStatus(readNotice_);
+}
+
+// The last run could not save its state: this one goes on from an older
+// one, or from the start, and says so rather than draw the same again
+// silently.
+void TForm1::SayIfLastStateUnsaved() {
+  const auto unsaved = files_.LastStateUnsaved();
+  if (unsaved == TRunFiles::TUnsaved::No) return;
+  const bool older = unsaved == TRunFiles::TUnsaved::OlderKept;
+  SetStatus(
+      Reason(older ? Texts::StatusStateUnsaved : Texts::StatusStateUnsavedFresh, {NameText(files_.StateFilePath())}));
 }
 
 void TForm1::SaveState() {

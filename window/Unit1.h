@@ -149,6 +149,10 @@ class TForm1 : private TInterpreterWindow {
   void LoadRun();
   void LoadState();
   void SaveState();
+  // Says the first file of the tool's own that could not be read.
+  TRunFiles::TNotRead NotRead();
+  void SayNotRead(const std::filesystem::path& path);
+  void SayIfLastStateUnsaved();
   // Runs an entry as a key does: the start-up work first when it is still
   // due, then the feedback line cleared unless the entry said something.
   template <typename TRun>
