@@ -90,8 +90,8 @@ class TRunFiles {
   std::filesystem::path exePath_;
   // The mark lives exactly while a state is unsaved.
   void MarkStateSaved(bool saved) const;
-  // A close came while the state, the log or the history was being read:
-  // the file on disk is kept rather than replaced by what was read of it.
+  // A file not read whole (it could not be read, or a close came while it
+  // was) is kept on disk rather than replaced by what was read of it.
   bool keepStateFile_ = false;
   bool keepLogFile_ = false;
   bool keepHistoryFile_ = false;
