@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 
+#include "EntryText.h"
 #include "Platform.h"
 #include "Texts.h"
 #include "Unit1.h"
@@ -181,11 +182,24 @@ class TWin32Window : public TFormView {
     const int right = std::min<int>(part.right, client.right - grip);
     return right - part.left - borders[0] - Scale(StatusTextInset);
   }
-  // Only painting: keys and closes stay queued until the file is done with.
+  // Painting, and the user's close, which ends a wait at the start (the
+  // model follows it once the file operation is over); keys stay queued
+  // until the file is done with.
   void WaitingForFile() override {
     MSG msg;
     for (int painted = 0; painted < 100 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++painted)
       DispatchMessageW(&msg);
+    if (TakeQueuedClose()) model->Close();
+  }
+  // A close asked for by a message or by the title bar's button (which
+  // Wine and Windows queue as the system command).
+  bool TakeQueuedClose() {
+    MSG msg;
+    if (PeekMessageW(&msg, form, WM_CLOSE, WM_CLOSE, PM_REMOVE)) return true;
+    if (!PeekMessageW(&msg, form, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE) || (msg.wParam & 0xFFF0) != SC_CLOSE)
+      return false;
+    PeekMessageW(&msg, form, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE);
+    return true;
   }
   void BoundsChanged() override {
     model->Bounds = OnScreenBounds(ScaledDesign(model->Bounds));

@@ -73,7 +73,7 @@ struct TWriteResult {
 };
 
 // Makes data the content of path in one step: it is written whole to a
-// temporary file of a name no other file has (see TemporaryPathFor),
+// temporary file of a name no other file has (a free slot of TemporaryPathFor),
 // closed, and renamed over path, so that path is always the old or the new
 // whole file. A link at path is replaced itself, never its target. On
 // failure the temporary file is removed and path is left as it was. Only
@@ -83,6 +83,10 @@ struct TWriteResult {
 // as a plain create-or-replace would: the content still arrives, though not
 // in one step.
 TWriteResult ReplaceFileWith(const std::filesystem::path& path, std::string_view data);
+
+// Removes the file or link at path by its name (a link's target stays); a
+// directory there, or nothing, is left as it is. True when one was removed.
+bool RemoveFileOrLink(const std::filesystem::path& path);
 
 // Memory for a large table chunk: never touched here, so it costs only what
 // is written into it; big chunks are backed by huge pages where the system
