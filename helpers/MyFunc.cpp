@@ -152,7 +152,11 @@ double SinAccurate(double t) {
   return Rounded(s);
 }
 
-double WithinATurn(double degrees) { return std::fabs(degrees) > 360 ? std::fmod(degrees, 360.0) : degrees; }
+double WithinATurn(double degrees) {
+  if (!(std::fabs(degrees) >= 360)) return degrees;
+  const double rest = std::fmod(degrees, 360.0);
+  return rest == 0 ? 0.0 : rest;  // no -0 either
+}
 
 void RotatePoint(double x, double y, double cx, double cy, double angle, double& outX, double& outY) {
   // pi as the rotation has always taken it, 3.1415926535897932385: the value

@@ -26,11 +26,12 @@ std::string StripBlanks(std::string_view text);
 double CosAccurate(double t);
 double SinAccurate(double t);
 
-// An angle in degrees beyond a full turn either way as its remainder of 360,
-// exact (fmod rounds nothing); an angle within a turn as it is, to the bit.
+// An angle in degrees of a full turn or more either way as its remainder of
+// 360, exact (fmod rounds nothing), so that a whole number of turns is
+// exactly 0 and turns nothing; an angle within a turn as it is, to the bit.
 double WithinATurn(double degrees);
 
 // Turns (x, y) about (cx, cy) by angle degrees, counter-clockwise; an angle
-// beyond a full turn by its remainder (WithinATurn). All of it in
+// of a full turn or more by its remainder (WithinATurn). All of it in
 // double-double arithmetic, rounded to a double once per coordinate.
 void RotatePoint(double x, double y, double cx, double cy, double angle, double& outX, double& outY);

@@ -100,7 +100,8 @@ TEST_F(FormTest, ANegativeMarkerScaleReachesTheHostAsTyped) {
 // the lines they have always had (the bounds, mode, step, last mode, base
 // point, colour, line type and width, then slots 1 to 40 from line 13), so
 // that a command in progress continues after an update; the state written
-// back keeps them there.
+// back keeps them there, and adds in slot 40 (line 52) the axis angle its
+// points were typed at.
 TEST_F(FormTest, EachCommandContinuesFromTheStateLinesOfTheLastRelease) {
   const struct {
     const char* name;
@@ -124,11 +125,11 @@ TEST_F(FormTest, EachCommandContinuesFromTheStateLinesOfTheLastRelease) {
       {"repeat", {"0", "0", "14", "0", "0", "1", "1", "0", "0", "0", "7"}, {"", "7", "1,1"}, "ci 1 1 7\r\n",
        {"14", "3", "14", "1", "1", "1", "1", "0", "1", "1", "7"}},
   };
-  const auto stateText = [](const std::vector<std::string>& lines) {
+  const auto stateText = [](const std::vector<std::string>& lines, const char* axisAngle = "") {
     std::string text = "192\r\n107\r\n443\r\n120\r\n";
-    for (int line = StateMode; line <= StateLineCount; ++line)
+    for (int line = StateMode; line < StateLineCount; ++line)
       text += (line - StateMode < static_cast<int>(lines.size()) ? lines[line - StateMode] : "") + "\r\n";
-    return text;
+    return text + axisAngle + "\r\n";
   };
   for (const auto& c : cases) {
     WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\npn1\r\n");
@@ -138,7 +139,7 @@ TEST_F(FormTest, EachCommandContinuesFromTheStateLinesOfTheLastRelease) {
     for (const char* entry : c.entries) Type(entry);
     ASSERT_TRUE(f.Closed) << c.name;
     EXPECT_EQ(ExchangeText(), std::string(c.record) + "hr\r\n") << c.name;
-    EXPECT_EQ(ReadBytes(State()), stateText(c.saved)) << c.name;
+    EXPECT_EQ(ReadBytes(State()), stateText(c.saved, "0")) << c.name;
   }
 }
 
@@ -254,7 +255,7 @@ TEST_F(FormTest, AHugeAxisAngleAddsItsRemainderToAngles) {
       {"-1e20", {"E", "10", "5", "15", "0,0"}, "ci 0 0 10 0 0 0.5 -265\r\n"},
       {"1e20", {"A", "0,0", "5", "1", "0", "45", "10"}, "ci 0 0 5 0 45 1 290\r\n"},
       {"450", {"A", "0,0", "5", "1", "0", "45", "10"}, "ci 0 0 5 0 45 1 100\r\n"},
-      {"360", {"A", "0,0", "5", "1", "0", "45", "10"}, "ci 0 0 5 0 45 1 370\r\n"},
+      {"360", {"A", "0,0", "5", "1", "0", "45", "10"}, "ci 0 0 5 0 45 1 10\r\n"},
   };
   for (const auto& c : cases) {
     WriteBytes(Exchange(), std::string("hk ") + c.axis + "\r\n");
@@ -262,6 +263,77 @@ TEST_F(FormTest, AHugeAxisAngleAddsItsRemainderToAngles) {
     Start();
     TypeAll(c.entries);
     EXPECT_NE(ExchangeText().find(c.record), std::string::npos) << c.axis << ": " << ExchangeText();
+  }
+}
+
+// A whole number of turns is no turn at all: at 360, -360 and 720 the
+// point and the marker's angle go as typed, not off by the rounding of a
+// full turn (10,0 came out as 10 -2.44929359829471E-15). 1e15 is 280
+// degrees beyond its whole turns.
+TEST_F(FormTest, WholeTurnsOfTheAxisAngleTurnNothing) {
+  double x = 0, y = 0;
+  RotatePoint(10, 0, 0, 0, 280, x, y);
+  const std::string at280 = "pt " + FloatToText(x) + " " + FloatToText(y) + "\r\n";
+  const struct {
+    const char* axis;
+    std::string point, marker;
+  } cases[] = {
+      {"360", "pt 10 0\r\n", "pt 10 0 1 30 1\r\n"},
+      {"-360", "pt 10 0\r\n", "pt 10 0 1 30 1\r\n"},
+      {"720", "pt 10 0\r\n", "pt 10 0 1 30 1\r\n"},
+      {"1e15", at280, at280.substr(0, at280.size() - 2) + " 1 310 1\r\n"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [entries, record] : {std::pair{std::vector<std::string_view>{"P", "10,0"}, c.point},
+                                          {std::vector<std::string_view>{"M", "1", "30", "1", "10,0"}, c.marker}}) {
+      WriteBytes(Exchange(), std::string("hk ") + c.axis + "\r\npn1\r\n");
+      std::filesystem::remove(State());
+      Start();
+      for (const auto entry : entries) Type(entry);
+      EXPECT_EQ(ExchangeText(), record + "hr\r\n") << c.axis;
+    }
+  }
+}
+
+// The state keeps the axis angle its points were typed at (slot 40): a run
+// at another angle turns the base point and the points the command goes on
+// from into its own frame, by way of the host's numbers as written, so that
+// a chain goes on from the end the host drew. An empty slot (a state of the
+// last release) or one that is no number changes no frame: the typed
+// numbers are turned by the new angle, as before.
+TEST_F(FormTest, AChainGoesOnWhereTheHostDrewItAfterTheAxisTurned) {
+  const struct {
+    const char *before, *after;
+    std::vector<std::string_view> first, next;
+    const char* slot40;  // as the first run left it, or as the test makes it
+    std::string record;
+  } cases[] = {
+      {"0", "90", {"L", "0,0", "100,0"}, {"@10,0"}, nullptr, "100 0 100 10\r\n"},
+      {"90", "0", {"L", "0,0", "100,0"}, {"@0,10"}, nullptr,
+       "6.12323399573677E-15 100 6.12323399573677E-15 110\r\n"},
+      {"30", "-120", {"L", "0,0", "100,0"}, {"@0,0"}, nullptr, ""},  // no length: the same point
+      {"0", "90", {"C", "5", "10,0"}, {"@"}, nullptr, "ci 10 0 5\r\n"},
+      {"0", "90", {"L", "0,0", "100,0"}, {"@10,0"}, "", "6.12323399573677E-15 100 6.73555739531044E-15 110\r\n"},
+      {"0", "90", {"L", "0,0", "100,0"}, {"@10,0"}, "abc", "6.12323399573677E-15 100 6.73555739531044E-15 110\r\n"},
+      {"0", "360", {"L", "0,0", "100,0"}, {"@10,0"}, nullptr, "100 0 110 0\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(State());
+    WriteBytes(Exchange(), std::string("hk ") + c.before + "\r\nlc1\r\nlt1\r\nlw0\r\n");
+    Start();
+    for (const auto entry : c.first) Type(entry);
+    ASSERT_TRUE(form->Closed) << c.after;
+    EXPECT_EQ(FileLines(ReadBytes(State()), StateLineCount, StateLineCount), std::string(c.before) + "\r\n");
+    if (c.slot40) {
+      std::string state = ReadBytes(State());
+      state.replace(state.rfind(std::string(c.before) + "\r\n"), std::string(c.before).size(), c.slot40);
+      WriteBytes(State(), state);
+    }
+    WriteBytes(Exchange(), std::string("hk ") + c.after + "\r\nlc1\r\nlt1\r\nlw0\r\n");
+    Start();
+    for (const auto entry : c.next) Type(entry);
+    EXPECT_EQ(ExchangeText(), c.record + "hr\r\n") << c.before << " to " << c.after << " " << (c.slot40 ? c.slot40 : "");
+    EXPECT_EQ(FileLines(ReadBytes(State()), StateLineCount, StateLineCount), std::string(c.after) + "\r\n");
   }
 }
 

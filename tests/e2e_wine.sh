@@ -325,8 +325,9 @@ type_entry "0,0"
 type_entry "100,0"
 wait_end
 expect_file '0 0 100 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
-args=""; for _ in $(seq 1 36); do args+='\r\n'; done
-expect_file "192\r\n107\r\n443\r\n120\r\n11\r\n3\r\n0\r\n100\r\n0\r\n1\r\n1\r\n0\r\n0\r\n0\r\n100\r\n0\r\n$args" "$app/rv52.dat"
+# Slots 5 to 39 empty, slot 40 the axis angle the points were typed at.
+args=""; for _ in $(seq 1 35); do args+='\r\n'; done
+expect_file "192\r\n107\r\n443\r\n120\r\n11\r\n3\r\n0\r\n100\r\n0\r\n1\r\n1\r\n0\r\n0\r\n0\r\n100\r\n0\r\n${args}0\r\n" "$app/rv52.dat"
 expect_file '\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n\x8fI\x93\x5f\x81\x46\x31\x30\x30,0\r\n' "$app/rv52.txt"
 
 # 2. The next start continues the line: one entry, one record.

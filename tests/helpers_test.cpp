@@ -245,7 +245,7 @@ TEST(RotatePoint, GivesTheCorrectlyRoundedBitsOnEveryBuild) {
       {0.0, 100.0, -90, 0x1.9000000000000p+6, 0x1.b939bafcfcfcbp-48},
       {100.0, 0.0, 180, -0x1.9000000000000p+6, 0x1.b939bafcfcfcbp-47},
       {100.0, 0.0, 270, -0x1.4aeb4c3dbdbd8p-46, -0x1.9000000000000p+6},
-      {100.0, 0.0, 360, 0x1.9000000000000p+6, -0x1.b939bafcfcfcbp-46},
+      {100.0, 0.0, 360, 0x1.9000000000000p+6, 0},  // a whole turn, none
       {100.0, 0.0, -180, -0x1.9000000000000p+6, -0x1.b939bafcfcfcbp-47},
       {100.0, 0.0, 450, 0x1.b939bafcfcfcbp-48, 0x1.9000000000000p+6},        // as 90
       {100.0, 0.0, 720, 0x1.9000000000000p+6, 0},                            // as 0
@@ -279,12 +279,15 @@ TEST(RotatePoint, GivesTheCorrectlyRoundedBitsOnEveryBuild) {
   EXPECT_EQ(y, -1e300);
 }
 
-TEST(WithinATurn, DropsTheWholeTurnsBeyondOneExactly) {
+// Whole turns are exactly 0, never -0: 360 and -360 turn nothing. 1e15 is
+// no whole number of turns: 2777777777777 of them and 280 degrees.
+TEST(WithinATurn, DropsTheWholeTurnsExactly) {
   const std::pair<double, double> cases[] = {
       {0, 0},        {-0.0, -0.0},     {359.9999999999, 359.9999999999},
-      {360, 360},    {-360, -360},     {360.5, 0.5},
-      {-361, -1},    {720, 0},         {1e20, 280},
-      {-1e22, -280}, {5e-324, 5e-324}, {1e300, 0},
+      {360, 0},      {-360, 0},        {360.5, 0.5},
+      {-361, -1},    {720, 0},         {-720, 0},
+      {1e15, 280},   {1e20, 280},      {-1e22, -280},
+      {5e-324, 5e-324}, {1e300, 0},    {-3600, 0},
   };
   for (const auto& [angle, expected] : cases) {
     EXPECT_EQ(std::bit_cast<uint64_t>(WithinATurn(angle)), std::bit_cast<uint64_t>(expected)) << angle;
@@ -295,7 +298,7 @@ TEST(WithinATurn, DropsTheWholeTurnsBeyondOneExactly) {
 
 // Within a turn either way the angle goes into radians as it always has:
 // the bits the rotation has always given (from the formula before angles
-// were reduced), the full turns and the signed zeros included.
+// were reduced), the signed zeros included; a whole turn is none.
 TEST(RotatePoint, KeepsItsBitsForAnglesWithinATurn) {
   struct Case {
     double angle, ex, ey;
@@ -322,8 +325,8 @@ TEST(RotatePoint, KeepsItsBitsForAnglesWithinATurn) {
       {300.7, 0x1.783007f629e15p+6, -0x1.e3aa268282002p+5},
       {-359.5, 0x1.8e3d4d63cfc62p+6, 0x1.96f74b9eccacp+5},
       {359.9999999999, 0x1.90000000017fdp+6, 0x1.8ffffffffa00ap+5},
-      {360, 0x1.9000000000001p+6, 0x1.8fffffffffffdp+5},
-      {-360, 0x1.8ffffffffffffp+6, 0x1.9000000000003p+5},
+      {360, 0x1.9p+6, 0x1.9p+5},  // a whole turn turns nothing
+      {-360, 0x1.9p+6, 0x1.9p+5},
   };
   for (const auto& c : cases) {
     double x = 0, y = 0;

@@ -392,6 +392,44 @@ TEST_F(References, AtAnAxisAngleInTheTypedFrame) {
   EXPECT_NEAR(numbers[3], 100, 1e-9) << ExchangeText();
 }
 
+// A point of the host's reaches the host as its own number at any axis
+// angle, and so does what is worked out from the host's numbers (a foot, a
+// crossing, an arc's end, a host point): worked out in the host's frame and
+// turned once, the records at axis angles 30 and -120 are those at 0, byte
+// for byte. Before, "#1S" to "#1E" of 0 0 1820 0 at 30 gave 0 0 1820
+// -5.49935769921618E-14, and the crossing far off of two lines that nearly
+// run together was 60 units out.
+TEST_F(References, AtAnyAxisAngleTheHostGetsItsOwnNumbers) {
+  const std::string selection =
+      "lc1\r\nlt1\r\nlw0\r\nhp1 1234.5 678.9\r\n"
+      "0 0 1820 0\r\n"                    // 1
+      "910 -455 910 455\r\n"              // 2
+      "ci 900 300 100\r\n"                // 3
+      "ci 0 0 50 30 120 1 0\r\n"          // 4 an arc
+      "0 1 2000000000 0\r\n"              // 5 meets line 1 at 2e9, nearly along it
+      "0.1 0.2 1820.3 7.7\r\n";           // 6
+  const std::vector<std::vector<std::string_view>> entries = {
+      {"L", "#1S", "#1E"}, {"L", "#3C", "#1F"}, {"L", "#1#2", "#2#3"}, {"L", "#H1", "#4S"},
+      {"L", "#4E", "#1#5"}, {"L", "#6S", "#6E"}, {"L", "#1E", "#3F"}, {"C", "#3R/2", "#1M"},
+      {"P", "#2E"},        {"L", "#1E", "@0,0"}};
+  for (const auto& typed : entries) {
+    std::string atZero;
+    for (const char* axis : {"0", "30", "-120"}) {
+      StartWith(("hk " + std::string(axis) + "\r\n" + selection).c_str());
+      for (const auto entry : typed) Type(entry);
+      ASSERT_TRUE(view.refused.empty()) << axis << " " << typed.back() << ": " << Cp932ToUtf8(view.refused[0]);
+      if (atZero.empty()) atZero = ExchangeText();
+      EXPECT_EQ(ExchangeText(), atZero) << axis << " " << typed[1] << " " << typed.back();
+    }
+  }
+  StartWith(("hk 30\r\n" + selection).c_str());
+  TypeAll({"L", "#1S", "#1E"});
+  EXPECT_EQ(ExchangeText(), "0 0 1820 0\r\nhr\r\n");
+  StartWith(("hk -120\r\n" + selection).c_str());
+  TypeAll({"L", "#1E", "#1#5"});
+  EXPECT_EQ(ExchangeText(), "1820 0 2000000000 0\r\nhr\r\n");
+}
+
 // A huge axis angle turns by its remainder of 360, as the output does: the
 // arc's start at 30 degrees is the host's (5√3, 5) again, whether the axis
 // angle is 280 or 1e20 (280 and some whole turns).

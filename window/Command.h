@@ -10,6 +10,11 @@
 // it is, and the prompt, the step and the typed text stay. A step that ends
 // an element writes its records (as many as it needs, through the exchange
 // layer's output operations) and returns FinishElement(continuation step).
+// A point it writes goes through run.HostPoint(its slots, the point), so
+// that a point of the host's reaches the host as the host's own number;
+// the slots where it keeps points are listed in pointSlots, so that a run
+// at another axis angle turns them into its frame. Slot 40 is the
+// interpreter's (the axis angle the points were typed at).
 // A step may look at the typed text before reading it as a value (an
 // option word, say) and may refuse on its own terms with RefuseTyped or
 // RefuseAsked; references to the selection are read through References.h.
@@ -28,6 +33,9 @@ struct TCommand {
   // Runs the step run.Run().FStep for the entry; step 0 ignores it and
   // shows the title.
   TResult (*step)(TInterpreter& run, const TEntry& entry);
+  // The slots where it keeps points, each the x of an x, y pair: those a
+  // change of the host's axis angle turns into the new frame.
+  std::span<const int> pointSlots = {};
 };
 
 // The command of a mode; null for a mode no command has.
@@ -39,8 +47,9 @@ const TCommand* CommandOfKeyword(std::string_view entry);
 int32_t LastStep(int32_t mode);
 
 // ---- Geometry the drawing commands share ----
-// A typed point as the host gets it: turned about the origin by its axis
-// angle.
+// A typed point turned about the origin by the host's axis angle: as the
+// host gets it, unless it is one of the host's own points (see
+// TInterpreter::HostPoint, which commands use for their records).
 TPoint ToHost(TPoint typed);
 // An element's own angle as the host gets it: plus the axis angle, less its
 // whole turns, so that a huge axis angle does not swallow the element's.

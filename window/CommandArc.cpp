@@ -49,7 +49,7 @@ TResult ArcStep(TInterpreter& run, const TEntry& entry) {
       if (!tilt) return tilt.Refusal();
       run.EchoValue(entry, Texts::EchoTilt, SlotTilt, FloatToText(*tilt), Texts::Degree);
       run.OutLineAttributes();
-      const TPoint c = ToHost({run.SlotValue(SlotCentreX), run.SlotValue(SlotCentreX + 1)});
+      const TPoint c = run.HostPoint(SlotCentreX, {run.SlotValue(SlotCentreX), run.SlotValue(SlotCentreX + 1)});
       JwwOutArc(c.x, c.y, run.SlotValue(SlotRadius), run.SlotValue(SlotStartAngle), run.SlotValue(SlotEndAngle),
                 run.SlotValue(SlotFlatness), PlusAxisAngle(run.SlotValue(SlotTilt)));
       return run.FinishElement(Title);
@@ -59,7 +59,8 @@ TResult ArcStep(TInterpreter& run, const TEntry& entry) {
 }
 
 constexpr std::string_view Words[] = {"ARC", "AR", "A"};
+constexpr int PointSlots[] = {Step::SlotCentreX};
 
 }  // namespace
 
-extern const TCommand CommandArc = {ModeArc, Words, Step::Tilt, ArcStep};
+extern const TCommand CommandArc = {ModeArc, Words, Step::Tilt, ArcStep, PointSlots};

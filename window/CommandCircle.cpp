@@ -26,7 +26,7 @@ TResult CircleStep(TInterpreter& run, const TEntry& entry) {
       const auto centre = run.EnterPoint(entry, Texts::EchoCentre, SlotCentreX);
       if (!centre) return centre.Refusal();
       run.OutLineAttributes();
-      const TPoint c = ToHost(*centre);
+      const TPoint c = run.HostPoint(SlotCentreX, *centre);
       JwwOutCircle(c.x, c.y, run.SlotValue(SlotRadius));
       return run.FinishElement(Next);
     }
@@ -36,7 +36,8 @@ TResult CircleStep(TInterpreter& run, const TEntry& entry) {
 }
 
 constexpr std::string_view Words[] = {"CIRCLE", "CIRC", "CI", "C"};
+constexpr int PointSlots[] = {Step::SlotCentreX};
 
 }  // namespace
 
-extern const TCommand CommandCircle = {ModeCircle, Words, Step::Next, CircleStep};
+extern const TCommand CommandCircle = {ModeCircle, Words, Step::Next, CircleStep, PointSlots};

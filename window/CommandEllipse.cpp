@@ -42,7 +42,7 @@ TResult EllipseStep(TInterpreter& run, const TEntry& entry) {
       run.OutLineAttributes();
       const double radius = run.SlotValue(SlotXRadius);
       const double flatness = run.SlotValue(SlotYRadius) / radius;
-      const TPoint c = ToHost(*centre);
+      const TPoint c = run.HostPoint(SlotCentreX, *centre);
       const double tilt = PlusAxisAngle(run.SlotValue(SlotTilt));
       JwwOutArc(c.x, c.y, radius, 0, 0, flatness, tilt);
       return run.FinishElement(Next);
@@ -53,7 +53,8 @@ TResult EllipseStep(TInterpreter& run, const TEntry& entry) {
 }
 
 constexpr std::string_view Words[] = {"ELLIPSE", "ELLI", "EL", "E"};
+constexpr int PointSlots[] = {Step::SlotCentreX};
 
 }  // namespace
 
-extern const TCommand CommandEllipse = {ModeEllipse, Words, Step::Next, EllipseStep};
+extern const TCommand CommandEllipse = {ModeEllipse, Words, Step::Next, EllipseStep, PointSlots};

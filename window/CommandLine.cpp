@@ -24,8 +24,8 @@ TResult LineStep(TInterpreter& run, const TEntry& entry) {
     case End: {
       const auto end = run.EnterPoint(entry, Texts::EchoEnd, SlotEndX);
       if (!end) return end.Refusal();
-      const TPoint s = ToHost({run.SlotValue(SlotStartX), run.SlotValue(SlotStartX + 1)});
-      const TPoint e = ToHost(*end);
+      const TPoint s = run.HostPoint(SlotStartX, {run.SlotValue(SlotStartX), run.SlotValue(SlotStartX + 1)});
+      const TPoint e = run.HostPoint(SlotEndX, *end);
       run.OutLineAttributes();
       JwwOutLine(s.x, s.y, e.x, e.y);
       return run.FinishElement(Next);
@@ -39,7 +39,8 @@ TResult LineStep(TInterpreter& run, const TEntry& entry) {
 }
 
 constexpr std::string_view Words[] = {"LINE", "L"};
+constexpr int PointSlots[] = {Step::SlotStartX, Step::SlotEndX};
 
 }  // namespace
 
-extern const TCommand CommandLine = {ModeLine, Words, Step::Next, LineStep};
+extern const TCommand CommandLine = {ModeLine, Words, Step::Next, LineStep, PointSlots};

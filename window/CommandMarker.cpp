@@ -44,7 +44,7 @@ TResult MarkerStep(TInterpreter& run, const TEntry& entry) {
       const auto place = run.EnterPoint(entry, Texts::EchoPlace, SlotPlaceX);
       if (!place) return place.Refusal();
       JwwOutPn(run.Run().FColor, 0);
-      const TPoint p = ToHost(*place);
+      const TPoint p = run.HostPoint(SlotPlaceX, *place);
       const double angle = PlusAxisAngle(run.SlotValue(SlotAngle));
       JwwOutMarker(p.x, p.y, run.SlotValue(SlotScale), angle, TextToInt(run.Run().FArgs[SlotKind]));
       return run.FinishElement(Next);
@@ -55,7 +55,8 @@ TResult MarkerStep(TInterpreter& run, const TEntry& entry) {
 }
 
 constexpr std::string_view Words[] = {"MARKER", "MARK", "MK", "M"};
+constexpr int PointSlots[] = {Step::SlotPlaceX};
 
 }  // namespace
 
-extern const TCommand CommandMarker = {ModeMarker, Words, Step::Next, MarkerStep};
+extern const TCommand CommandMarker = {ModeMarker, Words, Step::Next, MarkerStep, PointSlots};

@@ -18,7 +18,7 @@ TResult PointStep(TInterpreter& run, const TEntry& entry) {
       const auto place = run.EnterPoint(entry, Texts::EchoPlace, SlotPlaceX);
       if (!place) return place.Refusal();
       JwwOutPn(run.Run().FColor, 0);
-      const TPoint p = ToHost(*place);
+      const TPoint p = run.HostPoint(SlotPlaceX, *place);
       JwwOutPoint(p.x, p.y);
       return run.FinishElement(Title);
     }
@@ -27,7 +27,8 @@ TResult PointStep(TInterpreter& run, const TEntry& entry) {
 }
 
 constexpr std::string_view Words[] = {"POINT", "TEN", "PO", "PT", "P"};
+constexpr int PointSlots[] = {Step::SlotPlaceX};
 
 }  // namespace
 
-extern const TCommand CommandPoint = {ModePoint, Words, Step::Place, PointStep};
+extern const TCommand CommandPoint = {ModePoint, Words, Step::Place, PointStep, PointSlots};

@@ -2,6 +2,9 @@
 // selection listing, and the readers every command's steps share.
 #include "Interpreter.h"
 
+#include <cmath>
+#include <span>
+
 #include "Command.h"
 #include "EntryText.h"
 #include "JwwGaibu.h"
@@ -36,6 +39,7 @@ TInterpreter::TInterpreter(TInterpreterWindow& window, std::string_view stateTex
   Restart();
   TBounds bounds;
   ReadStateText(stateText, bounds, run_);
+  TurnIntoThisFrame();
 }
 
 void TInterpreter::Restart() {
@@ -45,6 +49,8 @@ void TInterpreter::Restart() {
   run_.FLastMode = ModeIdle;
   run_.FBaseX = 0;
   run_.FBaseY = 0;
+  hostPoints_.clear();
+  baseHost_ = {};
   TakeHostAttributes();
 }
 
@@ -196,19 +202,67 @@ void TInterpreter::EchoValue(const TEntry& entry, const char* label, int slot, s
 // reference they came from as well.
 TReading<TPoint> TInterpreter::EnterPoint(const TEntry& entry, const char* label, int slotX) {
   const double baseX = run_.FBaseX, baseY = run_.FBaseY;
+  const THostBase baseHost = baseHost_;
   const auto point = GetPoint(entry.text);
   if (!point) return RefuseValue(entry, Texts::RefusedNotAPoint, point.Refusal().Reason());
   const TPoint turned = ToHost(*point);
   if (!HasFiniteText(turned.x) || !HasFiniteText(turned.y) || !HasFiniteText(point->x) || !HasFiniteText(point->y)) {
     run_.FBaseX = baseX;
     run_.FBaseY = baseY;
+    baseHost_ = baseHost;
     return RefuseTyped(entry, Texts::RefusedTooLarge);
   }
   const auto sx = static_cast<size_t>(slotX);
   run_.FArgs[sx] = FloatToText(point->x);
   run_.FArgs[sx + 1] = FloatToText(point->y);
+  run_.FArgs[TRunFields::SlotAxisAngle] = FloatToText(Jww.AxisAngle);
+  if (baseHost_.known) hostPoints_.push_back({run_.FArgs[sx], run_.FArgs[sx + 1], baseHost_.host});
   AddLog(label + run_.FArgs[sx] + "," + run_.FArgs[sx + 1] + ReferenceNote(entry.text));
   return point;
+}
+
+TPoint TInterpreter::HostPoint(int slotX, TPoint typed) const {
+  const auto sx = static_cast<size_t>(slotX);
+  for (const THostPoint& known : hostPoints_)
+    if (known.x == run_.FArgs[sx] && known.y == run_.FArgs[sx + 1]) return known.host;
+  return ToHost(typed);
+}
+
+namespace {
+
+// A point typed at one axis angle in the frame of another, by way of the
+// host's numbers as the writer gives them, which are left in host.
+TPoint IntoFrame(TPoint typed, double typedAt, double axis, TPoint& host) {
+  RotatePoint(typed.x, typed.y, 0, 0, typedAt, host.x, host.y);
+  host = {TextToFloat(FloatToText(host.x)), TextToFloat(FloatToText(host.y))};
+  TPoint turned;
+  RotatePoint(host.x, host.y, 0, 0, -axis, turned.x, turned.y);
+  return turned;
+}
+
+}  // namespace
+
+void TInterpreter::TurnIntoThisFrame() {
+  std::string& slot = run_.FArgs[TRunFields::SlotAxisAngle];
+  double typedAt = 0;
+  if (!ParseReal(slot, typedAt) || !std::isfinite(typedAt)) return;
+  const double axis = Jww.AxisAngle;
+  if (WithinATurn(typedAt) == WithinATurn(axis)) return;
+  baseHost_.known = true;
+  const TPoint base = IntoFrame({run_.FBaseX, run_.FBaseY}, typedAt, axis, baseHost_.host);
+  run_.FBaseX = base.x;
+  run_.FBaseY = base.y;
+  const TCommand* command = CommandOfMode(run_.FMode);
+  for (const int slotX : command ? command->pointSlots : std::span<const int>()) {
+    const auto sx = static_cast<size_t>(slotX);
+    if (run_.FArgs[sx].empty() && run_.FArgs[sx + 1].empty()) continue;
+    TPoint host;
+    const TPoint turned = IntoFrame({SlotValue(slotX), SlotValue(slotX + 1)}, typedAt, axis, host);
+    run_.FArgs[sx] = FloatToText(turned.x);
+    run_.FArgs[sx + 1] = FloatToText(turned.y);
+    hostPoints_.push_back({run_.FArgs[sx], run_.FArgs[sx + 1], host});
+  }
+  slot = FloatToText(axis);
 }
 
 void TInterpreter::OutLineAttributes() {

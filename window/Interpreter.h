@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Reading.h"
 #include "RunFields.h"
@@ -54,6 +55,11 @@ class TInterpreter {
   // The window closes: unless an element ended the run, the next run
   // starts idle with the host's attributes.
   void EndRun();
+  // Once the state is read: when the host's axis angle is another than the
+  // one the state's points were typed at (SlotAxisAngle), the base point
+  // and the points the command goes on from are turned into this frame,
+  // by way of the host's numbers as the writer gave them, which they keep.
+  void TurnIntoThisFrame();
   const TRunFields& Fields() const { return run_; }
   // The state file's door: its lines read into the fields.
   TRunFields& StateFields() { return run_; }
@@ -74,6 +80,11 @@ class TInterpreter {
   // point, which becomes the point. Refused with the reason a reference
   // gave, or with none when the entry is no point; the base stays.
   TReading<TPoint> GetPoint(std::string_view entry);
+  // The point of the slot pair at slotX, typed, as the host gets it: the
+  // host's own numbers when it is one of the host's points (taken from the
+  // selection and not moved by an offset, or turned into this frame),
+  // otherwise turned by the axis angle.
+  TPoint HostPoint(int slotX, TPoint typed) const;
   // Refuses the entry with a reason quoting what was typed, then the parts.
   TResult RefuseTyped(const TEntry& entry, const char* pattern, std::string_view second = {},
                       std::string_view third = {}) const;
@@ -100,9 +111,27 @@ class TInterpreter {
   bool FResetOnClose = true;
   std::string prompt_;  // what the window's prompt shows
 
+  // A point with the host's own numbers, found by its slots' texts, so
+  // that a point copied from slot to slot keeps them.
+  struct THostPoint {
+    std::string x, y;
+    TPoint host;
+  };
+  std::vector<THostPoint> hostPoints_;  // this run's
+  // The base point's own numbers in the host's frame when it is one of the
+  // host's points: what feet and crossings are measured from.
+  struct THostBase {
+    bool known = false;
+    TPoint host;
+  };
+  THostBase baseHost_;
+
   void TakeHostAttributes();
-  // The base point becomes point, which is returned.
+  // The base point becomes point, which is returned; host: its own numbers
+  // in the host's frame, for a point of the host's.
   TPoint MoveBase(TPoint point);
+  TPoint MoveBase(TPoint point, TPoint host);
+  TPoint BaseInHostFrame() const;
   void RunStep(const TEntry& entry);
   void Cancel();
   void ListSelection();

@@ -92,11 +92,11 @@ TReading<TPoint> TInterpreter::GetPoint(std::string_view entry) {
   const bool relative = !entry.empty() && entry[0] == '@';
   std::string_view rest = relative ? entry.substr(1) : entry;
   TPoint base{relative ? run_.FBaseX : 0, relative ? run_.FBaseY : 0};
-  const auto reference = ReadPointReference(entry, {run_.FBaseX, run_.FBaseY});
+  const auto reference = ReadPointReference(entry, BaseInHostFrame());
   if (!reference) return reference.Refusal();
   if (reference->found) {
     base = reference->point;
-    if (reference->rest.empty()) return MoveBase(base);
+    if (reference->rest.empty()) return MoveBase(base, reference->host);
     rest = reference->rest.substr(1);  // after its "@"
     if (rest.empty()) return TResult::Refused(Texts::RefusedRefNoOffset);
   }
@@ -110,5 +110,16 @@ TReading<TPoint> TInterpreter::GetPoint(std::string_view entry) {
 TPoint TInterpreter::MoveBase(TPoint point) {
   run_.FBaseX = point.x;
   run_.FBaseY = point.y;
+  baseHost_ = {};
   return point;
+}
+
+TPoint TInterpreter::MoveBase(TPoint point, TPoint host) {
+  MoveBase(point);
+  baseHost_ = {true, host};
+  return point;
+}
+
+TPoint TInterpreter::BaseInHostFrame() const {
+  return baseHost_.known ? baseHost_.host : ToHost({run_.FBaseX, run_.FBaseY});
 }

@@ -88,26 +88,34 @@ bool ReadName(std::string_view text, TRefName& name, std::string& reason) {
   return true;
 }
 
-// The host's coordinates turned back by its axis angle into the frame the
-// user types in; untouched at angle 0, so that they stay bit for bit.
-void ToTyped(double& x, double& y) {
-  const double axis = Jww.AxisAngle;
-  if (axis == 0) return;
-  double tx = 0, ty = 0;
-  RotatePoint(x, y, 0, 0, -axis, tx, ty);
-  x = tx;
-  y = ty;
+// Points are worked out in the host's frame, where the entities' own
+// numbers are, and only the point found is turned back by the axis angle
+// into the frame the user types in, once; untouched at angle 0 (or whole
+// turns), so that the numbers stay bit for bit.
+TPoint ToTyped(TPoint host) {
+  if (WithinATurn(Jww.AxisAngle) == 0) return host;
+  TPoint typed;
+  RotatePoint(host.x, host.y, 0, 0, -Jww.AxisAngle, typed.x, typed.y);
+  return typed;
 }
 
+// The selected entity n with the host's numbers.
 bool ReadEntity(size_t n, TJwwSelected& e, std::string& reason) {
   if (!JwwSelectedEntity(n, e)) return RefuseRange(reason);
-  ToTyped(e.X1, e.Y1);
-  ToTyped(e.X2, e.Y2);
-  ToTyped(e.X, e.Y);
-  // Less its whole turns, as the points are turned: a huge axis angle
-  // would swallow the arc's own angles, as a huge tilt would the axis angle.
-  e.Tilt = WithinATurn(e.Tilt) - WithinATurn(Jww.AxisAngle);
   return true;
+}
+
+// An entity as the user types it: its points turned back, its tilt less
+// the axis angle, each less its whole turns (a huge axis angle would
+// swallow the arc's own angles, as a huge tilt would the axis angle).
+TJwwSelected TypedEntity(TJwwSelected e) {
+  for (auto [x, y] : {std::pair{&e.X1, &e.Y1}, {&e.X2, &e.Y2}, {&e.X, &e.Y}}) {
+    const TPoint typed = ToTyped({*x, *y});
+    *x = typed.x;
+    *y = typed.y;
+  }
+  e.Tilt = WithinATurn(e.Tilt) - WithinATurn(Jww.AxisAngle);
+  return e;
 }
 
 bool IsLine(const TJwwSelected& e) { return e.Kind == EntKindLine || e.Kind == EntKindDim; }
@@ -314,10 +322,11 @@ bool Crossing(const TRefName& name, TPoint base, TPoint& at, std::string& reason
 }
 
 // An arc's start (or end) as it is drawn: centre + radius at the angle
-// plus the tilt, the angle less its whole turns.
+// plus the tilt, each less its whole turns, so that a huge one does not
+// swallow the other.
 TPoint ArcEnd(const TJwwSelected& arc, double angle) {
   TPoint end;
-  PolarPoint(arc.X, arc.Y, arc.Radius, WithinATurn(angle) + arc.Tilt, end.x, end.y);
+  PolarPoint(arc.X, arc.Y, arc.Radius, WithinATurn(angle) + WithinATurn(arc.Tilt), end.x, end.y);
   return end;
 }
 
@@ -358,7 +367,6 @@ bool ResolvePoint(const TRefName& name, TPoint base, TPoint& at, std::string& re
   if (name.host) {
     if (name.n < 1 || name.n > 99) return Refuse(reason, Texts::RefusedRefHostRange);
     if (!JwwHostPoint(static_cast<int32_t>(name.n), at.x, at.y)) return Refuse(reason, Texts::RefusedRefHostUnset);
-    ToTyped(at.x, at.y);
   } else if (!EntityPoint(name, base, at, reason)) {
     return false;
   }
@@ -370,6 +378,17 @@ double LineAngle(double dx, double dy) {
   if (dy == 0) return dx < 0 ? 180 : 0;
   if (dx == 0) return dy > 0 ? 90 : -90;
   return std::atan2(dy, dx) * 180 / std::numbers::pi;
+}
+
+// A direction of the host's as the user types it: less the axis angle,
+// again above -180 and up to 180.
+double TypedAngle(double hostDegrees) {
+  const double axis = WithinATurn(Jww.AxisAngle);
+  if (axis == 0) return hostDegrees;
+  double typed = hostDegrees - axis;
+  if (typed > 180) typed -= 360;
+  if (typed <= -180) typed += 360;
+  return typed;
 }
 
 bool EntityNumber(const TRefName& name, double& value, std::string& reason) {
@@ -385,22 +404,25 @@ bool EntityNumber(const TRefName& name, double& value, std::string& reason) {
     value = std::hypot(dx, dy);
   } else {
     if (dx == 0 && dy == 0) return Refuse(reason, Texts::RefusedRefNoLength);
-    value = LineAngle(dx, dy);
+    value = TypedAngle(LineAngle(dx, dy));
   }
   return Finite(value, 0, reason);
 }
 
-std::string PointText(double x, double y) { return FloatToText(x) + "," + FloatToText(y); }
+// A point of the host's as the list shows it: as the user types it.
+std::string PointText(TPoint host) {
+  const TPoint typed = ToTyped(host);
+  return FloatToText(typed.x) + "," + FloatToText(typed.y);
+}
 
 std::string EntityLine(size_t n, const TJwwSelected& e) {
   std::string line = "#" + CountText(n) + " " + KindName(e);
-  if (IsLine(e)) return line + " S:" + PointText(e.X1, e.Y1) + " E:" + PointText(e.X2, e.Y2);
+  if (IsLine(e)) return line + " S:" + PointText({e.X1, e.Y1}) + " E:" + PointText({e.X2, e.Y2});
   if (!HasPosition(e)) return line;
-  if (!IsRound(e)) return line + " " + PointText(e.X, e.Y);
-  line += " C:" + PointText(e.X, e.Y) + " R:" + FloatToText(e.Radius);
+  if (!IsRound(e)) return line + " " + PointText({e.X, e.Y});
+  line += " C:" + PointText({e.X, e.Y}) + " R:" + FloatToText(e.Radius);
   if (e.Kind != EntKindArc || !IsCircular(e)) return line;
-  const TPoint start = ArcEnd(e, e.StartAngle), end = ArcEnd(e, e.EndAngle);
-  return line + " S:" + PointText(start.x, start.y) + " E:" + PointText(end.x, end.y);
+  return line + " S:" + PointText(ArcEnd(e, e.StartAngle)) + " E:" + PointText(ArcEnd(e, e.EndAngle));
 }
 
 std::string RestLine(size_t rest) { return Texts::ListRestFrom + CountText(rest) + Texts::ListRestTo; }
@@ -418,7 +440,7 @@ bool ReadNumberReference(std::string_view text, size_t& length, double& value, s
 
 }  // namespace
 
-TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base) {
+TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint baseHost) {
   TPointReference none;
   if (entry.empty() || entry[0] != '#') return none;
   TRefName name;
@@ -430,8 +452,10 @@ TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base
     return TResult::Refused(std::string_view("+-*/,<()").find(after[0]) != std::string_view::npos
                                 ? Texts::RefusedRefPointAsValue
                                 : Texts::RefusedRefForm);
-  TPointReference found{true, {}, after};
-  if (!ResolvePoint(name, base, found.point, reason)) return TResult::Refused(std::move(reason));
+  TPointReference found{true, {}, {}, after};
+  if (!ResolvePoint(name, baseHost, found.host, reason)) return TResult::Refused(std::move(reason));
+  found.point = ToTyped(found.host);
+  if (!Finite(found.point.x, found.point.y, reason)) return TResult::Refused(std::move(reason));
   return found;
 }
 
@@ -443,7 +467,7 @@ TReading<TJwwSelected> ReadEntityReference(std::string_view entry) {
   if (name.host || name.key != 0 || name.length != entry.size()) return TResult::Refused(Texts::RefusedRefForm);
   TJwwSelected entity;
   if (!ReadEntity(name.n, entity, reason)) return TResult::Refused(std::move(reason));
-  return entity;
+  return TypedEntity(entity);
 }
 
 TReading<double> EvalWithReferences(std::string_view text) {
@@ -478,11 +502,10 @@ std::vector<std::string> SelectionLines() {
   if (count > ListedLines) lines.push_back(RestLine(count - ListedLines));
   size_t listed = 0, unlisted = 0;
   for (int32_t k = 1; k <= 99; ++k) {
-    double x = 0, y = 0;
-    if (!JwwHostPoint(k, x, y)) continue;
-    ToTyped(x, y);
+    TPoint host;
+    if (!JwwHostPoint(k, host.x, host.y)) continue;
     if (listed++ < ListedLines)
-      lines.push_back("#H" + IntToText(k) + " " + PointText(x, y));
+      lines.push_back("#H" + IntToText(k) + " " + PointText(host));
     else
       ++unlisted;
   }

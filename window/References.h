@@ -1,9 +1,11 @@
 // Typed references to what the host selected: "#1E" is the end of the
 // first selected entity, "#2#3" where the second and third cross, "#H1" the
 // host's reference point 1, and "#2R", "#4L", "#4A" numbers inside
-// arithmetic. All are resolved in the frame the user types in (the host's
-// turned back by its axis angle) through the exchange's selection query.
-// Entries are normalised (upper case, no blanks).
+// arithmetic, found through the exchange's selection query. Points are
+// worked out in the host's frame, where the entities' numbers are, and
+// turned once into the frame the user types in (the host's turned back by
+// its axis angle); angles are given in that frame. Entries are normalised
+// (upper case, no blanks).
 #pragma once
 
 #include <string>
@@ -15,15 +17,17 @@
 
 // A point reference at the start of a point entry: "#n", "#nS", "#nE",
 // "#nM", "#nC", "#nF", "#n#m" or "#Hk", followed by nothing or by "@" and an
-// offset (left in rest for the caller), resolved from base (the feet of
-// perpendiculars, the nearer of two crossings).
+// offset (left in rest for the caller), resolved from the base point in
+// the host's frame, baseHost (the feet of perpendiculars, the nearer of two
+// crossings).
 struct TPointReference {
   bool found = false;  // false: the entry is no point reference (it may still be arithmetic that starts with "#nL")
-  TPoint point;
+  TPoint point;        // as the user types it
+  TPoint host;         // the host's own numbers of it
   std::string_view rest;
 };
 // Refused with a short reason when the entry names what is not there.
-TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base);
+TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint baseHost);
 
 // An entity reference "#n" as the whole entry: the selected entity n in
 // the frame the user types in, for a command that works on an entity

@@ -31,6 +31,10 @@ inline constexpr int32_t FirstValueStep = 1;
 
 struct TRunFields {
   static constexpr int ArgSlots = 40;
+  // The axis angle the points in the slots and the base point were typed
+  // at: a run at another turns them into its own frame. Empty (a state of
+  // an older release) or no number: the frame has not changed.
+  static constexpr int SlotAxisAngle = 40;
 
   int32_t FMode = 0;
   int32_t FStep = 0;

@@ -83,6 +83,7 @@ void TForm1::LoadRun() {
     LoadState();
     files_.LoadHistory(History, NotRead());
   }
+  interpreter_.TurnIntoThisFrame();
   // A notice of a wait gives way to what came of it: a read that failed, or nothing.
   if (!heldNotice_.empty() && StatusText == heldNotice_) SetStatus(readNotice_);
   if (readNotice_.empty()) SayIfLastStateUnsaved();
