@@ -89,8 +89,8 @@ TXY TurnedBy(TXY arm, int k, int n) {
 // The line's direction, and where the point lies from it: cross over the
 // direction's length is its distance, positive on the line's left.
 TShapeRefusal Side(const TSegment& line, TXY point, TScaled& direction, double& cross) {
-  if (!Finite(line.Start) || !Finite(line.End) || !Finite(point)) return TooLarge;
-  if (NoLengthBetween(line.Start, line.End)) return NoLength;
+  if (const TShapeRefusal refusal = CheckCopyLine(line); refusal != None) return refusal;
+  if (!Finite(point)) return TooLarge;
   if (!Difference(line.Start, line.End, direction)) return TooLarge;
   const double px = point.X - line.Start.X, py = point.Y - line.Start.Y;
   cross = direction.X * py - direction.Y * px;
@@ -104,11 +104,6 @@ TShapeRefusal Moved(const TSegment& line, TXY by, TSegment& copy) {
   if (!Finite(moved.Start) || !Finite(moved.End)) return TooLarge;
   copy = moved;
   return None;
-}
-
-TShapeRefusal CheckCircle(TXY centre, double radius) {
-  if (!Finite(centre) || !HasFiniteText(radius)) return TooLarge;
-  return BelowTolerance(radius) ? NoRadius : None;
 }
 
 }  // namespace
@@ -151,6 +146,16 @@ TShapeRefusal CheckCopyDistance(double distance) {
   return AtOrBelowTolerance(distance) ? DistanceTooSmall : None;
 }
 
+TShapeRefusal CheckCopyLine(const TSegment& line) {
+  if (!Finite(line.Start) || !Finite(line.End)) return TooLarge;
+  return NoLengthBetween(line.Start, line.End) ? NoLength : None;
+}
+
+TShapeRefusal CheckCopyCircle(TXY centre, double radius) {
+  if (!Finite(centre) || !HasFiniteText(radius)) return TooLarge;
+  return BelowTolerance(radius) ? NoRadius : None;
+}
+
 // The normal's parts are each taken with the quotient last, so that a copy
 // at whole numbers comes out exact: (0, 0)-(3, 4) at 5 moves by (-4, 3).
 TShapeRefusal LineCopyTowards(const TSegment& line, double distance, TXY side, TSegment& copy) {
@@ -174,7 +179,7 @@ TShapeRefusal LineCopyThrough(const TSegment& line, TXY through, TSegment& copy)
 
 TShapeRefusal RadiusTowards(TXY centre, double radius, double distance, TXY side, double& copyRadius) {
   if (const TShapeRefusal refusal = CheckCopyDistance(distance); refusal != None) return refusal;
-  if (const TShapeRefusal refusal = CheckCircle(centre, radius); refusal != None) return refusal;
+  if (const TShapeRefusal refusal = CheckCopyCircle(centre, radius); refusal != None) return refusal;
   double away = 0;
   if (!Finite(side) || !Distance(centre, side, away)) return TooLarge;
   if (BelowTolerance(std::fabs(away - radius))) return OnEntity;
@@ -186,7 +191,7 @@ TShapeRefusal RadiusTowards(TXY centre, double radius, double distance, TXY side
 }
 
 TShapeRefusal RadiusThrough(TXY centre, double radius, TXY through, double& copyRadius) {
-  if (const TShapeRefusal refusal = CheckCircle(centre, radius); refusal != None) return refusal;
+  if (const TShapeRefusal refusal = CheckCopyCircle(centre, radius); refusal != None) return refusal;
   double away = 0;
   if (!Finite(through) || !Distance(centre, through, away) || !HasFiniteText(away)) return TooLarge;
   if (AtOrBelowTolerance(away)) return ThroughCentre;

@@ -54,6 +54,11 @@ std::vector<TSegment> ClosedOutline(const std::vector<TXY>& points);
 // A distance to copy at: refused at or below the tolerance.
 TShapeRefusal CheckCopyDistance(double distance);
 
+// What can be copied: a line of some length, a circle or arc of some
+// radius.
+TShapeRefusal CheckCopyLine(const TSegment& line);
+TShapeRefusal CheckCopyCircle(TXY centre, double radius);
+
 // The copy of a line, of the same length, moved along its normal by the
 // distance towards the side point.
 TShapeRefusal LineCopyTowards(const TSegment& line, double distance, TXY side, TSegment& copy);
