@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "Shapes.h"
+#include "JwwReader.h"
 #include "TestUtil.h"
 
 namespace {
@@ -200,7 +202,7 @@ TEST_F(Writer, WritesTheLinesInOrderAndKeepsThem) {
   TempDir dir;
   JwwOutLc(5, 0);
   JwwOutLine(0, 0, 100, 0);
-  JwwAddOut("hr");
+  JwwOutEnd();
   EXPECT_TRUE(JwwWriteFile(dir / "JWC_TEMP.TXT"));
   EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), "lc5\r\n0 0 100 0\r\nhr\r\n");
   EXPECT_EQ(Jww.OutLines.size(), 3u);
@@ -216,7 +218,7 @@ TEST_F(Writer, WritesAnElementOfSeveralRecords) {
   JwwOutLt(1, 0);
   JwwOutLw(0);
   EXPECT_EQ(JwwOutLines(sides), TJwwFate::Written);
-  JwwAddOut("hr");
+  JwwOutEnd();
   JwwOutLc(5, 0);
   JwwOutLt(1, 0);
   JwwOutLw(0);
@@ -224,6 +226,24 @@ TEST_F(Writer, WritesAnElementOfSeveralRecords) {
   EXPECT_TRUE(JwwWriteFile(dir / "JWC_TEMP.TXT"));
   EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"),
             "lc5\r\nlt1\r\nlw0\r\n0 0 30 0\r\n30 0 30 20\r\n30 20 0 20\r\n0 20 0 0\r\nhr\r\nci 15 10 5\r\n");
+}
+
+// The largest element the tool writes, a polygon of the most sides whose
+// numbers have the longest texts, is still its answer to the host, which
+// a second instance leaves as it is.
+TEST_F(Writer, TheLargestElementIsStillTheToolsAnswer) {
+  TempDir dir;
+  const auto path = dir / "JWC_TEMP.TXT";
+  const double tiny = -1.23456789012345e-300, huge = -1.23456789012345e300;  // 22 and 21 characters
+  const std::vector<TJwwSegment> sides(PolygonMaxSides, TJwwSegment{tiny, tiny, tiny, huge});
+  JwwOutLc(356, 0);
+  JwwOutLt(62, 0);
+  JwwOutLw(30000);
+  EXPECT_EQ(JwwOutLines(sides), TJwwFate::Written);
+  JwwOutEnd();
+  EXPECT_TRUE(JwwWriteFile(path));
+  EXPECT_GT(std::filesystem::file_size(path), 65536u);
+  EXPECT_TRUE(JwwIsToolsAnswer(path));
 }
 
 TEST_F(Writer, LeavesNoFileWhenTheDirectoryIsMissing) {
