@@ -269,8 +269,9 @@ TEST_F(Scripted, AFullDiskAtEachWriteOfTheRun) {
   runWithLimit(RLIM_INFINITY, 0);
   const std::string state = State(), log = ReadBytes(dir / "rv52.txt");
   ASSERT_EQ(ReadBytes(Exchange()), output);
-  // The three files are 133, 40 and 16 bytes long; "hq" is 4.
-  ASSERT_EQ(state.size(), 133u);
+  // The three files are 136 (the chain's first point and count in slots
+  // 8 to 10), 40 and 16 bytes long; "hq" is 4.
+  ASSERT_EQ(state.size(), 136u);
   ASSERT_EQ(log.size(), 40u);
   struct Case {
     rlim_t limit;

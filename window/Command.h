@@ -18,8 +18,11 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "Interpreter.h"
+#include "JwwGaibu.h"
+#include "Shapes.h"
 
 struct TCommand {
   TMode mode;
@@ -45,3 +48,9 @@ TPoint ToHost(TPoint typed);
 // An element's own angle as the host gets it: plus the axis angle, less its
 // whole turns, so that a huge axis angle does not swallow the element's.
 double PlusAxisAngle(double degrees);
+
+// ---- What the shape commands share (ShapeOutput.cpp) ----
+// A shape's sides as the host gets them, each end turned by the axis angle.
+std::vector<TJwwSegment> SidesToHost(const std::vector<TSegment>& sides);
+// Why a shape cannot be made, as the feedback line says it.
+TResult RefuseShape(const TInterpreter& run, const TEntry& entry, TShapeRefusal refusal);

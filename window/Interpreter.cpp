@@ -191,20 +191,28 @@ void TInterpreter::EchoValue(const TEntry& entry, const char* label, int slot, s
 // slots get the numbers alone, as if typed; the log line shows the
 // reference they came from as well.
 TReading<TPoint> TInterpreter::EnterPoint(const TEntry& entry, const char* label, int slotX) {
-  const double baseX = run_.FBaseX, baseY = run_.FBaseY;
+  const auto point = PeekPoint(entry);
+  if (point) TakePoint(entry, label, slotX, *point);
+  return point;
+}
+
+TReading<TPoint> TInterpreter::PeekPoint(const TEntry& entry) {
+  const TPoint base{run_.FBaseX, run_.FBaseY};
   const auto point = GetPoint(entry.text);
+  MoveBase(base);
   if (!point) return RefuseValue(entry, Texts::RefusedNotAPoint, point.Refusal().Reason());
   const TPoint turned = ToHost(*point);
-  if (!HasFiniteText(turned.x) || !HasFiniteText(turned.y) || !HasFiniteText(point->x) || !HasFiniteText(point->y)) {
-    run_.FBaseX = baseX;
-    run_.FBaseY = baseY;
+  if (!HasFiniteText(turned.x) || !HasFiniteText(turned.y) || !HasFiniteText(point->x) || !HasFiniteText(point->y))
     return RefuseTyped(entry, Texts::RefusedTooLarge);
-  }
-  const auto sx = static_cast<size_t>(slotX);
-  run_.FArgs[sx] = FloatToText(point->x);
-  run_.FArgs[sx + 1] = FloatToText(point->y);
-  AddLog(label + run_.FArgs[sx] + "," + run_.FArgs[sx + 1] + ReferenceNote(entry.text));
   return point;
+}
+
+void TInterpreter::TakePoint(const TEntry& entry, const char* label, int slotX, TPoint point, const char* note) {
+  MoveBase(point);
+  const auto sx = static_cast<size_t>(slotX);
+  run_.FArgs[sx] = FloatToText(point.x);
+  run_.FArgs[sx + 1] = FloatToText(point.y);
+  AddLog(label + run_.FArgs[sx] + "," + run_.FArgs[sx + 1] + ReferenceNote(entry.text) + note);
 }
 
 void TInterpreter::OutLineAttributes() {
