@@ -132,6 +132,22 @@ diff <(tr -d '\r' < "$shape/drawing.txt") <(printf '%s' "$expected") || fail "th
 grep -qx 'rv52-host: the run added 4 elements: 2 to 5' "$shape/out" || fail "the shape's elements are not counted"
 [ "$(sed -n 2p "$shape/notes.txt")" = "the run added 4 elements: 2 to 5" ] || fail "the next start did not get the count"
 
+# The tool itself draws a rectangle: four elements from one run, then a
+# second rectangle from the first one's opposite corner.
+rect="$work/rect"
+mkdir "$rect"
+cp "$tool" "$rect/rv52"
+touch "$rect/drawing.txt"
+printf 'REC\n0,0\n@30,20\n@10,0\n@5,5\n\x1b\n' |
+  "$host" --tool "$rect/rv52" --drawing "$rect/drawing.txt" --svg "$rect/d.svg" >"$rect/out" 2>&1 ||
+  { cat "$rect/out"; fail "the rectangle session failed"; }
+sides=$(grep -v '^[lph]' "$rect/drawing.txt" | tr -d '\r' | tr '\n' '|')
+[ "$sides" = "0 0 30 0|30 0 30 20|30 20 0 20|0 20 0 0|40 20 45 20|45 20 45 25|45 25 40 25|40 25 40 20|" ] ||
+  fail "the rectangles' sides are $sides"
+grep -qx 'rv52-host: the run added 4 elements: 1 to 4' "$rect/out" || fail "the first rectangle is not counted"
+grep -qx 'rv52-host: the run added 4 elements: 5 to 8' "$rect/out" || fail "the second rectangle is not counted"
+[ "$(count '//*[local-name()="line"]' "$rect/d.svg")" = 8 ] || fail "the picture lacks the rectangles' sides"
+
 # The picture as a renderer without vector-effect draws it (librsvg): every
 # stroke as thin as the pen, a line of width 0 one pixel, of width 100 four;
 # the scale bar and its label apart from the origin mark and the axes.

@@ -5,6 +5,7 @@
 #     prompt was shown yet), never empty or partial;
 #   rv52.dat, rv52.txt and rv52.his are the old or the new whole file;
 #   the next run ends normally and leaves no temporary file behind.
+# The last round kills a run that writes a rectangle, four records at once.
 # Every run is bounded by timeout; the whole test takes well under a minute.
 set -euo pipefail
 tool=$1
@@ -239,4 +240,14 @@ for round in $(seq 1 40); do
 done
 stop_load
 echo "checked 40 pairs of instances: $refused second instances refused"
+# A run whose element is several records, a rectangle's four sides: at a
+# kill at any file call the host gets all of them or "hq", never part.
+idle_state() {
+  printf '%s\r\n' 192 107 443 120 0 0 0 0 0 1 1 0
+  for _ in $(seq 1 40); do printf '\r\n'; done
+}
+idle_state >"$work/old.dat"
+entries=$'REC\n0,0\n@30,20\n'
+reference 101 $'0 0 30 0\r\n30 0 30 20\r\n30 20 0 20\r\n0 20 0 0\r\nhr\r\n'
+kill_at_every_call openat write writev close rename unlink
 echo "1 passed, 0 failed"
