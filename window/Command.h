@@ -50,7 +50,20 @@ TPoint ToHost(TPoint typed);
 double PlusAxisAngle(double degrees);
 
 // ---- What the shape commands share (ShapeOutput.cpp) ----
-// A shape's sides as the host gets them, each end turned by the axis angle.
-std::vector<TJwwSegment> SidesToHost(const std::vector<TSegment>& sides);
+// The point that makes a shape, the shape's sides and where its element
+// ends: the point as TakePoint keeps and echoes it, and the step the next
+// run continues at.
+struct TShapeEnd {
+  TPoint point;
+  const char* label;
+  int slotX;
+  int32_t continuationStep;
+};
+// Ends an element of segments: turned by the axis angle, they are checked
+// whole first, and refused (tooShort's reason for one the host would drop
+// as too short, else as too large) with nothing taken; otherwise the point
+// is taken and the segments written after the attribute records.
+TResult DrawSegments(TInterpreter& run, const TEntry& entry, const std::vector<TSegment>& segments,
+                     TShapeRefusal tooShort, const TShapeEnd& end);
 // Why a shape cannot be made, as the feedback line says it.
 TResult RefuseShape(const TInterpreter& run, const TEntry& entry, TShapeRefusal refusal);

@@ -58,50 +58,60 @@ TResult TakeEntity(TInterpreter& run, const TEntry& entry) {
   return run.Ask(through ? Texts::PromptThrough : Texts::PromptSide, Side);
 }
 
+// Where the copy goes: towards a side point at the distance, or through
+// the point; and how its element ends.
+struct TCopyTo {
+  TXY at;
+  bool through;
+  double distance;
+  TShapeEnd end;
+};
+
+TResult CopyLine(TInterpreter& run, const TEntry& entry, const TJwwSelected& entity, const TCopyTo& to) {
+  TSegment copy;
+  const TShapeRefusal refusal = to.through ? LineCopyThrough(LineOf(entity), to.at, copy)
+                                           : LineCopyTowards(LineOf(entity), to.distance, to.at, copy);
+  if (refusal != TShapeRefusal::None) return RefuseShape(run, entry, refusal);
+  return DrawSegments(run, entry, {copy}, TShapeRefusal::NoLength, to.end);
+}
+
+// Concentric, with the arc's own angles, flatness and tilt.
+TResult CopyRound(TInterpreter& run, const TEntry& entry, const TJwwSelected& e, const TCopyTo& to) {
+  const TXY centre{e.X, e.Y};
+  double r = 0;
+  const TShapeRefusal refusal =
+      to.through ? RadiusThrough(centre, e.Radius, to.at, r) : RadiusTowards(centre, e.Radius, to.distance, to.at, r);
+  if (refusal != TShapeRefusal::None) return RefuseShape(run, entry, refusal);
+  const TPoint c = ToHost({centre.X, centre.Y});
+  const double tilt = PlusAxisAngle(e.Tilt);
+  const bool arc = e.Kind == EntKindArc;
+  const TJwwFate fate =
+      arc ? JwwArcFate(c.x, c.y, r, e.StartAngle, e.EndAngle, e.Flatness, tilt) : JwwCircleFate(c.x, c.y, r);
+  if (fate != TJwwFate::Written) return RefuseShape(run, entry, TShapeRefusal::TooLarge);
+  run.TakePoint(entry, to.end.label, to.end.slotX, to.end.point);
+  run.OutLineAttributes();
+  if (arc)
+    JwwOutArc(c.x, c.y, r, e.StartAngle, e.EndAngle, e.Flatness, tilt);
+  else
+    JwwOutCircle(c.x, c.y, r);
+  return run.FinishElement(to.end.continuationStep);
+}
+
 // The copy is made before its point is taken: a point on the entity, a
 // copy of no radius or one beyond the doubles are refused at that point.
 TResult DrawCopy(TInterpreter& run, const TEntry& entry) {
   using namespace Step;
-  TRunFields& f = run.Run();
+  const TRunFields& f = run.Run();
   const auto entity = ReadEntity(run, entry, f.FArgs[SlotEntity]);
   if (!entity) return entity.Refusal();
   const auto point = run.PeekPoint(entry);
   if (!point) return point.Refusal();
   const bool through = f.FArgs[SlotDistance] == Through;
-  const double distance = run.SlotValue(SlotDistance);
-  const TXY at{point->x, point->y};
-  const char* echo = through ? Texts::EchoThrough : Texts::EchoSide;
-  if (IsLineEntity(*entity)) {
-    TSegment copy;
-    const TShapeRefusal refusal =
-        through ? LineCopyThrough(LineOf(*entity), at, copy) : LineCopyTowards(LineOf(*entity), distance, at, copy);
-    if (refusal != TShapeRefusal::None) return RefuseShape(run, entry, refusal);
-    const std::vector<TJwwSegment> host = SidesToHost({copy});
-    if (const TJwwFate fate = JwwLinesFate(host); fate != TJwwFate::Written)
-      return RefuseShape(run, entry, fate == TJwwFate::Degenerate ? TShapeRefusal::NoLength : TShapeRefusal::TooLarge);
-    run.TakePoint(entry, echo, SlotPointX, *point);
-    run.OutLineAttributes();
-    (void)JwwOutLines(host);
-    return run.FinishElement(Next);
-  }
-  const TXY centre{entity->X, entity->Y};
-  double radius = 0;
-  const TShapeRefusal refusal = through ? RadiusThrough(centre, entity->Radius, at, radius)
-                                        : RadiusTowards(centre, entity->Radius, distance, at, radius);
-  if (refusal != TShapeRefusal::None) return RefuseShape(run, entry, refusal);
-  const TPoint c = ToHost({centre.X, centre.Y});
-  const double tilt = PlusAxisAngle(entity->Tilt);
-  const bool arc = entity->Kind == EntKindArc;
-  const TJwwFate fate = arc ? JwwArcFate(c.x, c.y, radius, entity->StartAngle, entity->EndAngle, entity->Flatness, tilt)
-                            : JwwCircleFate(c.x, c.y, radius);
-  if (fate != TJwwFate::Written) return RefuseShape(run, entry, TShapeRefusal::TooLarge);
-  run.TakePoint(entry, echo, SlotPointX, *point);
-  run.OutLineAttributes();
-  if (arc)
-    JwwOutArc(c.x, c.y, radius, entity->StartAngle, entity->EndAngle, entity->Flatness, tilt);
-  else
-    JwwOutCircle(c.x, c.y, radius);
-  return run.FinishElement(Next);
+  const TCopyTo to{{point->x, point->y},
+                   through,
+                   run.SlotValue(SlotDistance),
+                   {*point, through ? Texts::EchoThrough : Texts::EchoSide, SlotPointX, Next}};
+  return IsLineEntity(*entity) ? CopyLine(run, entry, *entity, to) : CopyRound(run, entry, *entity, to);
 }
 
 TResult OffsetStep(TInterpreter& run, const TEntry& entry) {

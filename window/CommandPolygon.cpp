@@ -34,14 +34,8 @@ TResult DrawPolygon(TInterpreter& run, const TEntry& entry) {
   if (const TShapeRefusal refusal = PolygonVertices(sides, centre, {vertex->x, vertex->y}, vertices);
       refusal != TShapeRefusal::None)
     return RefuseShape(run, entry, refusal);
-  const std::vector<TJwwSegment> host = SidesToHost(ClosedOutline(vertices));
-  if (const TJwwFate fate = JwwLinesFate(host); fate != TJwwFate::Written)
-    return RefuseShape(run, entry,
-                       fate == TJwwFate::Degenerate ? TShapeRefusal::SidesCollapse : TShapeRefusal::TooLarge);
-  run.TakePoint(entry, Texts::EchoVertex, SlotVertexX, *vertex);
-  run.OutLineAttributes();
-  (void)JwwOutLines(host);
-  return run.FinishElement(Next);
+  return DrawSegments(run, entry, ClosedOutline(vertices), TShapeRefusal::SidesCollapse,
+                      {*vertex, Texts::EchoVertex, SlotVertexX, Next});
 }
 
 TResult PolygonStep(TInterpreter& run, const TEntry& entry) {

@@ -24,13 +24,8 @@ TResult DrawRectangle(TInterpreter& run, const TEntry& entry) {
   if (const TShapeRefusal refusal = RectangleCorners(corner, {opposite->x, opposite->y}, corners);
       refusal != TShapeRefusal::None)
     return RefuseShape(run, entry, refusal);
-  const std::vector<TJwwSegment> sides = SidesToHost(ClosedOutline({corners.begin(), corners.end()}));
-  if (const TJwwFate fate = JwwLinesFate(sides); fate != TJwwFate::Written)
-    return RefuseShape(run, entry, fate == TJwwFate::Degenerate ? TShapeRefusal::Narrow : TShapeRefusal::TooLarge);
-  run.TakePoint(entry, Texts::EchoOpposite, SlotOppositeX, *opposite);
-  run.OutLineAttributes();
-  (void)JwwOutLines(sides);
-  return run.FinishElement(Next);
+  return DrawSegments(run, entry, ClosedOutline({corners.begin(), corners.end()}), TShapeRefusal::Narrow,
+                      {*opposite, Texts::EchoOpposite, SlotOppositeX, Next});
 }
 
 TResult RectangleStep(TInterpreter& run, const TEntry& entry) {

@@ -1,18 +1,24 @@
 // What the shape commands share: a shape's refusal as the feedback line
-// says it, and a shape's sides as the host gets them.
+// says it, and an element of segments ended whole or refused whole.
 #include "Command.h"
 #include "EntryText.h"
 #include "JwwGaibu.h"
 #include "Texts.h"
 
-std::vector<TJwwSegment> SidesToHost(const std::vector<TSegment>& sides) {
+TResult DrawSegments(TInterpreter& run, const TEntry& entry, const std::vector<TSegment>& segments,
+                     TShapeRefusal tooShort, const TShapeEnd& end) {
   std::vector<TJwwSegment> host;
-  host.reserve(sides.size());
-  for (const TSegment& side : sides) {
-    const TPoint start = ToHost({side.Start.X, side.Start.Y}), end = ToHost({side.End.X, side.End.Y});
-    host.push_back({start.x, start.y, end.x, end.y});
+  host.reserve(segments.size());
+  for (const TSegment& s : segments) {
+    const TPoint start = ToHost({s.Start.X, s.Start.Y}), finish = ToHost({s.End.X, s.End.Y});
+    host.push_back({start.x, start.y, finish.x, finish.y});
   }
-  return host;
+  if (const TJwwFate fate = JwwLinesFate(host); fate != TJwwFate::Written)
+    return RefuseShape(run, entry, fate == TJwwFate::Degenerate ? tooShort : TShapeRefusal::TooLarge);
+  run.TakePoint(entry, end.label, end.slotX, end.point);
+  run.OutLineAttributes();
+  (void)JwwOutLines(host);
+  return run.FinishElement(end.continuationStep);
 }
 
 TResult RefuseShape(const TInterpreter& run, const TEntry& entry, TShapeRefusal refusal) {
