@@ -125,6 +125,24 @@ TEST_F(Scripted, ShapesInOneRunAndACopyAtADistance) {
   EXPECT_EQ(ReadBytes(Exchange()), "0 10 1820 10\r\nhr\r\n");
 }
 
+// A triangle's chain closed in the third run: C draws back to the first
+// start point, and the next run starts a new chain.
+TEST_F(Scripted, AChainClosedInTheThirdRun) {
+  const char* host = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
+  WriteBytes(Exchange(), host);
+  Run("L\n0,0\n100,0\n");
+  WriteBytes(Exchange(), host);
+  Run("@0,100\n");
+  WriteBytes(Exchange(), host);
+  RunResult r = Run("C\n");
+  EXPECT_EQ(r.out, "終点≫C\n終点：0,0 (閉じる)\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "100 100 0 0\r\nhr\r\n");
+  WriteBytes(Exchange(), host);
+  r = Run("C\n");
+  EXPECT_EQ(r.out, "線分(LINE)作図\n始点≫C\n始点≫");
+  EXPECT_EQ(r.err, "rv52: 数値ではありません: C ― 始点を x,y で\n");
+}
+
 // Editors such as Notepad begin a UTF-8 file with a byte-order mark: it is
 // no part of the script's first entry. Only the input's very first bytes
 // are taken for one.
