@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "JwwGaibu.h"
-#include "Shapes.h"
 #include "JwwReader.h"
+#include "Shapes.h"
 #include "TestUtil.h"
 
 namespace {
