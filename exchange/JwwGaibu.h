@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,24 @@ void JwwOutPoint(double x, double y);
 void JwwOutMarker(double x, double y, double scale, double angle, int32_t kind);
 void JwwOutCircle(double x, double y, double r);
 void JwwOutArc(double x, double y, double r, double startAngle, double endAngle, double flatness, double tilt);
+
+// What becomes of a geometry record: written, or dropped because the
+// element is below the tolerance or because a field's text is no number.
+// An element of several records asks before it writes any of them (and
+// before its attribute records), so that the host gets all or none.
+enum class TJwwFate { Written, Degenerate, NotFinite };
+TJwwFate JwwLineFate(double x1, double y1, double x2, double y2);
+TJwwFate JwwCircleFate(double x, double y, double r);
+TJwwFate JwwArcFate(double x, double y, double r, double startAngle, double endAngle, double flatness, double tilt);
+
+// Segments x1, y1, x2, y2 of one element, such as a rectangle's sides.
+using TJwwSegment = std::array<double, 4>;
+// The fate of the first segment that would be dropped, or Written.
+TJwwFate JwwLinesFate(std::span<const TJwwSegment> segments);
+// Every segment's record in order, or none of them when one would be
+// dropped; its fate is the result.
+TJwwFate JwwOutLines(std::span<const TJwwSegment> segments);
+
 // Ends the element: the host takes the records before it as one.
 void JwwOutEnd();
 // The output records, or "hq" when there are none.
@@ -110,5 +129,5 @@ TWriteResult JwwWriteFile(const std::filesystem::path& path);
 // "hq" alone: the tool has read the host's file and draws nothing (yet).
 TWriteResult JwwWriteQuit(const std::filesystem::path& path);
 // The file is the tool's answer to the host: "hq" alone, or an element's
-// few records ending in "hr".
+// records ending in "hr".
 bool JwwIsToolsAnswer(const std::filesystem::path& path);

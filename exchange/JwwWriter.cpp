@@ -8,6 +8,7 @@
 #include "JwwGaibu.h"
 #include "JwwKeys.h"
 #include "MyFunc.h"
+#include "Shapes.h"
 
 namespace {
 
@@ -38,13 +39,18 @@ int32_t MapLineType(int32_t value) {
   return value + 12;
 }
 
-// An element with a field whose text is no number (a rotation or a flatness
-// division that overflowed, or rounded beyond the doubles) is dropped like
-// a degenerate one: the host must never read "INF", "NAN" or a number it
+// A field whose text is no number (a rotation or a flatness division that
+// overflowed, or rounded beyond the doubles) drops its element like a
+// degenerate one: the host must never read "INF", "NAN" or a number it
 // cannot hold.
-void OutFields(std::string_view key, std::initializer_list<double> fields, std::string_view tail = {}) {
+bool FieldsHaveText(std::initializer_list<double> fields) {
   for (double field : fields)
-    if (!HasFiniteText(field)) return;
+    if (!HasFiniteText(field)) return false;
+  return true;
+}
+
+void OutFields(std::string_view key, std::initializer_list<double> fields, std::string_view tail = {}) {
+  if (!FieldsHaveText(fields)) return;
   std::string line(key);
   for (double field : fields) {
     if (!line.empty()) line += ' ';
@@ -55,6 +61,11 @@ void OutFields(std::string_view key, std::initializer_list<double> fields, std::
     line += tail;
   }
   JwwAddOut(line);
+}
+
+TJwwFate FateOf(bool degenerate, std::initializer_list<double> fields) {
+  if (degenerate) return TJwwFate::Degenerate;
+  return FieldsHaveText(fields) ? TJwwFate::Written : TJwwFate::NotFinite;
 }
 
 }  // namespace
@@ -95,11 +106,34 @@ void JwwOutPn(int32_t value, int32_t mode) {
 // double with GCC, Clang and MinGW on x86 hold most of their differences
 // exactly. Where long double is no wider than double (MSVC) they are
 // rounded, and such a segment may be written there and dropped here.
-void JwwOutLine(double x1, double y1, double x2, double y2) {
+TJwwFate JwwLineFate(double x1, double y1, double x2, double y2) {
   const long double dx = std::fabs(static_cast<long double>(x2) - x1);
   const long double dy = std::fabs(static_cast<long double>(y2) - y1);
-  if (dx < GeometryTolerance && dy < GeometryTolerance) return;
-  OutFields("", {x1, y1, x2, y2});
+  return FateOf(dx < GeometryTolerance && dy < GeometryTolerance, {x1, y1, x2, y2});
+}
+
+TJwwFate JwwCircleFate(double x, double y, double r) { return FateOf(BelowTolerance(r), {x, y, r}); }
+
+TJwwFate JwwArcFate(double x, double y, double r, double startAngle, double endAngle, double flatness, double tilt) {
+  return FateOf(BelowTolerance(r) || BelowTolerance(std::fabs(flatness)),
+                {x, y, r, startAngle, endAngle, flatness, tilt});
+}
+
+TJwwFate JwwLinesFate(std::span<const TJwwSegment> segments) {
+  for (const TJwwSegment& s : segments)
+    if (const TJwwFate fate = JwwLineFate(s[0], s[1], s[2], s[3]); fate != TJwwFate::Written) return fate;
+  return TJwwFate::Written;
+}
+
+void JwwOutLine(double x1, double y1, double x2, double y2) {
+  if (JwwLineFate(x1, y1, x2, y2) == TJwwFate::Written) OutFields("", {x1, y1, x2, y2});
+}
+
+TJwwFate JwwOutLines(std::span<const TJwwSegment> segments) {
+  const TJwwFate fate = JwwLinesFate(segments);
+  if (fate == TJwwFate::Written)
+    for (const TJwwSegment& s : segments) OutFields("", {s[0], s[1], s[2], s[3]});
+  return fate;
 }
 
 void JwwOutPoint(double x, double y) { OutFields(JwwRecordKey::Pt, {x, y}); }
@@ -111,13 +145,12 @@ void JwwOutMarker(double x, double y, double scale, double angle, int32_t kind) 
 }
 
 void JwwOutCircle(double x, double y, double r) {
-  if (BelowTolerance(r)) return;
-  OutFields(JwwRecordKey::Ci, {x, y, r});
+  if (JwwCircleFate(x, y, r) == TJwwFate::Written) OutFields(JwwRecordKey::Ci, {x, y, r});
 }
 
 void JwwOutArc(double x, double y, double r, double startAngle, double endAngle, double flatness, double tilt) {
-  if (BelowTolerance(r) || BelowTolerance(std::fabs(flatness))) return;
-  OutFields(JwwRecordKey::Ci, {x, y, r, startAngle, endAngle, flatness, tilt});
+  if (JwwArcFate(x, y, r, startAngle, endAngle, flatness, tilt) == TJwwFate::Written)
+    OutFields(JwwRecordKey::Ci, {x, y, r, startAngle, endAngle, flatness, tilt});
 }
 
 void JwwOutEnd() { JwwAddOut(JwwRecordKey::Hr); }
@@ -132,10 +165,13 @@ TWriteResult JwwWriteQuit(const std::filesystem::path& path) {
 }
 
 bool JwwIsToolsAnswer(const std::filesystem::path& path) {
-  // An element is a few records; a larger file is the host's.
+  // The largest element is a polygon of the most sides: a segment record
+  // of four numbers of at most 22 characters, three blanks and CR LF
+  // each, and a few attribute records. A larger file is the host's.
+  constexpr uintmax_t largestAnswer = PolygonMaxSides * (4 * 22 + 3 + 2) + 256;
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
-  if (error || size > 65536) return false;
+  if (error || size > largestAnswer) return false;
   std::deque<std::string> last;
   if (ReadNewestLines(path, TLoneCr::Dropped, 2, false, last) != TReadEnd::Whole) return false;
   return (!last.empty() && last.back() == JwwRecordKey::Hr) || (last.size() == 1 && last.front() == JwwRecordKey::Hq);

@@ -233,6 +233,8 @@ class TSummaries {
   std::ofstream Log;
 };
 
+std::string Number(size_t n) { return FloatToText(static_cast<double>(n)); }
+
 // The drawing's name in the exchange file when the session keeps no file.
 constexpr const char* UntitledDrawing = "C:\\\x90\x7D\x96\xCA\\\x96\xB3\x91\xE8.cad";  // C:\図面\無題.cad
 
@@ -248,8 +250,7 @@ int main(int argc, char** argv) {
   drawing.AxisAngle = HostAxisAngle(options);
   if (!options.drawing.empty()) {
     ApplyRecords(drawing, ReadRecordLines(options.drawing));
-    summaries.Say(IntToText(static_cast<int32_t>(drawing.Elements.size())) + " elements from " +
-                  options.drawing.string());
+    summaries.Say(Number(drawing.Elements.size()) + " elements from " + options.drawing.string());
   }
   WriteText(options.svg, DrawingSvg(drawing));
 
@@ -275,14 +276,19 @@ int main(int argc, char** argv) {
     for (const auto& line : result.Unknown)
       std::cerr << "rv52-host: skipped a record it does not know: " << line << "\n";
     for (size_t i = before; i < drawing.Elements.size(); ++i)
-      summaries.Say("added element " + IntToText(static_cast<int32_t>(i + 1)) + ": " + Describe(drawing.Elements[i]));
+      summaries.Say("added element " + Number(i + 1) + ": " + Describe(drawing.Elements[i]));
+    // A shape of several elements in one run is counted: the last summary
+    // is what the tool's next start shows.
+    if (result.Added > 1)
+      summaries.Say("the run added " + Number(result.Added) + " elements: " + Number(before + 1) + " to " +
+                    Number(drawing.Elements.size()));
     if (result.Added > 0 || result.Ended > 0) {
       WriteText(options.svg, DrawingSvg(drawing));
       if (!options.drawing.empty()) WriteLinesCrLf(options.drawing, DrawingLines(drawing));
     }
     if (result.Quit || result.Ended == 0) break;
   }
-  summaries.Say("the session ended with " + IntToText(static_cast<int32_t>(drawing.Elements.size())) +
+  summaries.Say("the session ended with " + Number(drawing.Elements.size()) +
                 " elements; picture: " + options.svg.string());
   return 0;
 }

@@ -106,6 +106,48 @@ added="added element 1: line [0 0 5 5] layer group 0, layer 0, colour 1, line ty
 diff "$notes/notes.txt" <(printf '%s\n' "$first" "$added") || fail "the tool did not get the host's last summary"
 diff "$notes/host.log" <(printf '%s\n' "earlier session" "$first" "$added" \
   "the session ended with 1 elements; picture: $notes/d.svg") || fail "the host's log differs"
+# A run that writes a shape of several records: the host adds every one of
+# them, with the one set of attributes before them, and counts them in the
+# summary that the next start gets.
+shape="$work/shape"
+mkdir "$shape"
+cat > "$shape/rv52" <<'TOOL'
+#!/bin/sh
+cd "$(dirname "$0")"
+printf '%s\n' "${RV52_HOST_NOTE-unset}" >> notes.txt
+if [ -e once ]; then printf 'hq\r\n'
+else touch once; printf 'lc3\r\nlw13\r\n0 0 30 0\r\n30 0 30 20\r\n30 20 0 20\r\n0 20 0 0\r\nhr\r\n'; fi > JWC_TEMP.TXT
+TOOL
+chmod +x "$shape/rv52"
+printf 'lg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\npn1\r\n5 5 6 6\r\nhr\r\n' > "$shape/drawing.txt"
+"$host" --tool "$shape/rv52" --drawing "$shape/drawing.txt" --svg "$shape/d.svg" </dev/null >"$shape/out" 2>&1 ||
+  { cat "$shape/out"; fail "the shape session failed"; }
+expected=$(printf 'lg0\nly0\nlc1\nlt1\nlw0\npn1\n5 5 6 6\nhr')$'\n'
+for side in "0 0 30 0" "30 0 30 20" "30 20 0 20" "0 20 0 0"; do
+  expected+=$(printf 'lg0\nly0\nlc3\nlt1\nlw13\npn1\n%s\nhr' "$side")$'\n'
+done
+diff <(tr -d '\r' < "$shape/drawing.txt") <(printf '%s' "$expected") || fail "the shape's drawing differs"
+[ "$(count '//*[local-name()="line"]' "$shape/d.svg")" = 5 ] || fail "the picture lacks the shape's sides"
+[ "$(grep -c '^rv52-host: added element' "$shape/out")" = 4 ] || fail "not four summaries for the shape"
+grep -qx 'rv52-host: the run added 4 elements: 2 to 5' "$shape/out" || fail "the shape's elements are not counted"
+[ "$(sed -n 2p "$shape/notes.txt")" = "the run added 4 elements: 2 to 5" ] || fail "the next start did not get the count"
+
+# The tool itself draws a rectangle: four elements from one run, then a
+# second rectangle from the first one's opposite corner.
+rect="$work/rect"
+mkdir "$rect"
+cp "$tool" "$rect/rv52"
+touch "$rect/drawing.txt"
+printf 'REC\n0,0\n@30,20\n@10,0\n@5,5\n\x1b\n' |
+  "$host" --tool "$rect/rv52" --drawing "$rect/drawing.txt" --svg "$rect/d.svg" >"$rect/out" 2>&1 ||
+  { cat "$rect/out"; fail "the rectangle session failed"; }
+sides=$(grep -v '^[lph]' "$rect/drawing.txt" | tr -d '\r' | tr '\n' '|')
+[ "$sides" = "0 0 30 0|30 0 30 20|30 20 0 20|0 20 0 0|40 20 45 20|45 20 45 25|45 25 40 25|40 25 40 20|" ] ||
+  fail "the rectangles' sides are $sides"
+grep -qx 'rv52-host: the run added 4 elements: 1 to 4' "$rect/out" || fail "the first rectangle is not counted"
+grep -qx 'rv52-host: the run added 4 elements: 5 to 8' "$rect/out" || fail "the second rectangle is not counted"
+[ "$(count '//*[local-name()="line"]' "$rect/d.svg")" = 8 ] || fail "the picture lacks the rectangles' sides"
+
 # The picture as a renderer without vector-effect draws it (librsvg): every
 # stroke as thin as the pen, a line of width 0 one pixel, of width 100 four;
 # the scale bar and its label apart from the origin mark and the axes.

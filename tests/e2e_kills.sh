@@ -5,6 +5,7 @@
 #     prompt was shown yet), never empty or partial;
 #   rv52.dat, rv52.txt and rv52.his are the old or the new whole file;
 #   the next run ends normally and leaves no temporary file behind.
+# The last round kills a run that writes a rectangle, four records at once.
 # Every run is bounded by timeout; the whole test takes well under a minute.
 set -euo pipefail
 tool=$1
@@ -41,9 +42,10 @@ lay_out() {
   cp "$work/host" "$dir/JWC_TEMP.TXT"
 }
 
-# The files a run without a kill leaves.
+# The files a run without a kill leaves; its exchange file must be the
+# expected records.
 reference() {
-  local loglines=$1 dir="$work/ref$1"
+  local loglines=$1 records=$2 dir="$work/ref$1"
   lay_out "$dir" "$loglines"
   (cd "$dir" && timeout 20 ./rv52 <<<"$entries" >out) || fail "the reference run failed"
   cp "$dir/rv52.dat" "$work/new$loglines.dat"
@@ -51,7 +53,7 @@ reference() {
   cp "$dir/JWC_TEMP.TXT" "$work/new$loglines.jwc"
   cp "$dir/rv52.his" "$work/new$loglines.his"
   cmp -s "$work/new$loglines.his" "$work/old.his" && fail "the reference run kept no entry"
-  grep -q $'^0 0 100 100\r$' "$work/new$loglines.jwc" || fail "the reference run drew no segment"
+  cmp -s "$work/new$loglines.jwc" <(printf '%s' "$records") || fail "the reference run wrote $(od -c "$work/new$loglines.jwc")"
 }
 
 one_of() {
@@ -101,8 +103,9 @@ old_state >"$work/old.dat"
 printf 'L\r\n0,0\r\n@10,20\r\n' >"$work/old.his"
 old_log 101 >"$work/old101.txt"
 seq -f 'old line %g' 1 1000000 | sed 's/$/\r/' >"$work/old1000000.txt"
-reference 101
-reference 1000000
+segment=$'0 0 100 100\r\nhr\r\n'
+reference 101 "$segment"
+reference 1000000 "$segment"
 # The files of a run closed by the user at once.
 dir=$work/closed
 lay_out "$dir" 101
@@ -119,30 +122,31 @@ for name in JWC_TEMP.TXT rv52.dat rv52.txt rv52.his; do printf 'half' >"$dir/$na
 [ -z "$(find "$dir" -name '*.tmp')" ] || fail "stale temporaries stayed: $(ls "$dir")"
 cmp -s "$dir/rv52.his" "$work/new101.his" || fail "the history beside a stale temporary is wrong"
 
-# A kill at the N-th call of each system call, N = 1, 2, ... until a run
-# ends without one.
-kills=0
-per_call=""
-for call in openat read write writev close rename unlink flock fstat newfstatat lseek; do
-  for n in $(seq 1 400); do
-    dir=$work/run
-    lay_out "$dir" 101
-    set +e
-    (cd "$dir" && timeout 20 strace -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$n" \
-      ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) 2>/dev/null
-    status=$?
-    set -e
-    if [ $status -eq 0 ]; then
-      cmp -s "$dir/JWC_TEMP.TXT" "$work/new101.jwc" || fail "$call: an unkilled run wrote other output"
-      break
-    fi
-    [ $status -eq 137 ] || fail "$call #$n: exit status $status"
-    kills=$((kills + 1))
-    check_after_kill "$dir" 101 "$call #$n"
+# A kill at the N-th call of each system call named, N = 1, 2, ... until a
+# run ends without one.
+kill_at_every_call() {
+  local kills=0 per_call="" call n status dir=$work/run
+  for call in "$@"; do
+    for n in $(seq 1 400); do
+      lay_out "$dir" 101
+      set +e
+      (cd "$dir" && timeout 20 strace -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$n" \
+        ./rv52 <<<"$entries" >"$dir/out" 2>/dev/null) 2>/dev/null
+      status=$?
+      set -e
+      if [ $status -eq 0 ]; then
+        cmp -s "$dir/JWC_TEMP.TXT" "$work/new101.jwc" || fail "$call: an unkilled run wrote other output"
+        break
+      fi
+      [ $status -eq 137 ] || fail "$call #$n: exit status $status"
+      kills=$((kills + 1))
+      check_after_kill "$dir" 101 "$call #$n"
+    done
+    per_call+=" $call:$((n - 1))"
   done
-  per_call+=" $call:$((n - 1))"
-done
-echo "checked $kills kills at system calls:$per_call"
+  echo "checked $kills kills at system calls:$per_call"
+}
+kill_at_every_call openat read write writev close rename unlink flock fstat newfstatat lseek
 
 # Kills at random moments of a run that reads and writes a large log.
 hits=0
@@ -236,4 +240,14 @@ for round in $(seq 1 40); do
 done
 stop_load
 echo "checked 40 pairs of instances: $refused second instances refused"
+# A run whose element is several records, a rectangle's four sides: at a
+# kill at any file call the host gets all of them or "hq", never part.
+idle_state() {
+  printf '%s\r\n' 192 107 443 120 0 0 0 0 0 1 1 0
+  for _ in $(seq 1 40); do printf '\r\n'; done
+}
+idle_state >"$work/old.dat"
+entries=$'REC\n0,0\n@30,20\n'
+reference 101 $'0 0 30 0\r\n30 0 30 20\r\n30 20 0 20\r\n0 20 0 0\r\nhr\r\n'
+kill_at_every_call openat write writev close rename unlink
 echo "1 passed, 0 failed"

@@ -99,6 +99,50 @@ TEST_F(Scripted, ALineAndItsContinuation) {
   EXPECT_EQ(Log(), "線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n終点：100,50\r\n");
 }
 
+// A rectangle's four sides in one run, a polygon and a parallel copy of a
+// selected line, as a script drives them; a typo's reason on standard error.
+TEST_F(Scripted, ShapesInOneRunAndACopyAtADistance) {
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  RunResult r = Run("REC\n0,0\n@0,20\n@30,20\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "＞REC\n矩形(RECTANGLE)作図\n角点≫0,0\n角点：0,0\n"
+            "対角点≫@0,20\n対角点≫@30,20\n対角点：30,20\n");
+  EXPECT_EQ(r.err, "rv52: 幅か高さがありません: @0,20 ― 角点から離れた対角点を\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "0 0 30 0\r\n30 0 30 20\r\n30 20 0 20\r\n0 20 0 0\r\nhr\r\n");
+  EXPECT_EQ(FileLines(State(), StateMode, StateStep), "17\r\n3\r\n");
+
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n");
+  r = Run("\x1b\nPOL\n4\n0,0\n10,0\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "10 0 0 10\r\n0 10 -10 0\r\n-10 0 0 -10\r\n0 -10 10 0\r\nhr\r\n");
+
+  // The polygon goes on at its centre prompt, which the Esc ends.
+  WriteBytes(Exchange(), "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 1820 0\r\n");
+  r = Run("\x1b\nOF\n10\n#1\n#1M@0,1\n");
+  EXPECT_EQ(r.out,
+            "中心点≫\x1b\nキャンセル\n＞OF\n平行複写(OFFSET)作図(T:通過点)\n距離≫10\n距離：10\n図形≫#1\n図形：#1\n"
+            "側の点≫#1M@0,1\n側の点：910,1 (#1M@0,1)\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "0 10 1820 10\r\nhr\r\n");
+}
+
+// A triangle's chain closed in the third run: C draws back to the first
+// start point, and the next run starts a new chain.
+TEST_F(Scripted, AChainClosedInTheThirdRun) {
+  const char* host = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n";
+  WriteBytes(Exchange(), host);
+  Run("L\n0,0\n100,0\n");
+  WriteBytes(Exchange(), host);
+  Run("@0,100\n");
+  WriteBytes(Exchange(), host);
+  RunResult r = Run("C\n");
+  EXPECT_EQ(r.out, "終点≫C\n終点：0,0 (閉じる)\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "100 100 0 0\r\nhr\r\n");
+  WriteBytes(Exchange(), host);
+  r = Run("C\n");
+  EXPECT_EQ(r.out, "線分(LINE)作図\n始点≫C\n始点≫");
+  EXPECT_EQ(r.err, "rv52: 数値ではありません: C ― 始点を x,y で\n");
+}
+
 // Editors such as Notepad begin a UTF-8 file with a byte-order mark: it is
 // no part of the script's first entry. Only the input's very first bytes
 // are taken for one.
@@ -269,9 +313,10 @@ TEST_F(Scripted, AFullDiskAtEachWriteOfTheRun) {
   runWithLimit(RLIM_INFINITY, 0);
   const std::string state = State(), log = ReadBytes(dir / "rv52.txt");
   ASSERT_EQ(ReadBytes(Exchange()), output);
-  // The three files are 134 (the axis angle 0 in its last line), 40 and 16
-  // bytes long; "hq" is 4.
-  ASSERT_EQ(state.size(), 134u);
+  // The three files are 137 (the chain's first point and count in slots
+  // 8 to 10, the axis angle 0 in its last line), 40 and 16 bytes long;
+  // "hq" is 4.
+  ASSERT_EQ(state.size(), 137u);
   ASSERT_EQ(log.size(), 40u);
   struct Case {
     rlim_t limit;

@@ -84,6 +84,21 @@ expect_file 'hq\r\n' "$work/JWC_TEMP.TXT"
 state_lines "$work/rv52.dat" $state_left $state_step | cmp -s - <(printf '192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n') || fail "state not idle"
 iconv -f CP932 -t UTF-8 "$work/rv52.txt" | grep -q "キャンセル" || fail "log lacks the cancel line"
 
+# 2b. A rectangle: its four sides in one run; the window closes itself.
+rm -f "$work/rv52.dat"
+printf 'lc1\r\nlt1\r\nlw0\r\n' > "$work/JWC_TEMP.TXT"
+start
+wait_screen "＞"
+keys "rec" Enter
+wait_screen "角点≫"
+keys "0,0" Enter
+wait_screen "対角点≫"
+keys "@30,20" Enter
+wait_exit
+[ "$(cat "$work/exit")" = 0 ] || fail "exit status after the rectangle"
+expect_file '0 0 30 0\r\n30 0 30 20\r\n30 20 0 20\r\n0 20 0 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+rm -f "$work/rv52.dat"
+
 # 3. Ctrl-D on an empty line closes too.
 start
 wait_screen "＞"

@@ -311,6 +311,28 @@ file_cases() {
   done
   echo "file cases passed: held at start and close (the host's file and the tool's own), named like the exchange file, second instances"
 }
+# A rectangle typed in the window: its four sides reach the host in one
+# run, and the next start asks a new first corner.
+rectangle_in_one_run() {
+  rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+  printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+  start
+  type_entry "REC"
+  type_entry "0,0"
+  type_entry "@30,20"
+  wait_end "rectangle"
+  expect_file '0 0 30 0\r\n30 0 30 20\r\n30 20 0 20\r\n0 20 0 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  state_lines "$app/rv52.dat" $state_mode $state_step | cmp -s - <(printf '17\r\n3\r\n') || fail "the rectangle's state"
+  wait_no_window
+  printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+  start
+  type_entry "@10,0"
+  type_entry "@5,5"
+  wait_end "the next rectangle"
+  expect_file '40 20 45 20\r\n45 20 45 25\r\n45 25 40 25\r\n40 25 40 20\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  wait_no_window
+}
+
 if [ -n "$only" ]; then
   [ "$only" = files ] && file_cases || for case in $only; do $case; echo "$case passed"; done
   exit 0
@@ -325,9 +347,10 @@ type_entry "0,0"
 type_entry "100,0"
 wait_end
 expect_file '0 0 100 0\r\nhr\r\n' "$app/JWC_TEMP.TXT"
-# Slots 5 to 39 empty, slot 40 the axis angle the points were typed at.
-args=""; for _ in $(seq 1 35); do args+='\r\n'; done
-expect_file "192\r\n107\r\n443\r\n120\r\n11\r\n3\r\n0\r\n100\r\n0\r\n1\r\n1\r\n0\r\n0\r\n0\r\n100\r\n0\r\n${args}0\r\n" "$app/rv52.dat"
+# Slots 1 to 4 the segment, 8 to 10 the chain's first point and count,
+# slot 40 the axis angle the points were typed at.
+args=""; for _ in $(seq 1 29); do args+='\r\n'; done
+expect_file "192\r\n107\r\n443\r\n120\r\n11\r\n3\r\n0\r\n100\r\n0\r\n1\r\n1\r\n0\r\n0\r\n0\r\n100\r\n0\r\n\r\n\r\n\r\n0\r\n0\r\n1\r\n${args}0\r\n" "$app/rv52.dat"
 expect_file '\x90\xfc\x95\xaa(LINE)\x8d\xec\x90\x7d\r\n\x8en\x93\x5f\x81\x46\x30,0\r\n\x8fI\x93\x5f\x81\x46\x31\x30\x30,0\r\n' "$app/rv52.txt"
 
 # 2. The next start continues the line: one entry, one record.
@@ -374,6 +397,9 @@ focus_sync
 xdotool key alt+F4
 wait_end
 state_lines "$app/rv52.dat" $state_left $state_height | cmp -s - <(printf '300\r\n200\r\n500\r\n150\r\n') || { od -c "$app/rv52.dat" | head -3; fail "bounds not saved back"; }
+
+# 5. A rectangle: four segments in one run.
+rectangle_in_one_run
 
 # ---- The first second, and what Windows asks beyond the keyboard ----
 

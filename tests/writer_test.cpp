@@ -1,10 +1,12 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "JwwGaibu.h"
 #include "JwwReader.h"
+#include "Shapes.h"
 #include "TestUtil.h"
 
 namespace {
@@ -117,6 +119,68 @@ TEST_F(Writer, GeometryRecords) {
   }
 }
 
+// The records of one element drawn as several go out whole or not at all:
+// a side that would be dropped keeps every side out, and says why.
+TEST_F(Writer, SeveralSegmentsGoOutAllOrNone) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<TJwwSegment> segments;
+    TJwwFate fate;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"a rectangle",
+       {{0, 0, 30, 0}, {30, 0, 30, 20}, {30, 20, 0, 20}, {0, 20, 0, 0}},
+       TJwwFate::Written,
+       {"0 0 30 0", "30 0 30 20", "30 20 0 20", "0 20 0 0"}},
+      {"one segment", {{1, 2, 3, 4}}, TJwwFate::Written, {"1 2 3 4"}},
+      {"none", {}, TJwwFate::Written, {}},
+      {"a side below the tolerance", {{0, 0, 30, 0}, {30, 0, 30, 5e-9}, {30, 5e-9, 0, 0}}, TJwwFate::Degenerate, {}},
+      {"the last side beyond the doubles", {{0, 0, 1e308, 0}, {1e308, 0, inf, 0}}, TJwwFate::NotFinite, {}},
+      {"a side whose text rounds beyond the doubles",
+       {{0, 0, 1, 0}, {1, 0, std::numeric_limits<double>::max(), 0}},
+       TJwwFate::NotFinite,
+       {}},
+  };
+  for (const auto& c : cases) {
+    JwwInit();
+    EXPECT_EQ(JwwLinesFate(c.segments), c.fate) << c.name;
+    EXPECT_TRUE(Jww.OutLines.empty()) << c.name;
+    EXPECT_EQ(JwwOutLines(c.segments), c.fate) << c.name;
+    EXPECT_EQ(Jww.OutLines, c.expected) << c.name;
+  }
+}
+
+// A fate is what the output operation does with the same numbers.
+TEST_F(Writer, FatesSayWhatTheOutputDoes) {
+  const double inf = std::numeric_limits<double>::infinity();
+  using enum TJwwFate;
+  struct Case {
+    const char* name;
+    TJwwFate expected, fate;
+    std::function<void()> out;
+  };
+  const Case cases[] = {
+      {"line", Written, JwwLineFate(0, 0, 1, 0), [] { JwwOutLine(0, 0, 1, 0); }},
+      {"line without length", Degenerate, JwwLineFate(1, 1, 1, 1), [] { JwwOutLine(1, 1, 1, 1); }},
+      {"line to infinity", NotFinite, JwwLineFate(0, 0, inf, 0), [&] { JwwOutLine(0, 0, inf, 0); }},
+      {"circle", Written, JwwCircleFate(0, 0, 1e-8), [] { JwwOutCircle(0, 0, 1e-8); }},
+      {"circle too small", Degenerate, JwwCircleFate(0, 0, 9.9e-9), [] { JwwOutCircle(0, 0, 9.9e-9); }},
+      {"circle beyond the doubles", NotFinite, JwwCircleFate(inf, 0, 1), [&] { JwwOutCircle(inf, 0, 1); }},
+      {"arc", Written, JwwArcFate(0, 0, 1, 0, 90, 1, 0), [] { JwwOutArc(0, 0, 1, 0, 90, 1, 0); }},
+      {"arc without flatness", Degenerate, JwwArcFate(0, 0, 1, 0, 90, 0, 0), [] { JwwOutArc(0, 0, 1, 0, 90, 0, 0); }},
+      {"arc tilted to infinity", NotFinite, JwwArcFate(0, 0, 1, 0, 90, 1, inf),
+       [&] { JwwOutArc(0, 0, 1, 0, 90, 1, inf); }},
+  };
+  for (const auto& c : cases) {
+    JwwInit();
+    EXPECT_EQ(c.fate, c.expected) << c.name;
+    c.out();
+    EXPECT_EQ(Jww.OutLines.size(), c.expected == Written ? 1u : 0u) << c.name;
+  }
+}
+
 // Ends near zero whose difference a double rounds up to the tolerance: the
 // exact one, 2^-80 + 2^-85 above the double below 1e-8, is still below it,
 // and a long double with more bits than a double holds it exactly.
@@ -142,6 +206,44 @@ TEST_F(Writer, WritesTheLinesInOrderAndKeepsThem) {
   EXPECT_TRUE(JwwWriteFile(dir / "JWC_TEMP.TXT"));
   EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), "lc5\r\n0 0 100 0\r\nhr\r\n");
   EXPECT_EQ(Jww.OutLines.size(), 3u);
+}
+
+// One run's element of several records: one set of attribute records, the
+// records in order, one "hr"; the second element of the same settings
+// repeats no attribute.
+TEST_F(Writer, WritesAnElementOfSeveralRecords) {
+  TempDir dir;
+  const TJwwSegment sides[] = {{0, 0, 30, 0}, {30, 0, 30, 20}, {30, 20, 0, 20}, {0, 20, 0, 0}};
+  JwwOutLc(5, 0);
+  JwwOutLt(1, 0);
+  JwwOutLw(0);
+  EXPECT_EQ(JwwOutLines(sides), TJwwFate::Written);
+  JwwOutEnd();
+  JwwOutLc(5, 0);
+  JwwOutLt(1, 0);
+  JwwOutLw(0);
+  JwwOutCircle(15, 10, 5);
+  EXPECT_TRUE(JwwWriteFile(dir / "JWC_TEMP.TXT"));
+  EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"),
+            "lc5\r\nlt1\r\nlw0\r\n0 0 30 0\r\n30 0 30 20\r\n30 20 0 20\r\n0 20 0 0\r\nhr\r\nci 15 10 5\r\n");
+}
+
+// The largest element the tool writes, a polygon of the most sides whose
+// numbers have the longest texts, is still its answer to the host, which
+// a second instance leaves as it is.
+TEST_F(Writer, TheLargestElementIsStillTheToolsAnswer) {
+  TempDir dir;
+  const auto path = dir / "JWC_TEMP.TXT";
+  const double tiny = -1.23456789012345e-300, huge = -1.23456789012345e300;  // 22 and 21 characters
+  const std::vector<TJwwSegment> sides(PolygonMaxSides, TJwwSegment{tiny, tiny, tiny, huge});
+  JwwOutLc(356, 0);
+  JwwOutLt(62, 0);
+  JwwOutLw(30000);
+  EXPECT_EQ(JwwOutLines(sides), TJwwFate::Written);
+  JwwOutEnd();
+  EXPECT_TRUE(JwwWriteFile(path));
+  EXPECT_GT(std::filesystem::file_size(path), 65536u);
+  EXPECT_TRUE(JwwIsToolsAnswer(path));
 }
 
 TEST_F(Writer, LeavesNoFileWhenTheDirectoryIsMissing) {

@@ -23,8 +23,11 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "Interpreter.h"
+#include "JwwGaibu.h"
+#include "Shapes.h"
 
 struct TCommand {
   TMode mode;
@@ -54,3 +57,22 @@ TPoint ToHost(TPoint typed);
 // An element's own angle as the host gets it: plus the axis angle, less its
 // whole turns, so that a huge axis angle does not swallow the element's.
 double PlusAxisAngle(double degrees);
+
+// ---- What the shape commands share (ShapeOutput.cpp) ----
+// The point that makes a shape, the shape's sides and where its element
+// ends: the point as TakePoint keeps and echoes it, and the step the next
+// run continues at.
+struct TShapeEnd {
+  TPoint point;
+  const char* label;
+  int slotX;
+  int32_t continuationStep;
+};
+// Ends an element of segments: turned by the axis angle, they are checked
+// whole first, and refused (tooShort's reason for one the host would drop
+// as too short, else as too large) with nothing taken; otherwise the point
+// is taken and the segments written after the attribute records.
+TResult DrawSegments(TInterpreter& run, const TEntry& entry, const std::vector<TSegment>& segments,
+                     TShapeRefusal tooShort, const TShapeEnd& end);
+// Why a shape cannot be made, as the feedback line says it.
+TResult RefuseShape(const TInterpreter& run, const TEntry& entry, TShapeRefusal refusal);

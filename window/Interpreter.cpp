@@ -201,24 +201,38 @@ void TInterpreter::EchoValue(const TEntry& entry, const char* label, int slot, s
 // slots get the numbers alone, as if typed; the log line shows the
 // reference they came from as well.
 TReading<TPoint> TInterpreter::EnterPoint(const TEntry& entry, const char* label, int slotX) {
-  const double baseX = run_.FBaseX, baseY = run_.FBaseY;
+  const auto point = PeekPoint(entry);
+  if (point) TakePoint(entry, label, slotX, *point);
+  return point;
+}
+
+TReading<TPoint> TInterpreter::PeekPoint(const TEntry& entry) {
+  const TPoint base{run_.FBaseX, run_.FBaseY};
   const THostBase baseHost = baseHost_;
   const auto point = GetPoint(entry.text);
+  // The host's own number of the point read, when it is one of the host's
+  // points, for TakePoint to keep with it.
+  peeked_ = {point ? *point : TPoint{}, baseHost_};
+  run_.FBaseX = base.x;
+  run_.FBaseY = base.y;
+  baseHost_ = baseHost;
   if (!point) return RefuseValue(entry, Texts::RefusedNotAPoint, point.Refusal().Reason());
   const TPoint turned = ToHost(*point);
-  if (!HasFiniteText(turned.x) || !HasFiniteText(turned.y) || !HasFiniteText(point->x) || !HasFiniteText(point->y)) {
-    run_.FBaseX = baseX;
-    run_.FBaseY = baseY;
-    baseHost_ = baseHost;
+  if (!HasFiniteText(turned.x) || !HasFiniteText(turned.y) || !HasFiniteText(point->x) || !HasFiniteText(point->y))
     return RefuseTyped(entry, Texts::RefusedTooLarge);
-  }
+  return point;
+}
+
+void TInterpreter::TakePoint(const TEntry& entry, const char* label, int slotX, TPoint point, const char* note) {
+  MoveBase(point);
+  if (peeked_.host.known && peeked_.point.x == point.x && peeked_.point.y == point.y) baseHost_ = peeked_.host;
+  peeked_ = {};
   const auto sx = static_cast<size_t>(slotX);
-  run_.FArgs[sx] = FloatToText(point->x);
-  run_.FArgs[sx + 1] = FloatToText(point->y);
+  run_.FArgs[sx] = FloatToText(point.x);
+  run_.FArgs[sx + 1] = FloatToText(point.y);
   run_.FArgs[TRunFields::SlotAxisAngle] = FloatToText(Jww.AxisAngle);
   if (baseHost_.known) hostPoints_.push_back({run_.FArgs[sx], run_.FArgs[sx + 1], baseHost_.host});
-  AddLog(label + run_.FArgs[sx] + "," + run_.FArgs[sx + 1] + ReferenceNote(entry.text));
-  return point;
+  AddLog(label + run_.FArgs[sx] + "," + run_.FArgs[sx + 1] + ReferenceNote(entry.text) + note);
 }
 
 TPoint TInterpreter::HostPoint(int slotX, TPoint typed) const {

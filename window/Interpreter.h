@@ -76,6 +76,13 @@ class TInterpreter {
   // A point step: the entry as a point, echoed with label and kept in
   // slots slotX and slotX + 1.
   TReading<TPoint> EnterPoint(const TEntry& entry, const char* label, int slotX);
+  // EnterPoint in two halves, for a step that may still refuse a point
+  // for what it makes of it (a rectangle without width): PeekPoint reads
+  // and checks it and leaves the base point and the slots as they are;
+  // TakePoint then makes it the base point, keeps and echoes it, with a
+  // note after the echo.
+  TReading<TPoint> PeekPoint(const TEntry& entry);
+  void TakePoint(const TEntry& entry, const char* label, int slotX, TPoint point, const char* note = "");
   // x,y, @dx,dy, D<A, @D<A or a reference to the selection, from the base
   // point, which becomes the point. Refused with the reason a reference
   // gave, or with none when the entry is no point; the base stays.
@@ -125,6 +132,13 @@ class TInterpreter {
     TPoint host;
   };
   THostBase baseHost_;
+  // The point PeekPoint read last, with its host's numbers when it has
+  // them, for TakePoint.
+  struct TPeeked {
+    TPoint point;
+    THostBase host;
+  };
+  TPeeked peeked_;
 
   void TakeHostAttributes();
   // The base point becomes point, which is returned; host: its own numbers

@@ -512,3 +512,6 @@ std::vector<std::string> SelectionLines() {
   if (unlisted > 0) lines.push_back(RestLine(unlisted));
   return lines;
 }
+
+bool IsLineEntity(const TJwwSelected& entity) { return IsLine(entity); }
+bool IsCircularEntity(const TJwwSelected& entity) { return IsCircular(entity); }

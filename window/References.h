@@ -34,6 +34,10 @@ TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base
 // rather than on one of its points. Refused with a short reason for any
 // other entry and for an entity that is not there.
 TReading<TJwwSelected> ReadEntityReference(std::string_view entry);
+// What a command that works on an entity takes: a line (a dimension's
+// line counts), a circle, an arc of flatness 1.
+bool IsLineEntity(const TJwwSelected& entity);
+bool IsCircularEntity(const TJwwSelected& entity);
 
 // EvalExpression with number references ("#nL", "#nA", "#nR") among its
 // operands. Refused with the reason a reference gave, Texts::RefusedTooLarge

@@ -1,0 +1,50 @@
+// RECTANGLE: four sides from a corner to the opposite corner, parallel to
+// the frame the user types in, written in one run; the next run asks a new
+// first corner, from the last opposite corner as the base point.
+#include "Command.h"
+#include "JwwGaibu.h"
+#include "Texts.h"
+
+namespace {
+
+namespace Step {
+enum : int32_t { Title = 0, Corner = 1, Opposite = 2, Next = 3 };
+enum : int { SlotCornerX = 1, SlotOppositeX = 3 };  // x, then y in the next slot
+}  // namespace Step
+
+// The rectangle is made before the opposite corner is taken: a rectangle
+// without width, or one whose corners the axis angle turns beyond the
+// doubles, is refused at that corner like a typo.
+TResult DrawRectangle(TInterpreter& run, const TEntry& entry) {
+  using namespace Step;
+  const auto opposite = run.PeekPoint(entry);
+  if (!opposite) return opposite.Refusal();
+  std::array<TXY, 4> corners;
+  const TXY corner{run.SlotValue(SlotCornerX), run.SlotValue(SlotCornerX + 1)};
+  if (const TShapeRefusal refusal = RectangleCorners(corner, {opposite->x, opposite->y}, corners);
+      refusal != TShapeRefusal::None)
+    return RefuseShape(run, entry, refusal);
+  return DrawSegments(run, entry, ClosedOutline({corners.begin(), corners.end()}), TShapeRefusal::Narrow,
+                      {*opposite, Texts::EchoOpposite, SlotOppositeX, Next});
+}
+
+TResult RectangleStep(TInterpreter& run, const TEntry& entry) {
+  using namespace Step;
+  switch (run.Run().FStep) {
+    case Title: return run.StartCommand(Texts::TitleRectangle, Texts::PromptCorner);
+    case Corner: {
+      const auto corner = run.EnterPoint(entry, Texts::EchoCorner, SlotCornerX);
+      if (!corner) return corner.Refusal();
+      return run.Ask(Texts::PromptOpposite, Opposite);
+    }
+    case Opposite: return DrawRectangle(run, entry);
+    case Next: return run.Ask(Texts::PromptCorner, Corner);
+    default: return TResult::Taken();
+  }
+}
+
+constexpr std::string_view Words[] = {"RECTANGLE", "RECT", "REC"};
+
+}  // namespace
+
+extern const TCommand CommandRectangle = {ModeRectangle, Words, Step::Next, RectangleStep};
