@@ -72,8 +72,11 @@ class TScreen : public TFormView {
   // The form is made after its view, so it is attached once it exists.
   void Attach(TForm1* form) { form_ = form; }
 
-  void Start() {
-    initscr();
+  // False when the terminal cannot be set up; nothing is drawn then.
+  bool Start() {
+    if (!TerminalDrawsScreen()) return false;
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) return false;
     raw();
     noecho();
     // The bytes as they come: the keys are decoded here, whatever the
@@ -83,8 +86,12 @@ class TScreen : public TFormView {
       start_color();
       use_default_colors();
     }
+    return true;
   }
-  void Stop() { endwin(); }
+  void Stop() {
+    endwin();
+    delscreen(screen_);
+  }
 
   void ScrollToEndAndFocusInput() override { editor_.Press(TEditKey::End); }
 
@@ -228,6 +235,7 @@ class TScreen : public TFormView {
     return left + span.caretColumn;
   }
 
+  SCREEN* screen_ = nullptr;
   TForm1* form_ = nullptr;
   std::wstring hint_ = Hint();
   bool entryRefused_ = false;
@@ -239,10 +247,12 @@ class TScreen : public TFormView {
 
 int RunFullScreen(const std::filesystem::path& exePath) {
   TScreen screen;
+  // Before the host's file is read: a terminal that shows no screen still
+  // gets the window, as plain lines.
+  if (!screen.Start()) return RunScripted(exePath, true);
   TForm1 form(exePath, &screen);
   screen.Attach(&form);
 
-  screen.Start();
   screen.Resize();
   form.FormShow();  // the bounds it loads are kept and saved back unchanged
   screen.PullInput();

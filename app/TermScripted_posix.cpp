@@ -72,7 +72,7 @@ void DropByteOrderMark(std::string& line) {
 
 }  // namespace
 
-int RunScripted(const std::filesystem::path& exePath) {
+int RunScripted(const std::filesystem::path& exePath, bool onTerminal) {
   TScriptedView view;
   TForm1 scripted(exePath, &view);
   view.Attach(&scripted);
@@ -88,7 +88,7 @@ int RunScripted(const std::filesystem::path& exePath) {
     // the signal's sender brought about) is not taken.
     if (result != TRead::Line || CloseRequested()) break;
     if (first) DropByteOrderMark(line);
-    WriteOut(line + "\n");
+    if (!onTerminal) WriteOut(line + "\n");
     if (line == "\x1B")
       scripted.Escape();
     else if (const char* reason = UntakableReason(WideFromUtf8(line)))

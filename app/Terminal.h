@@ -20,8 +20,15 @@ class TForm1;
 // tool's own that could not be written is said there too, with 0.
 int ExitStatus(const TForm1& form);
 
-// Standard input is not a terminal: prompts, entries and log lines as text.
-int RunScripted(const std::filesystem::path& exePath);
+// Prompts, entries and log lines as plain lines of text: standard input is
+// not a terminal, or the terminal cannot show the full screen. On a
+// terminal the entries are not echoed, since the terminal shows them as
+// they are typed.
+int RunScripted(const std::filesystem::path& exePath, bool onTerminal = false);
+
+// False when the terminal has no usable description (TERM missing, empty
+// or unknown here) or cannot move its cursor ("dumb").
+bool TerminalDrawsScreen();
 
 // The character type from the environment; a locale that names no
 // character set of its own (C, POSIX) reads and shows UTF-8.
@@ -29,5 +36,6 @@ void SetTerminalLocale();
 // How the terminal's bytes make characters, by the locale set.
 TCharDecoder TerminalCharDecoder();
 
-// Standard input and output are terminals: a full-screen window.
+// Standard input and output are terminals: a full-screen window, or plain
+// lines where the terminal cannot show one.
 int RunFullScreen(const std::filesystem::path& exePath);

@@ -144,11 +144,24 @@ class TWin32Window : public TFormView {
   void StatusChanged() override {
     if (status) SendMessageW(status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Cp932ToWide(model->StatusText).c_str()));
   }
-  // Only painting: keys and closes stay queued until the file is done with.
+  // Painting, and the user's close, which ends a wait at the start (the
+  // model follows it once the file operation is over); keys stay queued
+  // until the file is done with.
   void WaitingForFile() override {
     MSG msg;
     for (int painted = 0; painted < 100 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++painted)
       DispatchMessageW(&msg);
+    if (TakeQueuedClose()) model->Close();
+  }
+  // A close asked for by a message or by the title bar's button (which
+  // Wine and Windows queue as the system command).
+  bool TakeQueuedClose() {
+    MSG msg;
+    if (PeekMessageW(&msg, form, WM_CLOSE, WM_CLOSE, PM_REMOVE)) return true;
+    if (!PeekMessageW(&msg, form, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE) || (msg.wParam & 0xFFF0) != SC_CLOSE)
+      return false;
+    PeekMessageW(&msg, form, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE);
+    return true;
   }
   void BoundsChanged() override {
     model->Bounds = OnScreenBounds(ScaledDesign(model->Bounds));

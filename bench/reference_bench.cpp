@@ -4,11 +4,12 @@
 // so it costs about what the ordinary entry costs, wherever the entity lies.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "Interpreter.h"
 #include "JwwGaibu.h"
-#include "Unit1.h"
+#include "JwwReader.h"
 
 namespace {
 
@@ -34,33 +35,62 @@ void FillSelection() {
   }
 }
 
+// The interpreter's window: the log lines and prompts go nowhere.
+struct TNoWindow : TInterpreterWindow {
+  void AddLog(const std::string&) override {}
+  void SetPrompt(const std::string&) override {}
+  void ClearInput() override {}
+  void Refuse(std::string) override {}
+  void HelpShown(size_t) override {}
+  void HandOver() override {}
+};
+
+// A state file's text: idle, or at the mode and step given, the base point
+// at (3, 4).
+std::string StateText(int mode, int step) {
+  std::string text = "192\r\n107\r\n443\r\n120\r\n";
+  for (const int line : {mode, step, 0, 3, 4, 1, 1, 0}) text += std::to_string(line) + "\r\n";
+  return text;
+}
+
 void Point(benchmark::State& state, const char* entry) {
   FillSelection();
-  TForm1 form(std::filesystem::temp_directory_path() / "rv52-reference-bench" / "rv52");
-  double x = 0, y = 0;
+  TNoWindow window;
+  TInterpreter run(window, StateText(0, 0));
   for (auto _ : state) {
-    form.FBaseX = 3;
-    form.FBaseY = 4;
-    benchmark::DoNotOptimize(form.GetPoint(x, y, entry));
-    benchmark::DoNotOptimize(x);
+    const auto point = run.GetPoint(entry);
+    benchmark::DoNotOptimize(point);
   }
 }
 
-// The whole entry as the user makes it: a radius submitted at the circle's
-// prompt, echoed, logged and the centre asked for.
+// The whole entry as the user makes it: a radius entered at the circle's
+// prompt, echoed, logged and the centre asked for, in an interpreter that
+// a state file left at that prompt.
 void Radius(benchmark::State& state, const char* entry) {
   FillSelection();
-  TForm1 form(std::filesystem::temp_directory_path() / "rv52-reference-bench" / "rv52");
+  TNoWindow window;
+  const std::string atRadius = StateText(ModeCircle, 1);
   for (auto _ : state) {
-    form.FMode = ModeCircle;
-    form.FStep = CircleStep::Radius;
-    form.Submit(entry);
-    benchmark::DoNotOptimize(form.FArgs[CircleStep::SlotRadius]);
+    TInterpreter run(window, atRadius);
+    run.ExecCommand(entry);
+    benchmark::DoNotOptimize(run.Fields().FArgs[3]);
+  }
+}
+
+// What Radius spends before the entry: the interpreter built from the state
+// file's text, to be taken off its figures.
+void StartAtRadius(benchmark::State& state) {
+  TNoWindow window;
+  const std::string atRadius = StateText(ModeCircle, 1);
+  for (auto _ : state) {
+    TInterpreter run(window, atRadius);
+    benchmark::DoNotOptimize(run.Fields().FStep);
   }
 }
 
 }  // namespace
 
+BENCHMARK(StartAtRadius);
 BENCHMARK_CAPTURE(Radius, typed, "5");
 BENCHMARK_CAPTURE(Radius, last_circle, "#1000000R");
 BENCHMARK_CAPTURE(Radius, last_circle_arithmetic, "#1000000R*2+#999996R");

@@ -3,7 +3,9 @@
 // and 50 MB (10^6 bytes) from the three generators, the real rv52 is paired
 // run by run with `wc -l` of the same file; then the typical start (a 10 KB
 // host file, a state file, a log of 100 lines, one entry) against the start
-// floor (start_floor: the same file I/O in plain C). Medians throughout.
+// floor (start_floor: the same file I/O in plain C); then that start in a
+// folder crowded with 20 000 other files against one of its own. Medians
+// throughout.
 // With an earlier rv52 as well, each of its runs is paired with the same
 // run of the one measured.
 // Usage: whole_process <rv52> <start_floor> [runs] [start runs] [earlier rv52]
@@ -233,10 +235,30 @@ std::string Crlf(const std::vector<std::string>& lines) {
   return text;
 }
 
-void StartFigure(const TTool& tool, const std::string& floor, const TTool* earlier, int runs) {
-  if (runs <= 0) return;
-  const fs::path floorDir = tool.dir.parent_path() / "floor";
-  fs::create_directories(floorDir);
+// The files of a typical start: a 10 KB host file, a state file that
+// continues a line, a log of 100 lines, and the entry that ends the line.
+struct TStartFiles {
+  std::string host, state, log;
+  fs::path entry;
+
+  void LayOut(const fs::path& dir) const {
+    WriteFile(dir / "JWC_TEMP.TXT", host);
+    WriteFile(dir / "rv52.dat", state);
+    WriteFile(dir / "rv52.txt", log);
+  }
+  // One start of the tool, which must draw the segment.
+  TRun Start(const TTool& tool) const {
+    LayOut(tool.dir);
+    const TRun run = Run({tool.exe}, entry.string());
+    if (ReadFile(tool.dir / "JWC_TEMP.TXT") != "100 0 100 50\r\nhr\r\n") {
+      std::fprintf(stderr, "%s did not draw the segment\n", tool.exe.c_str());
+      std::exit(1);
+    }
+    return run;
+  }
+};
+
+TStartFiles StartFiles(const fs::path& work) {
   std::mt19937 random(52);
   std::vector<std::string> host = {"hk 0", "lg0", "ly0", "lc1", "lt1", "lw0"};
   for (size_t size = 0; size < 10 * 1024;) {
@@ -255,23 +277,19 @@ void StartFigure(const TTool& tool, const std::string& floor, const TTool* earli
   std::vector<std::string> log;
   for (int i = 0; i < 100; ++i)
     log.push_back(std::string("\x8F\x49\x93\x5F\x81\x46").append(std::to_string(i)).append(",0"));  // "終点："
-  const std::string hostText = Crlf(host), stateText = Crlf(state), logText = Crlf(log);
-  const fs::path entry = tool.dir.parent_path() / "entry.txt";
-  WriteFile(entry, "100,50\n");
-  auto fresh = [&](const fs::path& dir) {
-    WriteFile(dir / "JWC_TEMP.TXT", hostText);
-    WriteFile(dir / "rv52.dat", stateText);
-    WriteFile(dir / "rv52.txt", logText);
-  };
-  auto start = [&](const TTool& t) {
-    fresh(t.dir);
-    const TRun run = Run({t.exe}, entry.string());
-    if (ReadFile(t.dir / "JWC_TEMP.TXT") != "100 0 100 50\r\nhr\r\n") {
-      std::fprintf(stderr, "%s did not draw the segment\n", t.exe.c_str());
-      std::exit(1);
-    }
-    return run;
-  };
+  TStartFiles files{Crlf(host), Crlf(state), Crlf(log), work / "entry.txt"};
+  WriteFile(files.entry, "100,50\n");
+  return files;
+}
+
+void StartFigure(const TTool& tool, const std::string& floor, const TTool* earlier, int runs) {
+  if (runs <= 0) return;
+  const fs::path floorDir = tool.dir.parent_path() / "floor";
+  fs::create_directories(floorDir);
+  const TStartFiles files = StartFiles(tool.dir.parent_path());
+  const auto& entry = files.entry;
+  const auto start = [&files](const TTool& t) { return files.Start(t); };
+  const auto fresh = [&files](const fs::path& dir) { files.LayOut(dir); };
   std::vector<double> ratios, earlierRatios, seconds, floorSeconds;
   for (int r = 0; r < runs; ++r) {
     const TRun t = start(tool);
@@ -287,6 +305,35 @@ void StartFigure(const TTool& tool, const std::string& floor, const TTool* earli
   if (earlier) std::printf("typical start, earlier rv52 / floor: %.2f\n", Median(earlierRatios));
 }
 
+// The typical start in a folder that also holds 20 000 other files (a
+// folder of drawings) against the same start in a folder of its own, run
+// by run: a start must not look at the files that are not its own.
+void CrowdedFigure(const fs::path& work, const char* exe, const char* earlierExe, int runs) {
+  if (runs <= 0) return;
+  constexpr int others = 20000;
+  const TStartFiles files = StartFiles(work);
+  const TTool alone = Install(work / "alone", exe), crowded = Install(work / "crowded", exe);
+  for (int i = 0; i < others; ++i) WriteFile(crowded.dir / ("drawing" + std::to_string(i) + ".jww"), "");
+  std::optional<TTool> earlierAlone, earlierCrowded;
+  if (earlierExe) {
+    earlierAlone = Install(work / "alone-earlier", earlierExe);
+    earlierCrowded = Install(work / "crowded-earlier", earlierExe);
+    for (int i = 0; i < others; ++i) WriteFile(earlierCrowded->dir / ("drawing" + std::to_string(i) + ".jww"), "");
+  }
+  std::vector<double> aloneSeconds, crowdedSeconds, ratios, earlierRatios;
+  for (int r = 0; r < runs; ++r) {
+    const TRun a = files.Start(alone), c = files.Start(crowded);
+    aloneSeconds.push_back(a.seconds);
+    crowdedSeconds.push_back(c.seconds);
+    ratios.push_back(c.seconds / a.seconds);
+    if (earlierCrowded)
+      earlierRatios.push_back(files.Start(*earlierCrowded).seconds / files.Start(*earlierAlone).seconds);
+  }
+  std::printf("\nstart among %d files, median of %d paired runs: alone %.0f us, crowded %.0f us, crowded / alone %.2f\n",
+              others, runs, Median(aloneSeconds) * 1e6, Median(crowdedSeconds) * 1e6, Median(ratios));
+  if (earlierCrowded) std::printf("start among %d files, earlier rv52 crowded / alone: %.2f\n", others, Median(earlierRatios));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,14 +345,17 @@ int main(int argc, char** argv) {
   launcher = &small;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
   const int startRuns = argc > 4 ? std::atoi(argv[4]) : 300;
-  char pattern[] = "/tmp/rv52-whole-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return 1;
+  // TMPDIR chooses the file system (a tmpfs takes the disk out of the figures).
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/rv52-whole-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path work = pattern;
   const TTool tool = Install(work / "now", argv[1]);
   std::optional<TTool> earlier;
   if (argc > 5) earlier = Install(work / "earlier", argv[5]);
   ReadingFigures(tool, earlier ? &*earlier : nullptr, runs);
   StartFigure(tool, fs::absolute(argv[2]).string(), earlier ? &*earlier : nullptr, startRuns);
+  CrowdedFigure(work, argv[1], argc > 5 ? argv[5] : nullptr, startRuns);
   fs::remove_all(work);
   return 0;
 }

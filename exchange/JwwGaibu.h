@@ -88,9 +88,6 @@ void JwwDone();
 // Reads the whole file at path into the exchange state: false when it does
 // not exist or opening or reading it failed (what was read stays applied).
 bool JwwReadFile(const std::filesystem::path& path);
-// Splits one line (without its line end) into words, byte by byte, and
-// applies the first record rule that fits.
-void JwwParseLine(std::string_view line);
 
 // ---- Output records ------------------------------------------------------
 
@@ -106,4 +103,12 @@ void JwwOutPoint(double x, double y);
 void JwwOutMarker(double x, double y, double scale, double angle, int32_t kind);
 void JwwOutCircle(double x, double y, double r);
 void JwwOutArc(double x, double y, double r, double startAngle, double endAngle, double flatness, double tilt);
+// Ends the element: the host takes the records before it as one.
+void JwwOutEnd();
+// The output records, or "hq" when there are none.
 TWriteResult JwwWriteFile(const std::filesystem::path& path);
+// "hq" alone: the tool has read the host's file and draws nothing (yet).
+TWriteResult JwwWriteQuit(const std::filesystem::path& path);
+// The file is the tool's answer to the host: "hq" alone, or an element's
+// few records ending in "hr".
+bool JwwIsToolsAnswer(const std::filesystem::path& path);

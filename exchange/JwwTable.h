@@ -22,6 +22,40 @@ inline constexpr size_t TableBlockBytes = size_t{64} << 10;
 void* AllocateTableBlock();
 void FreeTableBlock(void* block);
 
+// The one iterator of the tables: from element 0 to the end, each step
+// through the table's cursor. The plain cursor is an index, and an element
+// is whatever the table's operator[] gives: a reference where the table
+// holds its elements, a whole record read back where it packs them. A
+// table whose elements cost a search by index walks with a cursor of its
+// own (the order list's counts the kinds as it goes).
+struct TJwwIndexCursor {
+  size_t Index;
+  template <typename Table>
+  decltype(auto) Read(Table& table) const {
+    return table[Index];
+  }
+  template <typename Table>
+  void Step(Table&) {
+    ++Index;
+  }
+};
+
+template <typename Table, typename Cursor = TJwwIndexCursor>
+class TJwwIterator {
+ public:
+  TJwwIterator(Table* table, Cursor cursor) : table_(table), cursor_(cursor) {}
+  decltype(auto) operator*() const { return cursor_.Read(*table_); }
+  TJwwIterator& operator++() {
+    cursor_.Step(*table_);
+    return *this;
+  }
+  bool operator==(const TJwwIterator& other) const { return cursor_.Index == other.cursor_.Index; }
+
+ private:
+  Table* table_;
+  Cursor cursor_;
+};
+
 // A table that grows by appending only, in blocks of the same size, so a
 // big selection grows without copying what it holds, with few allocations,
 // and without touching memory it does not fill.
@@ -76,27 +110,10 @@ class TJwwTable {
     std::swap(limit_, other.limit_);
   }
 
-  template <typename Table, typename Element>
-  class Iterator {
-   public:
-    Iterator(Table* table, size_t i) : table_(table), i_(i) {}
-    Element& operator*() const { return (*table_)[i_]; }
-    Element* operator->() const { return &(*table_)[i_]; }
-    Iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    bool operator!=(const Iterator& other) const { return i_ != other.i_; }
-    bool operator==(const Iterator& other) const { return i_ == other.i_; }
-
-   private:
-    Table* table_;
-    size_t i_;
-  };
-  auto begin() { return Iterator<TJwwTable, T>(this, 0); }
-  auto end() { return Iterator<TJwwTable, T>(this, size_); }
-  auto begin() const { return Iterator<const TJwwTable, const T>(this, 0); }
-  auto end() const { return Iterator<const TJwwTable, const T>(this, size_); }
+  auto begin() { return TJwwIterator<TJwwTable>(this, {0}); }
+  auto end() { return TJwwIterator<TJwwTable>(this, {size_}); }
+  auto begin() const { return TJwwIterator<const TJwwTable>(this, {0}); }
+  auto end() const { return TJwwIterator<const TJwwTable>(this, {size_}); }
 
  private:
   void AddChunk() {

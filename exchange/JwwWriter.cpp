@@ -1,9 +1,12 @@
 // Output records: attribute records only when they change what the host
 // has, geometry records unless degenerate, and the file written at close.
 #include <cmath>
+#include <deque>
+#include <string>
 
 #include "FileIO.h"
 #include "JwwGaibu.h"
+#include "JwwKeys.h"
 #include "MyFunc.h"
 
 namespace {
@@ -58,30 +61,30 @@ void OutFields(std::string_view key, std::initializer_list<double> fields, std::
 
 void JwwAddOut(std::string_view line) { Jww.OutLines.emplace_back(line); }
 
-void JwwOutLg(int32_t value) { OutAttribute("lg", value, IntToHex, Jww.CurLg, Jww.LgPending); }
+void JwwOutLg(int32_t value) { OutAttribute(JwwRecordKey::Lg, value, IntToHex, Jww.CurLg, Jww.LgPending); }
 
-void JwwOutLy(int32_t value) { OutAttribute("ly", value, IntToHex, Jww.CurLy, Jww.LyPending); }
+void JwwOutLy(int32_t value) { OutAttribute(JwwRecordKey::Ly, value, IntToHex, Jww.CurLy, Jww.LyPending); }
 
 void JwwOutLc(int32_t value, int32_t mode) {
   if (mode == 1) value = MapColor(value, Jww.FirstLc);
-  OutAttribute("lc", value, IntToText, Jww.CurLc, Jww.LcPending);
+  OutAttribute(JwwRecordKey::Lc, value, IntToText, Jww.CurLc, Jww.LcPending);
 }
 
 void JwwOutLt(int32_t value, int32_t mode) {
   if (mode == 1) value = MapLineType(value);
-  OutAttribute("lt", value, IntToText, Jww.CurLt, Jww.LtPending);
+  OutAttribute(JwwRecordKey::Lt, value, IntToText, Jww.CurLt, Jww.LtPending);
 }
 
 void JwwOutLw(int32_t value) {
   if (value == -1) value = Jww.FirstLw;
   if (value < 0 || value > 30000) value = 0;
-  OutAttribute("lw", value, IntToText, Jww.CurLw, Jww.LwPending);
+  OutAttribute(JwwRecordKey::Lw, value, IntToText, Jww.CurLw, Jww.LwPending);
 }
 
 void JwwOutPn(int32_t value, int32_t mode) {
   if (mode == 1) value = MapColor(value, 1);
   bool pending = false;  // the point colour has no pending state
-  OutAttribute("pn", value, IntToText, Jww.CurPn, pending);
+  OutAttribute(JwwRecordKey::Pn, value, IntToText, Jww.CurPn, pending);
 }
 
 // The ends' differences are taken in long double, the widest type, so that
@@ -99,25 +102,41 @@ void JwwOutLine(double x1, double y1, double x2, double y2) {
   OutFields("", {x1, y1, x2, y2});
 }
 
-void JwwOutPoint(double x, double y) { OutFields("pt", {x, y}); }
+void JwwOutPoint(double x, double y) { OutFields(JwwRecordKey::Pt, {x, y}); }
 
 void JwwOutMarker(double x, double y, double scale, double angle, int32_t kind) {
   if (kind < -7 || kind > 11) kind = -3;
   if (BelowTolerance(std::fabs(scale))) scale = 1;
-  OutFields("pt", {x, y, scale, angle}, IntToText(kind));
+  OutFields(JwwRecordKey::Pt, {x, y, scale, angle}, IntToText(kind));
 }
 
 void JwwOutCircle(double x, double y, double r) {
   if (BelowTolerance(r)) return;
-  OutFields("ci", {x, y, r});
+  OutFields(JwwRecordKey::Ci, {x, y, r});
 }
 
 void JwwOutArc(double x, double y, double r, double startAngle, double endAngle, double flatness, double tilt) {
   if (BelowTolerance(r) || BelowTolerance(std::fabs(flatness))) return;
-  OutFields("ci", {x, y, r, startAngle, endAngle, flatness, tilt});
+  OutFields(JwwRecordKey::Ci, {x, y, r, startAngle, endAngle, flatness, tilt});
 }
 
+void JwwOutEnd() { JwwAddOut(JwwRecordKey::Hr); }
+
 TWriteResult JwwWriteFile(const std::filesystem::path& path) {
-  if (Jww.OutLines.empty()) return WriteLinesCrLf(path, {"hq"});
+  if (Jww.OutLines.empty()) return JwwWriteQuit(path);
   return WriteLinesCrLf(path, Jww.OutLines);
+}
+
+TWriteResult JwwWriteQuit(const std::filesystem::path& path) {
+  return WriteLinesCrLf(path, {std::string(JwwRecordKey::Hq)});
+}
+
+bool JwwIsToolsAnswer(const std::filesystem::path& path) {
+  // An element is a few records; a larger file is the host's.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > 65536) return false;
+  std::deque<std::string> last;
+  if (ReadNewestLines(path, TLoneCr::Dropped, 2, false, last) != TReadEnd::Whole) return false;
+  return (!last.empty() && last.back() == JwwRecordKey::Hr) || (last.size() == 1 && last.front() == JwwRecordKey::Hq);
 }

@@ -8,6 +8,7 @@
 #include "../tests/JwwStateText.h"
 #include "FuzzSupport.h"
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "JwwWords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

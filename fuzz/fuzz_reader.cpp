@@ -11,6 +11,7 @@
 #include "FileIO.h"
 #include "FuzzSupport.h"
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 
 namespace {
 

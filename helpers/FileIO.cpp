@@ -1,7 +1,6 @@
 #include "FileIO.h"
 
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -193,23 +192,20 @@ TWriteResult WriteLinesCrLf(const std::filesystem::path& path, const std::vector
   return ReplaceFileWith(path, data);
 }
 
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& path, uint64_t unique) {
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path, uint64_t slot) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string suffix = ".0000000000000000.tmp";
-  for (size_t i = 16; i > 0; --i, unique >>= 4) suffix[i] = digits[unique & 15];
+  for (size_t i = 16; i > 0; --i, slot >>= 4) suffix[i] = digits[slot & 15];
   std::filesystem::path temporary = path;
   return temporary += suffix;
 }
 
-// The clock and a count, mixed (splitmix64): two processes that draw the
-// same number only lose a try of the exclusive create.
-uint64_t UniqueNumber() {
-  static uint64_t count = 0;
-  uint64_t z = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) +
-               (++count) * 0x9E3779B97F4A7C15u;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return z ^ (z >> 31);
+std::vector<std::filesystem::path> TemporaryPathsOf(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> paths;
+  for (uint64_t slot = 0; slot < TemporarySlots; ++slot) paths.push_back(TemporaryPathFor(path, slot));
+  std::filesystem::path legacy = path;
+  paths.push_back(legacy += ".tmp");
+  return paths;
 }
 
 bool IsTemporaryPathFor(const std::filesystem::path& candidate, const std::filesystem::path& path) {

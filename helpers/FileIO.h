@@ -113,13 +113,19 @@ bool IsFile(const std::filesystem::path& path);
 // when the new content could not be written; path is then left as it was.
 TWriteResult WriteLinesCrLf(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
-// The temporary files that replace path are made beside it, each under a
-// name of its own: path's name, a dot, 16 hexadecimal digits of unique, and
-// ".tmp". Made with exclusive create, so that no other file (nor a
-// directory) is ever taken for one.
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& path, uint64_t unique);
-// A new number at each call, and most likely another one in another process.
-uint64_t UniqueNumber();
-// True for a name TemporaryPathFor gives path, and for path's name followed
+// The temporary files that replace path are made beside it, under one of a
+// few fixed names: path's name, a dot, the slot's number in 16 hexadecimal
+// digits, and ".tmp". Each is made with exclusive create, so that no other
+// file (nor a directory) is ever taken for one, and two writers of the same
+// file take two slots. Fixed names let a run find the temporary files a
+// killed run left by name, without listing a folder that may hold
+// thousands of files.
+inline constexpr uint64_t TemporarySlots = 4;
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path, uint64_t slot);
+// True for a name TemporaryPathFor gives path (any 16 hexadecimal digits,
+// as earlier versions drew them at random), and for path's name followed
 // by ".tmp" alone, which earlier versions used.
 bool IsTemporaryPathFor(const std::filesystem::path& candidate, const std::filesystem::path& path);
+// Every name TemporaryPathFor gives path, and the one of earlier versions
+// (path's name and ".tmp"): where a killed run may have left one.
+std::vector<std::filesystem::path> TemporaryPathsOf(const std::filesystem::path& path);

@@ -129,52 +129,47 @@ double WithSign(double magnitude, bool negative) {
   return std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) | (uint64_t{negative} << 63));
 }
 
+// Takes the point out of word, eight digit values and one point ('.' ^ '0')
+// at the one top bit of others: the digit values below the point move up a
+// byte over it, carry coming in at the bottom (the top byte of the word
+// below, or 0). The digits after the point are its decimals. False when the
+// byte is no point.
+[[gnu::always_inline]] inline bool SqueezePoint(uint64_t& word, uint64_t others, uint64_t carry, uint32_t& decimals) {
+  const auto shift = static_cast<unsigned>(std::countr_zero(others)) - 7;  // to the point's byte
+  if (static_cast<uint8_t>(word >> shift) != ('.' ^ '0')) return false;
+  const uint64_t after = (~uint64_t{0} << shift) << 8;
+  decimals = 7 - shift / 8;
+  word = (word & after) | (((word << 8) | carry) & ~after);
+  return true;
+}
+
 // The parts of a short decimal (ParseShortDecimal's shape) from its n bytes
 // after the minus (1 to 16), as digit values ('0' taken off each) in the top
 // n bytes of sixteen, the bytes below them zero: the last eight bytes in
 // high, the ones before in low. Checked together, the point squeezed out,
-// the digits summed as two halves of eight.
+// the digits summed as two halves of eight. Upto8 when n is at most eight:
+// low is 0, and the work of the second half is left out.
+template <bool Upto8 = false>
 [[gnu::always_inline]] inline bool ShortDecimalParts(uint64_t low, uint64_t high, size_t n, TShortDecimal& parts) {
   const uint64_t highOthers = NotDigits(high), lowOthers = NotDigits(low);
   const uint64_t others = highOthers | lowOthers;
   uint32_t fraction = 0;
   if (others != 0) {  // one point, or no number of this shape
     if ((highOthers != 0 && lowOthers != 0) || (others & (others - 1)) != 0 || n == 1) return false;
-    const auto shift = static_cast<unsigned>(std::countr_zero(others)) - 7;  // to the point's byte
-    const uint64_t after = (~uint64_t{0} << shift) << 8;
-    // The digits before the point move up over it.
     if (highOthers != 0) {
-      if (static_cast<uint8_t>(high >> shift) != ('.' ^ '0')) return false;
-      fraction = 7 - shift / 8;
-      high = (high & after) | (((high << 8) | (low >> 56)) & ~after);
+      if (!SqueezePoint(high, others, low >> 56, fraction)) return false;
       low <<= 8;
     } else {
-      if (static_cast<uint8_t>(low >> shift) != ('.' ^ '0')) return false;
-      fraction = 15 - shift / 8;
-      low = (low & after) | ((low << 8) & ~after);
+      if (!SqueezePoint(low, others, 0, fraction)) return false;
+      fraction += 8;
     }
   }
   uint64_t number = EightDigitsValue(high);
-  if (n - (others != 0 ? 1 : 0) > 8) number += EightDigitsValue(low) * 100000000;  // digits left in low
-  if (number > (uint64_t{1} << 53)) return false;
-  parts.Digits = number;
-  parts.Decimals = fraction;
-  return true;
-}
-
-// The same for n up to eight, all in high: no second word to check or carry.
-[[gnu::always_inline]] inline bool EightByteDecimalParts(uint64_t high, size_t n, TShortDecimal& parts) {
-  const uint64_t others = NotDigits(high);
-  uint32_t fraction = 0;
-  if (others != 0) {  // one point, or no number of this shape
-    if ((others & (others - 1)) != 0 || n == 1) return false;
-    const auto shift = static_cast<unsigned>(std::countr_zero(others)) - 7;  // to the point's byte
-    if (static_cast<uint8_t>(high >> shift) != ('.' ^ '0')) return false;
-    const uint64_t after = (~uint64_t{0} << shift) << 8;
-    fraction = 7 - shift / 8;
-    high = (high & after) | ((high << 8) & ~after);  // the digits before the point move up over it
+  if constexpr (!Upto8) {
+    if (n - (others != 0 ? 1 : 0) > 8) number += EightDigitsValue(low) * 100000000;  // digits left in low
+    if (number > (uint64_t{1} << 53)) return false;
   }
-  parts.Digits = EightDigitsValue(high);
+  parts.Digits = number;
   parts.Decimals = fraction;
   return true;
 }
@@ -229,7 +224,7 @@ namespace {
   parts.Negative = negative;
   const char* const end = text.data() + text.size();
   const uint64_t high = (LoadEight(end - 8) ^ EveryByte('0')) & KeepHigh(n);
-  if (n <= 8) return EightByteDecimalParts(high, n, parts);
+  if (n <= 8) return ShortDecimalParts<true>(0, high, n, parts);
   const uint64_t low = (LoadEight(end - 16) ^ EveryByte('0')) & KeepLow(n);
   return ShortDecimalParts(low, high, n, parts);
 }

@@ -69,7 +69,7 @@ struct TWriteResult {
 };
 
 // Makes data the content of path in one step: it is written whole to a
-// temporary file of a name no other file has (see TemporaryPathFor),
+// temporary file of a name no other file has (a free slot of TemporaryPathFor),
 // closed, and renamed over path, so that path is always the old or the new
 // whole file. A link at path is replaced itself, never its target. On
 // failure the temporary file is removed and path is left as it was. Only
@@ -79,6 +79,10 @@ struct TWriteResult {
 // as a plain create-or-replace would: the content still arrives, though not
 // in one step.
 TWriteResult ReplaceFileWith(const std::filesystem::path& path, std::string_view data);
+
+// Removes the file or link at path by its name (a link's target stays); a
+// directory there, or nothing, is left as it is. True when one was removed.
+bool RemoveFileOrLink(const std::filesystem::path& path);
 
 // CP932 bytes to UTF-8; a byte that is no CP932 character becomes "?".
 std::string Cp932ToUtf8(std::string_view text);

@@ -124,10 +124,10 @@ bool WriteAll(int fd, std::string_view data) {
 // A temporary file beside path under a name no file has yet: the
 // descriptor, or -1 with errno set.
 int CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
-  for (int attempt = 0;; ++attempt) {
-    temporary = TemporaryPathFor(path, UniqueNumber());
+  for (uint64_t slot = 0;; ++slot) {
+    temporary = TemporaryPathFor(path, slot);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
+    if (fd >= 0 || errno != EEXIST || slot + 1 == TemporarySlots) return fd;
   }
 }
 
@@ -278,3 +278,6 @@ TBusyFileWait SetBusyFileWait(const TBusyFileWait& wait) {
   current = wait;
   return previous;
 }
+
+// unlink never removes a directory, and removes a link itself.
+bool RemoveFileOrLink(const std::filesystem::path& path) { return unlink(path.c_str()) == 0; }

@@ -137,13 +137,13 @@ bool WriteAll(HANDLE handle, std::string_view data) {
 // writing; INVALID_HANDLE_VALUE, with the error in GetLastError, when none
 // could be made.
 HANDLE CreateTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
-  for (int attempt = 0;; ++attempt) {
-    temporary = TemporaryPathFor(path, UniqueNumber());
+  for (uint64_t slot = 0;; ++slot) {
+    temporary = TemporaryPathFor(path, slot);
     const HANDLE handle =
         CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
     if (handle != INVALID_HANDLE_VALUE || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ||
-        attempt == 100)
+        slot + 1 == TemporarySlots)
       return handle;
   }
 }
@@ -220,6 +220,9 @@ bool AcquireInstanceLock(const std::filesystem::path& exePath) {
   if (lock == TLock::Busy) CloseHandle(file);
   return lock != TLock::Busy;
 }
+
+// DeleteFileW refuses a directory, and removes a link itself.
+bool RemoveFileOrLink(const std::filesystem::path& path) { return DeleteFileW(path.c_str()) != 0; }
 
 void* AllocateChunk(size_t bytes) {
   void* chunk = std::malloc(bytes);

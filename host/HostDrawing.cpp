@@ -1,5 +1,6 @@
 #include "HostDrawing.h"
 
+#include "JwwKeys.h"
 #include "JwwWords.h"
 #include "MyFunc.h"
 
@@ -18,9 +19,10 @@ bool ReadAttribute(TAttributes& attr, std::string_view w0) {
     int32_t TAttributes::*field;
     bool hex;
   };
-  static constexpr TKey keys[] = {{"lg", &TAttributes::Lg, true},  {"ly", &TAttributes::Ly, true},
-                                  {"lc", &TAttributes::Lc, false}, {"lt", &TAttributes::Lt, false},
-                                  {"lw", &TAttributes::Lw, false}, {"pn", &TAttributes::Pn, false}};
+  static constexpr TKey keys[] = {
+      {JwwRecordKey::Lg, &TAttributes::Lg, true},  {JwwRecordKey::Ly, &TAttributes::Ly, true},
+      {JwwRecordKey::Lc, &TAttributes::Lc, false}, {JwwRecordKey::Lt, &TAttributes::Lt, false},
+      {JwwRecordKey::Lw, &TAttributes::Lw, false}, {JwwRecordKey::Pn, &TAttributes::Pn, false}};
   for (const auto& k : keys) {
     if (!StartsWith(w0, k.key) || w0.size() == 2) continue;
     const std::string value(w0.substr(2));
@@ -40,10 +42,10 @@ std::vector<double> Numbers(const TJwwWords& words, int first) {
 bool ReadGeometry(const TJwwWords& w, TElement& element) {
   const int n = w.Count();
   const std::string_view w0 = w[0];
-  if (w0 == "pt" && (n == 3 || n == 6)) {
+  if (w0 == JwwRecordKey::Pt && (n == 3 || n == 6)) {
     element.Shape = n == 3 ? TShape::Point : TShape::Marker;
     element.Numbers = Numbers(w, 1);
-  } else if (w0 == "ci" && (n == 4 || n == 8)) {
+  } else if (w0 == JwwRecordKey::Ci && (n == 4 || n == 8)) {
     element.Shape = n == 4 ? TShape::Circle : TShape::Arc;
     element.Numbers = Numbers(w, 1);
   } else if (n == 4 && IsNumber(w[0]) && IsNumber(w[1]) && IsNumber(w[2]) && IsNumber(w[3])) {
@@ -82,12 +84,12 @@ std::string GeometryLine(const TElement& e) {
 }
 
 void AppendAttributes(std::vector<std::string>& lines, const TAttributes& a) {
-  lines.push_back("lg" + IntToHex(a.Lg));
-  lines.push_back("ly" + IntToHex(a.Ly));
-  lines.push_back("lc" + IntToText(a.Lc));
-  lines.push_back("lt" + IntToText(a.Lt));
-  lines.push_back("lw" + IntToText(a.Lw));
-  lines.push_back("pn" + IntToText(a.Pn));
+  lines.push_back(std::string(JwwRecordKey::Lg) + IntToHex(a.Lg));
+  lines.push_back(std::string(JwwRecordKey::Ly) + IntToHex(a.Ly));
+  lines.push_back(std::string(JwwRecordKey::Lc) + IntToText(a.Lc));
+  lines.push_back(std::string(JwwRecordKey::Lt) + IntToText(a.Lt));
+  lines.push_back(std::string(JwwRecordKey::Lw) + IntToText(a.Lw));
+  lines.push_back(std::string(JwwRecordKey::Pn) + IntToText(a.Pn));
 }
 
 }  // namespace
@@ -110,9 +112,9 @@ TReadResult ApplyRecords(TDrawing& drawing, const std::vector<std::string>& line
     words.Split(line);
     const std::string_view w0 = words[0];
     if (words.Count() == 1 && w0.empty()) continue;
-    if (w0 == "hr") {
+    if (w0 == JwwRecordKey::Hr) {
       ++result.Ended;
-    } else if (w0 == "hq") {
+    } else if (w0 == JwwRecordKey::Hq) {
       result.Quit = true;
     } else if (words.Count() == 1 && ReadAttribute(drawing.Current, w0)) {
     } else if (TElement element; ReadGeometry(words, element)) {
@@ -128,7 +130,7 @@ TReadResult ApplyRecords(TDrawing& drawing, const std::vector<std::string>& line
 
 std::vector<std::string> ExchangeLines(const TDrawing& drawing, const std::string& drawingPath, size_t selection) {
   std::vector<std::string> lines;
-  lines.push_back("file=" + drawingPath);
+  lines.push_back(std::string(JwwRecordKey::FilePath) + drawingPath);
   lines.push_back("hk " + FloatToText(drawing.AxisAngle));
   lines.push_back("hzs 420 297");
   // The current settings first (the tool takes the first of each kind as the
@@ -150,7 +152,7 @@ std::vector<std::string> DrawingLines(const TDrawing& drawing) {
   for (const TElement& e : drawing.Elements) {
     AppendAttributes(lines, e.Attr);
     lines.push_back(GeometryLine(e));
-    lines.push_back("hr");
+    lines.emplace_back(JwwRecordKey::Hr);
   }
   return lines;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 #include "TestUtil.h"
 #include "Unit1.h"
 
@@ -28,6 +29,54 @@ struct RecordingView : TFormView {
     if (onWait) onWait();
   }
 };
+
+// A state file's text: the design bounds, idle, colour 1, line type 1 and
+// width 0, the lines given (by TStateLine) set; the slots empty.
+inline std::string StateFileText(std::initializer_list<std::pair<int, std::string>> lines) {
+  std::string text;
+  for (int line = StateLeft; line <= StateLineCount; ++line) {
+    std::string value = line < StateFirstArg ? "0" : "";
+    if (line == StateLeft) value = "192";
+    if (line == StateTop) value = "107";
+    if (line == StateWidth) value = "443";
+    if (line == StateHeight) value = "120";
+    if (line == StateColor || line == StateLineType) value = "1";
+    for (const auto& [number, given] : lines)
+      if (number == line) value = given;
+    text += value + "\r\n";
+  }
+  return text;
+}
+inline int StateSlotLine(int slot) { return StateFirstArg + slot - 1; }
+
+// What the interpreter alone shows: the log lines, the prompt, the reasons.
+struct RecordingWindow : TInterpreterWindow {
+  std::vector<std::string> log, refused;
+  std::string prompt;
+  size_t helpLines = 0;
+  bool handedOver = false;
+  void AddLog(const std::string& line) override { log.push_back(line); }
+  void SetPrompt(const std::string& text) override { prompt = text; }
+  void ClearInput() override {}
+  void Refuse(std::string reason) override { refused.push_back(std::move(reason)); }
+  void HelpShown(size_t lines) override { helpLines = lines; }
+  void HandOver() override { handedOver = true; }
+};
+
+// An interpreter started from a state file's text.
+struct InterpreterRun {
+  RecordingWindow window;
+  TInterpreter run;
+  explicit InterpreterRun(const std::string& state) : run(window, state) {}
+};
+
+// An interpreter with the base point at (x, y).
+inline std::string BaseAt(double x, double y) {
+  return StateFileText({{StateBaseX, FloatToText(x)}, {StateBaseY, FloatToText(y)}});
+}
+
+// The run's fields as the form's interpreter holds them, to be looked at.
+inline const TRunFields& RunOf(const TForm1& form) { return form.Interpreter().Fields(); }
 
 class FormTest : public ::testing::Test {
  protected:

@@ -26,12 +26,12 @@ TEST_F(FormTest, LineContinuesInTheNextRun) {
   TForm1& f = Start();
   EXPECT_EQ(Prompt(), "終点≫");
   EXPECT_TRUE(Added().empty());
-  EXPECT_EQ(f.FArgs[1], "100");
-  EXPECT_EQ(f.FArgs[2], "0");
+  EXPECT_EQ(RunOf(f).FArgs[1], "100");
+  EXPECT_EQ(RunOf(f).FArgs[2], "0");
   Type("@0,50");
   EXPECT_EQ(Added(), Lines{"終点：100,50"});
   EXPECT_EQ(ExchangeText(), "100 0 100 50\r\nhr\r\n");
-  EXPECT_EQ(f.FStep, 3);
+  EXPECT_EQ(RunOf(f).FStep, 3);
 }
 
 TEST_F(FormTest, ADegenerateLineStillEndsTheElement) {
@@ -39,7 +39,7 @@ TEST_F(FormTest, ADegenerateLineStillEndsTheElement) {
   TypeAll({"L", "1,1", "1,1"});
   EXPECT_TRUE(f.Closed);
   EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\nhr\r\n");
-  EXPECT_EQ(f.FStep, 3);
+  EXPECT_EQ(RunOf(f).FStep, 3);
 }
 
 TEST_F(FormTest, LineInTheUsersColourTypeAndWidth) {
@@ -49,8 +49,8 @@ TEST_F(FormTest, LineInTheUsersColourTypeAndWidth) {
   EXPECT_EQ(ExchangeText(), "lt2\r\nlw30\r\n0 0 1 2\r\nhr\r\n");
   // The setting carries to the next run only because a command closed.
   Start();
-  EXPECT_EQ(form->FLType, 2);
-  EXPECT_EQ(form->FLWidth, 30);
+  EXPECT_EQ(RunOf(*form).FLType, 2);
+  EXPECT_EQ(RunOf(*form).FLWidth, 30);
 }
 
 TEST_F(FormTest, PointStartsAgainFromItsTitle) {
@@ -59,7 +59,7 @@ TEST_F(FormTest, PointStartsAgainFromItsTitle) {
   TypeAll({"P", "10,20"});
   EXPECT_EQ(Added(), (Lines{"点(POINT)作図", "配置点：10,20"}));
   EXPECT_EQ(ExchangeText(), "pn1\r\npt 10 20\r\nhr\r\n");
-  EXPECT_EQ(f.FStep, 0);
+  EXPECT_EQ(RunOf(f).FStep, 0);
   Start();
   EXPECT_EQ(Added(), Lines{"点(POINT)作図"});
   EXPECT_EQ(Prompt(), "配置点≫");
@@ -71,13 +71,13 @@ TEST_F(FormTest, MarkerWithCorrectionsAndLegend) {
   EXPECT_EQ(Added(),
             (Lines{"点マーカ(MARKER)作図", "倍率：1", "角度：30°", "1:▽ 2:□ 3:○ 4:◎ 5:■ 6:▼ 7:● 8:～ 9:＜ 10:／ 11:▽",
                    "-1:＊ -2:○ -3:・ -4:＋ -5:□ -6:△ -7:×", "種類：-3", "配置点：5,5"}));
-  EXPECT_EQ(f.FArgs[3], "1");
+  EXPECT_EQ(RunOf(f).FArgs[3], "1");
   EXPECT_EQ(ExchangeText(), "pt 5 5 1 30 -3\r\nhr\r\n");
   TForm1& g = Start();
   EXPECT_EQ(Prompt(), "配置点≫");
   Type("6,6");
   EXPECT_EQ(ExchangeText(), "pt 6 6 1 30 -3\r\nhr\r\n");
-  EXPECT_EQ(g.FStep, 5);
+  EXPECT_EQ(RunOf(g).FStep, 5);
 }
 
 TEST_F(FormTest, MarkerKindZeroAndEdgesAreKept) {
@@ -96,7 +96,7 @@ TEST_F(FormTest, CircleRefusesRadiiBelowTheTolerance) {
     EXPECT_EQ(Added().size(), 1u) << radius;
     EXPECT_EQ(Prompt(), "半径≫");
     EXPECT_EQ(Input(), radius);
-    EXPECT_EQ(f.FStep, 1);
+    EXPECT_EQ(RunOf(f).FStep, 1);
   }
   Start();
   TypeAll({"C", "0.00000001"});
@@ -122,7 +122,7 @@ TEST_F(FormTest, EllipseAsAnArcRecord) {
   TypeAll({"E", "10", "5", "0", "0,0"});
   EXPECT_EQ(Added(), (Lines{"楕円(ELLIPSE)作図", "Ｘ軸半径：10", "Ｙ軸半径：5", "角度：0°", "中心点：0,0"}));
   EXPECT_EQ(ExchangeText(), "ci 0 0 10 0 0 0.5 0\r\nhr\r\n");
-  EXPECT_EQ(f.FStep, 5);
+  EXPECT_EQ(RunOf(f).FStep, 5);
   Start();
   EXPECT_EQ(Prompt(), "中心点≫");
   Type("1,1");
@@ -140,7 +140,7 @@ TEST_F(FormTest, EllipseRefusesEitherRadius) {
   TForm1& f = Start();
   TypeAll({"E", "0", "10", "-1", "0"});
   EXPECT_EQ(Added(), (Lines{"楕円(ELLIPSE)作図", "Ｘ軸半径：10"}));
-  EXPECT_EQ(f.FStep, 2);
+  EXPECT_EQ(RunOf(f).FStep, 2);
 }
 
 TEST_F(FormTest, ArcStepByStep) {
@@ -150,7 +150,7 @@ TEST_F(FormTest, ArcStepByStep) {
   EXPECT_EQ(Added(),
             (Lines{"円弧(ARC)作図", "中心点：0,0", "半径：10", "偏平率：1", "始角：0°", "終角：90°", "傾角：0°"}));
   EXPECT_EQ(ExchangeText(), "ci 0 0 10 0 90 1 0\r\nhr\r\n");
-  EXPECT_EQ(f.FStep, 0);
+  EXPECT_EQ(RunOf(f).FStep, 0);
   Start();
   EXPECT_EQ(Added(), Lines{"円弧(ARC)作図"});
   EXPECT_EQ(Prompt(), "中心点≫");
@@ -207,10 +207,10 @@ TEST_F(FormTest, CancelAtAnyDrawingStepSetsTheLastMode) {
   TForm1& f = Start();
   TypeAll({"A", "1,1", "5", ""});
   EXPECT_EQ(Added().back(), "キャンセル");
-  EXPECT_EQ(f.FLastMode, 16);
+  EXPECT_EQ(RunOf(f).FLastMode, 16);
   Type("");
   EXPECT_EQ(Added().back(), "円弧(ARC)作図");
-  EXPECT_EQ(f.FStep, 1);
+  EXPECT_EQ(RunOf(f).FStep, 1);
 }
 
 TEST_F(FormTest, CancelAtAContinuation) {
@@ -218,8 +218,8 @@ TEST_F(FormTest, CancelAtAContinuation) {
   TypeAll({"C", "5", "0,0"});
   TForm1& f = Start();
   Type("\x1B");
-  EXPECT_EQ(f.FLastMode, 14);
-  EXPECT_EQ(f.FMode, 0);
+  EXPECT_EQ(RunOf(f).FLastMode, 14);
+  EXPECT_EQ(RunOf(f).FMode, 0);
   Type("");
   EXPECT_EQ(Prompt(), "半径≫");
 }
@@ -230,8 +230,8 @@ TEST_F(FormTest, AKeywordAtAPointPromptIsRefused) {
   EXPECT_EQ(Added(), Lines{"線分(LINE)作図"});
   EXPECT_EQ(Input(), "C");
   EXPECT_EQ(Prompt(), "始点≫");
-  EXPECT_EQ(f.FMode, 11);
-  EXPECT_EQ(f.FStep, 1);
+  EXPECT_EQ(RunOf(f).FMode, 11);
+  EXPECT_EQ(RunOf(f).FStep, 1);
 }
 
 // ---- Coordinate entry ----
@@ -259,16 +259,14 @@ TEST_F(FormTest, GetPointReadsAbsoluteAndRelativeEntries) {
       {"8/4/2,3-2-1", 1, 0},
       {"+.5E+1,1E-400", 5, 0},
   };
-  TForm1& f = Start();
   for (const auto& c : cases) {
-    f.FBaseX = 15;
-    f.FBaseY = 15;
-    double x = -1, y = -1;
-    f.GetPoint(x, y, c.entry);
-    EXPECT_EQ(x, c.x) << c.entry;
-    EXPECT_EQ(y, c.y) << c.entry;
-    EXPECT_EQ(f.FBaseX, c.x);
-    EXPECT_EQ(f.FBaseY, c.y);
+    InterpreterRun i(BaseAt(15, 15));
+    const auto point = i.run.GetPoint(c.entry);
+    ASSERT_TRUE(point) << c.entry;
+    EXPECT_EQ(point->x, c.x) << c.entry;
+    EXPECT_EQ(point->y, c.y) << c.entry;
+    EXPECT_EQ(i.run.Fields().FBaseX, c.x);
+    EXPECT_EQ(i.run.Fields().FBaseY, c.y);
   }
 }
 
@@ -277,23 +275,16 @@ TEST_F(FormTest, GetPointRefusesWhatIsNoPoint) {
   for (const char* entry : {"1,2,3", "@1,@1", "1@,2",    "A,B",   "C",    "-",     "1E",    ".",          "E5",
                             "1,,",   "@@",    "1<2<3",   "<5",    "5<",   "1<2,3", "@1<,3", "1E<2",       "@<90",
                             "1/0,0", "1E999", "0,1E309", "(1,2)", "1+,0", "2E,0",  "1OO,0", "@1E308*10,0"}) {
-    TForm1& f = Start();
-    f.FBaseX = 15;
-    f.FBaseY = 15;
-    double x = -1, y = -1;
-    EXPECT_FALSE(f.GetPoint(x, y, entry)) << entry;
-    EXPECT_EQ(x, -1) << entry;
-    EXPECT_EQ(y, -1) << entry;
-    EXPECT_EQ(f.FBaseX, 15) << entry;
-    EXPECT_EQ(f.FBaseY, 15) << entry;
+    InterpreterRun i(BaseAt(15, 15));
+    EXPECT_FALSE(i.run.GetPoint(entry)) << entry;
+    EXPECT_EQ(i.run.Fields().FBaseX, 15) << entry;
+    EXPECT_EQ(i.run.Fields().FBaseY, 15) << entry;
   }
   // Resolved coordinates beyond the double range are no point either.
-  TForm1& f = Start();
-  f.FBaseX = 1.5E308;
-  double x = -1, y = -1;
-  EXPECT_FALSE(f.GetPoint(x, y, "@1E308,0"));
-  EXPECT_FALSE(f.GetPoint(x, y, "@1E308<0"));
-  EXPECT_EQ(f.FBaseX, 1.5E308);
+  InterpreterRun i(BaseAt(1.5E308, 0));
+  EXPECT_FALSE(i.run.GetPoint("@1E308,0"));
+  EXPECT_FALSE(i.run.GetPoint("@1E308<0"));
+  EXPECT_EQ(i.run.Fields().FBaseX, 1.5E308);
 }
 
 // A refused entry writes no log line and keeps the prompt, the step and
@@ -361,18 +352,18 @@ TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
     TForm1& f = Start();
     for (auto entry : c.before) Type(entry);
     const auto log = f.Memo1;
-    const auto args = f.FArgs;
-    const int32_t step = f.FStep;
+    const auto args = RunOf(f).FArgs;
+    const int32_t step = RunOf(f).FStep;
     const std::string prompt = Prompt();
-    const double baseX = f.FBaseX, baseY = f.FBaseY;
+    const double baseX = RunOf(f).FBaseX, baseY = RunOf(f).FBaseY;
     Type(c.typo);
     EXPECT_EQ(f.Memo1, log) << c.typo;
-    EXPECT_EQ(f.FArgs, args) << c.typo;
-    EXPECT_EQ(f.FStep, step) << c.typo;
+    EXPECT_EQ(RunOf(f).FArgs, args) << c.typo;
+    EXPECT_EQ(RunOf(f).FStep, step) << c.typo;
     EXPECT_EQ(Prompt(), prompt) << c.typo;
     EXPECT_EQ(Input(), c.typo);
-    EXPECT_EQ(f.FBaseX, baseX);
-    EXPECT_EQ(f.FBaseY, baseY);
+    EXPECT_EQ(RunOf(f).FBaseX, baseX);
+    EXPECT_EQ(RunOf(f).FBaseY, baseY);
     EXPECT_FALSE(f.Closed);
     ASSERT_EQ(view.refused.size(), 1u) << c.typo;
     EXPECT_EQ(Cp932ToUtf8(view.refused[0]), c.reason);
@@ -388,7 +379,7 @@ TEST_F(FormTest, ACorrectedTypoDrawsAndComputedValuesAreKept) {
   EXPECT_EQ(Added(), (Lines{"円(CIRCLE)作図", "半径：1365", "中心点：1767.5,100"}));
   EXPECT_TRUE(f.Closed);
   EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\nci 1767.5 100 1365\r\nhr\r\n");
-  EXPECT_EQ(f.FArgs[3], "1365");
+  EXPECT_EQ(RunOf(f).FArgs[3], "1365");
 }
 
 // The start-up "-" keeps its meaning where a run continues.
@@ -432,26 +423,26 @@ TEST_F(FormTest, PolarOffsetsHaveTheSameBitsInEveryBuild) {
       {"1<359.9999999", 0x3FF0000000000000U, 0xBE1DFC0A469898CCU},
       {"1<1E20", 0x3FC63A1A7E0B737CU, 0xBFEF838B8C811C18U},
   };
-  TForm1& f = Start();
+  InterpreterRun i(BaseAt(0, 0));
   for (const auto& c : cases) {
-    double x = -1, y = -1;
-    ASSERT_TRUE(f.GetPoint(x, y, c.entry)) << c.entry;
-    EXPECT_EQ(std::bit_cast<uint64_t>(x), c.x) << c.entry;
-    EXPECT_EQ(std::bit_cast<uint64_t>(y), c.y) << c.entry;
+    const auto point = i.run.GetPoint(c.entry);
+    ASSERT_TRUE(point) << c.entry;
+    EXPECT_EQ(std::bit_cast<uint64_t>(point->x), c.x) << c.entry;
+    EXPECT_EQ(std::bit_cast<uint64_t>(point->y), c.y) << c.entry;
   }
 }
 
 // A negative angle is the mirror of the positive one across the x axis, to
 // the last bit, however close to zero or however large.
 TEST_F(FormTest, ANegativePolarAngleMirrorsThePositiveOne) {
-  TForm1& f = Start();
+  InterpreterRun i(BaseAt(0, 0));
   for (const char* angle : {"45", "1E-12", "1E-14", "1E-300", "0.5", "76.3", "101.5", "188.2", "223.1", "297", "351",
                             "359.9999999", "1000.5", "1E20"}) {
-    double x = 0, y = 0, mirrorX = 0, mirrorY = 0;
-    ASSERT_TRUE(f.GetPoint(x, y, std::string("100<") + angle)) << angle;
-    ASSERT_TRUE(f.GetPoint(mirrorX, mirrorY, std::string("100<-") + angle)) << angle;
-    EXPECT_EQ(std::bit_cast<uint64_t>(mirrorX), std::bit_cast<uint64_t>(x)) << angle;
-    EXPECT_EQ(std::bit_cast<uint64_t>(mirrorY), std::bit_cast<uint64_t>(-y)) << angle;
+    const auto point = i.run.GetPoint(std::string("100<") + angle);
+    const auto mirror = i.run.GetPoint(std::string("100<-") + angle);
+    ASSERT_TRUE(point && mirror) << angle;
+    EXPECT_EQ(std::bit_cast<uint64_t>(mirror->x), std::bit_cast<uint64_t>(point->x)) << angle;
+    EXPECT_EQ(std::bit_cast<uint64_t>(mirror->y), std::bit_cast<uint64_t>(-point->y)) << angle;
   }
   const struct {
     const char* entry;
@@ -467,11 +458,10 @@ TEST_F(FormTest, ANegativePolarAngleMirrorsThePositiveOne) {
       {"@100<-450", "0.1,-100.3"},
   };
   for (const auto& c : cases) {
-    f.FBaseX = 0.1;
-    f.FBaseY = -0.3;
-    double x = 0, y = 0;
-    ASSERT_TRUE(f.GetPoint(x, y, c.entry)) << c.entry;
-    EXPECT_EQ(FloatToText(x) + "," + FloatToText(y), c.echo) << c.entry;
+    InterpreterRun from(BaseAt(0.1, -0.3));
+    const auto point = from.run.GetPoint(c.entry);
+    ASSERT_TRUE(point) << c.entry;
+    EXPECT_EQ(FloatToText(point->x) + "," + FloatToText(point->y), c.echo) << c.entry;
   }
 }
 
@@ -505,12 +495,11 @@ TEST_F(FormTest, GetPointReadsPolarEntries) {
       {"@25*2<(180-90)*5", 0.1, -0.3 + 50, true},
       {"@-(100/2)<45+45", 0.1, -0.3 - 50, true},
   };
-  TForm1& f = Start();
   for (const auto& c : cases) {
-    f.FBaseX = 0.1;
-    f.FBaseY = -0.3;
-    double x = -1, y = -1;
-    f.GetPoint(x, y, c.entry);
+    InterpreterRun i(BaseAt(0.1, -0.3));
+    const auto point = i.run.GetPoint(c.entry);
+    ASSERT_TRUE(point) << c.entry;
+    const double x = point->x, y = point->y;
     if (c.exact) {
       EXPECT_EQ(x, c.x) << c.entry;
       EXPECT_EQ(y, c.y) << c.entry;
@@ -518,8 +507,8 @@ TEST_F(FormTest, GetPointReadsPolarEntries) {
       EXPECT_NEAR(x, c.x, 1e-12) << c.entry;
       EXPECT_NEAR(y, c.y, 1e-12) << c.entry;
     }
-    EXPECT_EQ(f.FBaseX, x) << c.entry;
-    EXPECT_EQ(f.FBaseY, y) << c.entry;
+    EXPECT_EQ(i.run.Fields().FBaseX, x) << c.entry;
+    EXPECT_EQ(i.run.Fields().FBaseY, y) << c.entry;
   }
 }
 
@@ -536,10 +525,9 @@ TEST_F(FormTest, FullWidthEntriesAreReadAsAscii) {
       {"＠－１，－１", "始点：14,14"},
   };
   for (const auto& c : cases) {
-    TForm1& f = Start();
+    WriteBytes(State(), BaseAt(15, 15));
+    Start();
     Type("L");
-    f.FBaseX = 15;
-    f.FBaseY = 15;
     Type(c.entry);
     EXPECT_EQ(Added().back(), c.echo) << c.entry;
     EXPECT_EQ(Prompt(), "終点≫") << c.entry;
@@ -567,7 +555,7 @@ TEST_F(FormTest, TheBasePointSurvivesRunsAndCancels) {
   TypeAll({"\x1B", "L", "@1,1"});
   EXPECT_EQ(Added().back(), "始点：16,16");
   Type("\x1B");
-  EXPECT_EQ(f.FBaseX, 16);
+  EXPECT_EQ(RunOf(f).FBaseX, 16);
   TypeAll({"L", "@5,-5"});
   EXPECT_EQ(Added().back(), "始点：21,11");
 }

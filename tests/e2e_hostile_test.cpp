@@ -222,7 +222,9 @@ TEST_F(Hostile, AFileBeingAppendedToIsReadOnlyAsFarAsItWas) {
 
 #ifndef RV52_SANITIZED  // the sanitizers' shadow memory does not fit a small address space
 // 1 GB of NUL bytes without a line end (sparse: no disk space) at each file
-// under a 400 MB memory limit: the read fails as a read, the run goes on.
+// under a 400 MB memory limit: the read fails as a read, the run goes on. A
+// file of the tool's own that could not be read is kept as it is, and the
+// feedback line says so.
 TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
   const struct {
     off_t lineEnd;  // where a CR LF ends the first line; 0: none in 1 GB
@@ -252,14 +254,21 @@ TEST_F(Hostile, AHugeFileUnderAMemoryLimit) {
       close(fd);
       const TRun run = RunTool(exe, "L\n0,0\n100,0\n", {.memoryLimit = size.limit});
       EXPECT_EQ(run.status, 0) << run.err;
-      // Only the host's file is the user's concern.
-      EXPECT_EQ(run.err, std::string(name) == "JWC_TEMP.TXT"
-                             ? "rv52: JWC_TEMP.TXTを読めませんでした ― 既定の設定で続けます\n"
-                             : "");
-      // Nothing of the host's could be read: the default attributes, all written.
+      // The log is not read without a state file, and then is replaced.
+      const bool hosts = std::string(name) == "JWC_TEMP.TXT", kept = !hosts && std::string(name) != "rv52.txt";
+      EXPECT_EQ(run.err, hosts  ? "rv52: JWC_TEMP.TXTを読めませんでした ― 既定の設定で続けます\n"
+                         : kept ? "rv52: " + std::string(name) + "を読めませんでした ― そのまま残します\n"
+                                : "");
+      // Nothing of the host's could be read: the default attributes.
       EXPECT_EQ(ReadBytes(Exchange()), "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n");
+      if (kept) {
+        EXPECT_EQ(fs::file_size(dir / name), static_cast<uintmax_t>(size.lineEnd == 0 ? off_t{1} << 30 : end + 2));
+      }
       EXPECT_EQ(ReadBytes(dir / "rv52.txt"), Sj("線分(LINE)作図\r\n始点：0,0\r\n終点：100,0\r\n"));
-      EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n100,0\r\n");
+      if (std::string(name) != "rv52.his") {
+        EXPECT_EQ(ReadBytes(dir / "rv52.his"), "L\r\n0,0\r\n100,0\r\n");
+      }
+      fs::remove(dir / "rv52.unsaved");  // the state of a run whose state file was kept unread
     }
   }
 }
@@ -545,6 +554,75 @@ TEST_F(Hostile, AFailedExchangeWriteKeepsTheStateAndSaysWhy) {
       if (HasFailure()) return;
     }
     EXPECT_GT(lost, 0) << call << " never failed the exchange file";
+  }
+}
+
+// The "hq" written as soon as the host's file is read fails (its rename, or
+// its write): a close without an element still leaves "hq", never the
+// host's input.
+TEST_F(Hostile, ACloseWithoutAnElementLeavesHqWhenTheEarlyHqFailed) {
+  const fs::path strace = "/usr/bin/strace";
+  ASSERT_TRUE(fs::exists(strace)) << "strace is missing";
+  std::vector<std::pair<const char*, const char*>> failures = {{"rename", "EIO"}, {"rename", "EACCES"}};
+#ifndef RV52_SANITIZED  // the sanitizers write to a pipe of their own, and stop when that fails
+  failures.push_back({"write", "ENOSPC"});
+#endif
+  for (const auto& [call, error] : failures) {
+    SCOPED_TRACE(std::string(call) + " fails with " + error);
+    WriteBytes(Exchange(), "hk 0\r\nlc5\r\n0 0 1 1\r\n");
+    const std::string inject = std::string(call) + ":error=" + error + ":when=1";
+    const TRun run = RunTool(exe, "", {.tracer = {strace.string(), "-f", "-o", "/dev/null", "-e",
+                                                   std::string("trace=") + call, "-e", "inject=" + inject}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("JWC_TEMP.TXTに書けませんでした"), std::string::npos) << run.err;  // the early "hq" failed
+    EXPECT_EQ(ReadBytes(Exchange()), "hq\r\n");
+  }
+}
+
+// A state that cannot be saved at the close (a directory has taken its
+// place) leaves a mark, and the next start says so and what it goes on
+// from; the next saved state removes the mark. A mark that is not the
+// tool's own (damaged, or a directory) says nothing and holds nothing up.
+TEST_F(Hostile, AStateThatCouldNotBeSavedIsSaidAtTheNextStart) {
+  const fs::path mark = dir / "rv52.unsaved";
+  const std::string older = "rv52: 前回の状態をrv52.datに保存できなかったため、その前の状態から続けます\n";
+  const std::string fresh = "rv52: 前回の状態をrv52.datに保存できなかったため、初めから始めます\n";
+  const std::string line = "lc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\nhr\r\n";
+  fs::create_directory(dir / "rv52.dat");
+  TRun run = RunTool(exe, "L\n0,0\n100,0\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("rv52.datに書けませんでした"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(Exchange()), line);
+  EXPECT_TRUE(IsRegular(mark));
+  fs::remove(dir / "rv52.dat");
+  struct TCase {
+    bool olderState;  // a state file of an earlier run is there
+    const char* said;
+  };
+  for (const TCase& c : {TCase{false, fresh.c_str()}, TCase{true, older.c_str()}}) {
+    SCOPED_TRACE(c.olderState ? "an older state" : "no state");
+    const std::string markText = ReadBytes(mark);
+    if (c.olderState) WriteBytes(dir / "rv52.dat", ContinuationState());
+    fs::create_directory(dir / "rv52.dat.0000000000000000.tmp");  // the state is saved all the same
+    run = RunTool(exe, "\x1B\n");  // idle at once: nothing but the notice is said
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_FALSE(fs::exists(mark));
+    EXPECT_EQ(FileLines(ReadBytes(dir / "rv52.dat"), StateMode, StateStep), "0\r\n0\r\n");
+    WriteBytes(mark, markText);  // as if the save had failed again
+    fs::remove(dir / "rv52.dat.0000000000000000.tmp");
+  }
+  for (const bool asDirectory : {false, true}) {
+    SCOPED_TRACE(asDirectory ? "a directory" : "a damaged mark");
+    fs::remove(mark);
+    if (asDirectory)
+      fs::create_directory(mark);
+    else
+      WriteBytes(mark, "rv52: the last st");
+    run = RunTool(exe, "\x1B\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(fs::is_directory(mark), asDirectory);
   }
 }
 

@@ -350,4 +350,35 @@ wait_exit
 [ "$(cat "$work/exit")" = 0 ] || fail "exit status after a state that could not be written"
 expect_file '0 0 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
 rmdir "$work/rv52.dat"
+
+# 14. A terminal the screen cannot be drawn on (no TERM, an empty one, one
+#     this machine does not know, a "dumb" one): the window runs as plain
+#     lines, each log line and each prompt on its own line, the reasons
+#     shown. The host's elements are answered with "hq" before anything is
+#     typed and the new element reaches the host. The state that the last
+#     run could not save (13) is said once, by the first of these runs.
+unsaved='rv52: 前回の状態をrv52.datに保存'
+[ -f "$work/rv52.unsaved" ] || fail "no mark of the unsaved state"
+for terminal in "env -u TERM" "TERM=" "TERM=nonexistent" "TERM=dumb"; do
+  printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 1 1\r\n0 0 2 2\r\nci 0 0 5\r\n' > "$work/JWC_TEMP.TXT"
+  start "$terminal"
+  wait_screen "＞"
+  expect_file 'hq\r\n' "$work/JWC_TEMP.TXT"
+  if [ -n "$unsaved" ]; then wait_screen "$unsaved"; unsaved=""; fi
+  keys "L" Enter
+  wait_screen "始点≫"
+  keys "0,0" Enter
+  wait_screen "終点≫"
+  keys "x" Enter
+  wait_screen "rv52: 数値ではありません: x"
+  screen=$(tmux -L "$socket" capture-pane -p -t rv52)
+  grep -qx "線分(LINE)作図" <<<"$screen" && grep -qx "始点≫0,0" <<<"$screen" && grep -qx "始点：0,0" <<<"$screen" ||
+    fail "$terminal: the log and the prompts are not plain lines"
+  keys "100,0" Enter
+  wait_exit
+  [ "$(cat "$work/exit")" = 0 ] || fail "$terminal: exit status"
+  expect_file '0 0 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+  rm -f "$work/rv52.dat"
+done
+[ ! -e "$work/rv52.unsaved" ] || fail "the mark of the unsaved state stayed after a saved state"
 echo "tmux test passed"

@@ -73,8 +73,11 @@ status_shown() { probe status | sed -n 's/^status //p'; }
 
 # A virus scanner's hold on the exchange file (arguments: none or read
 # sharing, milliseconds), started in the background; returns once it holds.
-hold_exchange() {
-  (cd "$app" && exec timeout 30 "$wine" "$work/win_probe.exe" hold JWC_TEMP.TXT "$1" "$2") >"$work/hold.out" 2>&1 &
+hold_exchange() { hold_file JWC_TEMP.TXT "$1" "$2"; }
+# Another program's hold on a file of the folder (arguments: the file's
+# name, none or read sharing, milliseconds).
+hold_file() {
+  (cd "$app" && exec timeout 30 "$wine" "$work/win_probe.exe" hold "$1" "$2" "$3") >"$work/hold.out" 2>&1 &
   holder=$!
   for _ in $(seq 1 300); do grep -q '^held' "$work/hold.out" 2>/dev/null && return 0; sleep 0.05; done
   fail "the probe did not hold the file: $(cat "$work/hold.out")"
@@ -158,6 +161,82 @@ held_too_long() {
   wait_no_window
 }
 
+# The last run left the line command at its continuation from 10,20, its
+# log and its history; the host's attributes are the state's.
+continuation_state='192\r\n107\r\n443\r\n120\r\n11\r\n3\r\n11\r\n10\r\n20\r\n1\r\n1\r\n0\r\n0\r\n0\r\n10\r\n20\r\n'
+for _ in $(seq 1 36); do continuation_state+='\r\n'; done
+lay_out_last_run() {
+  rm -f "$app/rv52.unsaved"
+  printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+  printf '%b' "$continuation_state" > "$app/rv52.dat"
+  printf 'old\r\n' > "$app/rv52.txt"
+  printf 'L\r\n' > "$app/rv52.his"
+}
+old_log_and_end_point='old\r\n\x8f\x49\x93\x5f\x81\x46100,100\r\n'  # "終点：100,100" after the old line
+
+# One of the tool's own files held without sharing for 6 s as the tool
+# starts (a backup or a sync program): the window waits as long as it is
+# held, saying which file, and then goes on from the last run: the line
+# continues from 10,20, and the log and the history grow.
+own_file_held_at_start() {
+  lay_out_last_run
+  hold_file "$1" none 6000
+  start_now
+  expect_seen_while_held "$1を他のプログラムが使用中です ― 待っています…" "$1 held at start"
+  type_entry "100,100"
+  wait_end "$1 held at start"
+  expect_file '10 20 100 100\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  [ "$(tr -d '\r' <"$app/rv52.dat" | sed -n '5,9p' | tr '\n' ' ')" = "11 3 11 100 100 " ] || fail "$1 held at start: the state"
+  expect_file "$old_log_and_end_point" "$app/rv52.txt"
+  expect_file 'L\r\n100,100\r\n' "$app/rv52.his"
+  wait_no_window
+}
+state_held_at_start() { own_file_held_at_start rv52.dat; }
+log_held_at_start() { own_file_held_at_start rv52.txt; }
+
+# A close while the state file is waited for at the start ends the wait:
+# none of the tool's own files is written, the host's file is "hq".
+close_while_state_held() {
+  lay_out_last_run
+  hold_file rv52.dat none 6000
+  start_now
+  for _ in $(seq 1 100); do [ "$(status_shown)" = "rv52.datを他のプログラムが使用中です ― 待っています…" ] && break; sleep 0.05; done
+  probe close >/dev/null
+  wait_end "closed while the state is held"
+  wait "$holder" || true
+  expect_file 'hq\r\n' "$app/JWC_TEMP.TXT"
+  expect_file "$continuation_state" "$app/rv52.dat"
+  expect_file 'old\r\n' "$app/rv52.txt"
+  expect_file 'L\r\n' "$app/rv52.his"
+  wait_no_window
+}
+
+# The state file held for 13 s as the tool closes, longer than the close
+# waits: the element reaches the host and the state stays the older one;
+# the next start says so on its feedback line and, once it has saved its
+# state, says it no more.
+state_held_at_close() {
+  lay_out_last_run
+  start
+  for _ in $(seq 1 100); do cmp -s <(printf 'hq\r\n') "$app/JWC_TEMP.TXT" && break; sleep 0.05; done
+  hold_file rv52.dat none 13000
+  type_entry "100,100"
+  expect_seen_while_held "rv52.datを他のプログラムが使用中です ― 待っています…" "state held at close"
+  wait_end "state held at close"
+  expect_file '10 20 100 100\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  expect_file "$continuation_state" "$app/rv52.dat"
+  [ -f "$app/rv52.unsaved" ] || fail "no mark of the unsaved state"
+  wait_no_window
+  printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
+  start
+  [ "$(status_shown)" = "前回の状態をrv52.datに保存できなかったため、その前の状態から続けます" ] ||
+    fail "the next start does not say that the state was not saved: $(status_shown)"
+  probe close >/dev/null
+  wait_end "the start after the unsaved state"
+  [ ! -e "$app/rv52.unsaved" ] || fail "the mark stayed after a saved state"
+  wait_no_window
+}
+
 # An executable named like the exchange file, in other letter case: its log
 # would be the host's file, so it keeps none and says so; the host's file
 # gets the element only.
@@ -225,11 +304,12 @@ second_instance_long() {
   second_instance "$long"
 }
 file_cases() {
-  for case in held_unshared_at_start held_shared_at_start held_keys_at_once held_at_close held_too_long named_like_exchange \
+  for case in held_unshared_at_start held_shared_at_start held_keys_at_once held_at_close held_too_long \
+    state_held_at_start log_held_at_start close_while_state_held state_held_at_close named_like_exchange \
     second_instance_short second_instance_long; do
     $case
   done
-  echo "file cases passed: held at start and close, named like the exchange file, second instances"
+  echo "file cases passed: held at start and close (the host's file and the tool's own), named like the exchange file, second instances"
 }
 if [ -n "$only" ]; then
   [ "$only" = files ] && file_cases || for case in $only; do $case; echo "$case passed"; done

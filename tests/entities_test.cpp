@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "TestUtil.h"
 
 namespace {

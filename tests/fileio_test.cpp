@@ -211,7 +211,8 @@ TEST(WriteLinesCrLf, ReplacesALinkAndLeavesItsTarget) {
 TEST(TemporaryPathFor, IsToldFromOtherNames) {
   const std::filesystem::path path = "/a/JWC_TEMP.TXT";
   EXPECT_EQ(TemporaryPathFor(path, 0x0123456789ABCDEFu), "/a/JWC_TEMP.TXT.0123456789abcdef.tmp");
-  EXPECT_NE(TemporaryPathFor(path, UniqueNumber()), TemporaryPathFor(path, UniqueNumber()));
+  EXPECT_EQ(TemporaryPathsOf(path).size(), TemporarySlots + 1);
+  for (const auto& name : TemporaryPathsOf(path)) EXPECT_TRUE(IsTemporaryPathFor(name, path)) << name;
   for (const char* name : {"/a/JWC_TEMP.TXT.0123456789abcdef.tmp", "/a/JWC_TEMP.TXT.tmp"})
     EXPECT_TRUE(IsTemporaryPathFor(name, path)) << name;
   for (const char* name : {"/a/JWC_TEMP.TXT", "/b/JWC_TEMP.TXT.tmp", "/a/JWC_TEMP.TXT.0123456789ABCDEF.tmp",

@@ -1,3 +1,4 @@
+#include "EntryText.h"
 #include "FormFixture.h"
 
 namespace {
@@ -38,8 +39,8 @@ TEST_F(FormTest, EveryAliasSelectsItsCommand) {
     for (const char* alias : c.aliases) {
       TForm1& f = Start();
       Type(alias);
-      EXPECT_EQ(f.FMode, c.mode) << alias;
-      EXPECT_EQ(f.FStep, 1) << alias;
+      EXPECT_EQ(RunOf(f).FMode, c.mode) << alias;
+      EXPECT_EQ(RunOf(f).FStep, 1) << alias;
       EXPECT_EQ(Added(), Lines{c.title}) << alias;
       EXPECT_EQ(Prompt(), c.prompt) << alias;
     }
@@ -53,7 +54,7 @@ TEST_F(FormTest, UnknownWordsAtIdleAreRefused) {
     EXPECT_TRUE(Added().empty()) << entry;
     EXPECT_EQ(Prompt(), "＞");
     EXPECT_EQ(Input(), entry);
-    EXPECT_EQ(f.FMode, 0);
+    EXPECT_EQ(RunOf(f).FMode, 0);
     EXPECT_EQ(Cp932ToUtf8(f.StatusText), "「" + std::string(entry) + "」はコマンドではありません ― ? で一覧");
     EXPECT_EQ(view.refused.size(), 1u);
   }
@@ -151,14 +152,14 @@ TEST_F(FormTest, FullWidthKeywordsAndEscAreReadAsAscii) {
   for (const char* entry : {"ＬＩＮＥ", "ｌｉｎｅ", "Ｌ", "ｌ", "　Ｌ　ｉ　ｎ　Ｅ　"}) {
     TForm1& f = Start();
     Type(entry);
-    EXPECT_EQ(f.FMode, 11) << entry;
+    EXPECT_EQ(RunOf(f).FMode, 11) << entry;
     EXPECT_EQ(Added(), Lines{"線分(LINE)作図"}) << entry;
   }
   for (const char* cancel : {"［ＥＳＣ］", "［ｅｓｃ］", "[ＥＳＣ]"}) {
     TForm1& f = Start();
     TypeAll({"L", cancel});
     EXPECT_EQ(Added().back(), "キャンセル") << cancel;
-    EXPECT_EQ(f.FMode, 0);
+    EXPECT_EQ(RunOf(f).FMode, 0);
   }
 }
 
@@ -166,7 +167,7 @@ TEST_F(FormTest, AnEmptyEntryAfterTheFirstStartDoesNothing) {
   Start();
   Type("");
   EXPECT_TRUE(Added().empty());
-  EXPECT_EQ(form->FMode, 0);
+  EXPECT_EQ(RunOf(*form).FMode, 0);
 }
 
 TEST_F(FormTest, CancelWhileAValueIsAsked) {
@@ -174,8 +175,8 @@ TEST_F(FormTest, CancelWhileAValueIsAsked) {
     TForm1& f = Start();
     TypeAll({"LC", cancel});
     EXPECT_EQ(Added(), (Lines{"線色設定(0:現 1-9, 101-356:SXF)", "キャンセル"})) << cancel;
-    EXPECT_EQ(f.FMode, 0);
-    EXPECT_EQ(f.FLastMode, 3);
+    EXPECT_EQ(RunOf(f).FMode, 0);
+    EXPECT_EQ(RunOf(f).FLastMode, 3);
     EXPECT_EQ(Prompt(), "＞");
     Type("");
     EXPECT_EQ(Added().back(), "線色設定(0:現 1-9, 101-356:SXF)");
@@ -186,7 +187,7 @@ TEST_F(FormTest, CancelWhileAValueIsAsked) {
 TEST_F(FormTest, EscAtIdleKeepsTheLastMode) {
   TForm1& f = Start();
   TypeAll({"LC", "5", "\x1B"});
-  EXPECT_EQ(f.FLastMode, 3);
+  EXPECT_EQ(RunOf(f).FLastMode, 3);
   EXPECT_EQ(Added().back(), "キャンセル");
 }
 
@@ -262,7 +263,7 @@ TEST_F(FormTest, SettingValuesAndTheirRanges) {
       EXPECT_EQ(added.size(), 1u) << c.keyword << " " << c.value;
       EXPECT_EQ(view.refused.size(), 1u) << c.keyword << " " << c.value;
       EXPECT_EQ(Input(), c.value);
-      EXPECT_EQ(f.FStep, 1);
+      EXPECT_EQ(RunOf(f).FStep, 1);
       EXPECT_FALSE(f.Closed);
     }
   }
@@ -271,15 +272,15 @@ TEST_F(FormTest, SettingValuesAndTheirRanges) {
 TEST_F(FormTest, ColourEndsIdleWithTheValueStored) {
   TForm1& f = Start();
   TypeAll({"LC", "7"});
-  EXPECT_EQ(f.FColor, 7);
-  EXPECT_EQ(f.FArgs[1], "7");
-  EXPECT_EQ(f.FMode, 0);
-  EXPECT_EQ(f.FLastMode, 3);
+  EXPECT_EQ(RunOf(f).FColor, 7);
+  EXPECT_EQ(RunOf(f).FArgs[1], "7");
+  EXPECT_EQ(RunOf(f).FMode, 0);
+  EXPECT_EQ(RunOf(f).FLastMode, 3);
   EXPECT_EQ(Prompt(), "＞");
   EXPECT_FALSE(f.Closed);
   TypeAll({"LT", "3", "LW", "50"});
-  EXPECT_EQ(f.FLType, 3);
-  EXPECT_EQ(f.FLWidth, 50);
+  EXPECT_EQ(RunOf(f).FLType, 3);
+  EXPECT_EQ(RunOf(f).FLWidth, 50);
   Type("");
   EXPECT_EQ(Added().back(), "線幅設定(-1:現 0:基本 1- [1/100mm単位])");
 }
@@ -314,7 +315,7 @@ TEST_F(FormTest, HelpLogsThreeLinesAndKeepsTheLastMode) {
   EXPECT_EQ(Added()[3], "LINE(L), POINT(P), MARKER(M), CIRCLE(C), ELLIPSE(E), ARC(A) [ESC]=キャンセル");
   EXPECT_EQ(Added()[4], "軸角=12.5° LG=3 LY=10 LC=4 LT=1 LW=0");
   EXPECT_EQ(view.helpLines, 3u);  // the window may make room for them
-  EXPECT_EQ(f.FLastMode, 3);
+  EXPECT_EQ(RunOf(f).FLastMode, 3);
   EXPECT_EQ(Prompt(), "＞");
   Type("");
   EXPECT_EQ(Added().back(), "線色設定(0:現 1-9, 101-356:SXF)");
@@ -326,14 +327,14 @@ TEST_F(FormTest, HelpWithTheDefaultsAndNoLastCommand) {
   EXPECT_EQ(Added().back(), "軸角=0° LG=0 LY=0 LC=1 LT=1 LW=0");
   Type("");
   EXPECT_EQ(Added().size(), 3u);
-  EXPECT_EQ(f.FMode, 0);
+  EXPECT_EQ(RunOf(f).FMode, 0);
 }
 
 TEST_F(FormTest, KeywordsAreValuesWhileACommandRuns) {
   TForm1& f = Start();
   TypeAll({"C", "L"});
-  EXPECT_EQ(f.FMode, 14);
-  EXPECT_EQ(f.FStep, 1);  // "L" is radius 0: refused
+  EXPECT_EQ(RunOf(f).FMode, 14);
+  EXPECT_EQ(RunOf(f).FStep, 1);  // "L" is radius 0: refused
   EXPECT_EQ(Input(), "L");
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "JwwWords.h"
 #include "TestUtil.h"
 
@@ -230,6 +231,18 @@ TEST_F(ReaderFiles, LineEnds) {
   EXPECT_EQ(Jww.CurLg, 2);
   EXPECT_EQ(Jww.CurLy, 3);  // the lone CR was dropped
   EXPECT_EQ(Jww.CurLc, 4);  // the last line needs no line end
+}
+
+// An equals sign ends the splitting after a Japanese word as after any
+// other: the rest of the line is the word.
+TEST_F(ReaderFiles, AnEqualsSignInAWideWordEndsTheSplitting) {
+  WriteBytes(file,
+             "\x82\xA0"
+             "file=C:\\My Docs\\a.cad\r\n"
+             "\x82\xA0=x 1 2 3\r\n");
+  EXPECT_TRUE(JwwReadFile(file));
+  EXPECT_EQ(Jww.FilePath, "e=C:\\My Docs\\a.cad");  // from the first word's sixth byte
+  EXPECT_EQ(Jww.EntLines.size(), 0u);               // one word, no bare line
 }
 
 TEST_F(ReaderFiles, CtrlZAtALineStartEndsTheFile) {

@@ -16,6 +16,7 @@
 #include "../bench/ExchangeGenerator.h"
 #include "FileIO.h"
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "JwwStateText.h"
 #include "TestUtil.h"
 

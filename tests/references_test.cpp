@@ -1,12 +1,16 @@
 // References to the host's selection typed at the prompts: "#1E" and its
 // kin as points, "#2R" and its kin inside arithmetic, "#" for the list. The
 // values expected were worked out by hand from the selection below.
+#include "References.h"
+
 #include <cmath>
 #include <optional>
 
+#include "EntryText.h"
 #include "FormFixture.h"
 #include "JwwEntities.h"
 #include "MyFunc.h"
+#include "Texts.h"
 
 namespace {
 
@@ -59,13 +63,18 @@ class References : public FormTest {
     return Start();
   }
 
-  // At the line's end point prompt with the base point given; the start
-  // point already entered as 1,2.
+  // At the line's end point prompt with the base point given, as a run
+  // that drew a segment ending at 1,2 leaves it: its next segment starts
+  // there.
   TForm1& AtEndPoint(const char* selection, double baseX, double baseY) {
-    TForm1& f = StartWith(selection);
-    TypeAll({"L", "1,2"});
-    f.FBaseX = baseX;
-    f.FBaseY = baseY;
+    WriteBytes(Exchange(), selection);
+    WriteBytes(State(), StateFileText({{StateMode, "11"},
+                                       {StateStep, "3"},
+                                       {StateBaseX, FloatToText(baseX)},
+                                       {StateBaseY, FloatToText(baseY)},
+                                       {StateSlotLine(3), "1"},
+                                       {StateSlotLine(4), "2"}}));
+    TForm1& f = Start();
     view.refused.clear();
     return f;
   }
@@ -77,19 +86,19 @@ class References : public FormTest {
     Type(c.entry);
     if (c.point) {
       ASSERT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
-      EXPECT_EQ(f.FBaseX, c.point->first) << c.entry;
-      EXPECT_EQ(f.FBaseY, c.point->second) << c.entry;
-      EXPECT_EQ(f.FArgs[3], FloatToText(c.point->first)) << c.entry;
-      EXPECT_EQ(f.FArgs[4], FloatToText(c.point->second)) << c.entry;
+      EXPECT_EQ(RunOf(f).FBaseX, c.point->first) << c.entry;
+      EXPECT_EQ(RunOf(f).FBaseY, c.point->second) << c.entry;
+      EXPECT_EQ(RunOf(f).FArgs[3], FloatToText(c.point->first)) << c.entry;
+      EXPECT_EQ(RunOf(f).FArgs[4], FloatToText(c.point->second)) << c.entry;
       return;
     }
     ASSERT_EQ(view.refused.size(), 1u) << c.entry;
     EXPECT_EQ(Cp932ToUtf8(view.refused[0]), Said(c.entry, c.reason)) << c.entry;
     EXPECT_EQ(Input(), c.entry);
-    EXPECT_EQ(f.FStep, 2) << c.entry;
-    EXPECT_EQ(f.FBaseX, c.baseX) << c.entry;
-    EXPECT_EQ(f.FBaseY, c.baseY) << c.entry;
-    EXPECT_EQ(f.FArgs[3], "") << c.entry;
+    EXPECT_EQ(RunOf(f).FStep, 2) << c.entry;
+    EXPECT_EQ(RunOf(f).FBaseX, c.baseX) << c.entry;
+    EXPECT_EQ(RunOf(f).FBaseY, c.baseY) << c.entry;
+    EXPECT_EQ(RunOf(f).FArgs[3], "1") << c.entry;  // the end point as it was
     EXPECT_EQ(Prompt(), "終点≫");
     EXPECT_FALSE(f.Closed);
   }
@@ -170,7 +179,7 @@ TEST_F(References, TouchingEntitiesMeetInEitherOrder) {
     TForm1& f = AtEndPoint(touching, 0, 0);
     Type(c.entry);
     ASSERT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
-    EXPECT_LE(std::hypot(f.FBaseX - c.x, f.FBaseY - c.y), 1e-5) << c.entry;
+    EXPECT_LE(std::hypot(RunOf(f).FBaseX - c.x, RunOf(f).FBaseY - c.y), 1e-5) << c.entry;
   }
 }
 
@@ -206,8 +215,8 @@ TEST_F(References, NearlyTouchingEntitiesCrossWhereTheirNumbersSay) {
     Type(c.entry);
     EXPECT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
     if (!view.refused.empty()) continue;
-    EXPECT_NEAR(f.FBaseX, c.x, 1e-11) << c.entry;
-    EXPECT_NEAR(f.FBaseY, c.y, 1e-11) << c.entry;
+    EXPECT_NEAR(RunOf(f).FBaseX, c.x, 1e-11) << c.entry;
+    EXPECT_NEAR(RunOf(f).FBaseY, c.y, 1e-11) << c.entry;
   }
 }
 
@@ -315,8 +324,8 @@ TEST_F(References, FeetAndCrossingsOfTinyAndHugeEntities) {
       Type(c.entry);
       EXPECT_TRUE(view.refused.empty()) << t << " " << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
       if (!view.refused.empty()) continue;
-      EXPECT_NEAR(f.FBaseX / u, c.x, 1e-13) << t << " " << c.entry;
-      EXPECT_NEAR(f.FBaseY / u, c.y, 1e-13) << t << " " << c.entry;
+      EXPECT_NEAR(RunOf(f).FBaseX / u, c.x, 1e-13) << t << " " << c.entry;
+      EXPECT_NEAR(RunOf(f).FBaseY / u, c.y, 1e-13) << t << " " << c.entry;
     }
   }
 }
@@ -345,8 +354,8 @@ TEST_F(References, AtAnAxisAngleInTheTypedFrame) {
     TForm1& f = AtEndPoint(turned, 0, 0);
     Type(c.entry);
     ASSERT_TRUE(view.refused.empty()) << c.entry;
-    EXPECT_NEAR(f.FBaseX, c.x, 1e-9) << c.entry;
-    EXPECT_NEAR(f.FBaseY, c.y, 1e-9) << c.entry;
+    EXPECT_NEAR(RunOf(f).FBaseX, c.x, 1e-9) << c.entry;
+    EXPECT_NEAR(RunOf(f).FBaseY, c.y, 1e-9) << c.entry;
   }
   // The end of line 1 goes back to the host at its own place: the record
   // is the start 1,2 turned, then about (0,100).
@@ -387,7 +396,7 @@ TEST_F(References, AHugeAxisAngleLeavesArcEndsInTheirPlace) {
 TEST_F(References, NumbersAtValuePrompts) {
   TForm1& f = StartWith(Selection);
   TypeAll({"C", "#3R*2"});
-  EXPECT_EQ(f.FArgs[3], "20");
+  EXPECT_EQ(RunOf(f).FArgs[3], "20");
   EXPECT_EQ(Added(), (Lines{"円(CIRCLE)作図", "半径：20 (#3R*2)"}));
   Type("#3C@#1L,0");
   EXPECT_EQ(Added().back(), "中心点：150,30 (#3C@#1L,0)");
@@ -417,12 +426,12 @@ TEST_F(References, RefusedAtValuePrompts) {
   for (const auto& c : cases) {
     TForm1& f = StartWith(Selection);
     Type(c.command);
-    const int32_t step = f.FStep;
+    const int32_t step = RunOf(f).FStep;
     Type(c.entry);
     ASSERT_EQ(view.refused.size(), 1u) << c.entry;
     EXPECT_EQ(Cp932ToUtf8(view.refused[0]), Said(c.entry, c.reason)) << c.entry;
     EXPECT_EQ(Input(), c.entry);
-    EXPECT_EQ(f.FStep, step);
+    EXPECT_EQ(RunOf(f).FStep, step);
   }
 }
 
@@ -448,10 +457,12 @@ TEST_F(References, TheListAtAnyPromptAdvancesNothing) {
                         "#H1 5,5",
                         "#H3 7,8"};
   TForm1& f = StartWith(Selection);
-  f.SetStatus("earlier");
+  Type("XYZ");  // refused: the feedback line says why
+  ASSERT_FALSE(f.StatusText.empty());
+  view.refused.clear();
   Type("#");
   EXPECT_EQ(Added(), listed);
-  EXPECT_EQ(f.FMode, 0);
+  EXPECT_EQ(RunOf(f).FMode, 0);
   EXPECT_EQ(Prompt(), "＞");
   EXPECT_EQ(Input(), "");
   EXPECT_EQ(f.StatusText, "");
@@ -460,9 +471,9 @@ TEST_F(References, TheListAtAnyPromptAdvancesNothing) {
   view.added.clear();
   Type("＃");  // the full-width sign as the input method types it
   EXPECT_EQ(Added(), listed);
-  EXPECT_EQ(f.FStep, 2);
-  EXPECT_EQ(f.FBaseX, 1);
-  EXPECT_EQ(f.FArgs[1], "1");
+  EXPECT_EQ(RunOf(f).FStep, 2);
+  EXPECT_EQ(RunOf(f).FBaseX, 1);
+  EXPECT_EQ(RunOf(f).FArgs[1], "1");
   EXPECT_EQ(Prompt(), "終点≫");
   EXPECT_EQ(Input(), "");
   EXPECT_EQ(f.History.Entries().back(), Sj("＃"));
@@ -487,7 +498,7 @@ TEST_F(References, OtherReferencesAtIdleAreRefused) {
     ASSERT_EQ(view.refused.size(), 1u) << entry;
     EXPECT_EQ(Cp932ToUtf8(view.refused[0]), Said(entry, "参照は点や値を尋ねられたときに使えます"));
     EXPECT_EQ(Input(), entry);
-    EXPECT_EQ(f.FMode, 0);
+    EXPECT_EQ(RunOf(f).FMode, 0);
     EXPECT_TRUE(Added().empty());
   }
 }
@@ -541,12 +552,46 @@ TEST_F(References, EntitiesWhoseValuesAreNotFinite) {
     view.refused.clear();
     Type(entry);
     ASSERT_EQ(view.refused.size(), 1u) << entry;
-    EXPECT_EQ(f.FStep, 2) << entry;
+    EXPECT_EQ(RunOf(f).FStep, 2) << entry;
   }
   Type("#");
   EXPECT_EQ(Added().back(), "#2 円 C:0,0 R:INF");
   Type("#2C");
   EXPECT_EQ(ExchangeText(), "1 2 0 0\r\nhr\r\n");
+}
+
+// A command that works on an entity reads "#n" whole: the entity in the
+// frame the user types in, or the reason it is none.
+TEST_F(References, AnEntityReferenceIsTheWholeEntry) {
+  WriteBytes(Exchange(), std::string("hk 90\r\n") + (Selection + 4));  // the axis turned a quarter
+  Start();
+  const auto line = ReadEntityReference("#1");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->Kind, EntKindLine);
+  EXPECT_NEAR(line->X2, 0, 1e-12);
+  EXPECT_NEAR(line->Y2, -100, 1e-12);
+  const auto circle = ReadEntityReference("#3");
+  ASSERT_TRUE(circle);
+  EXPECT_EQ(circle->Radius, 10);
+  const struct {
+    const char* entry;
+    const char* reason;
+  } refused[] = {
+      {"#1E", Texts::RefusedRefForm},
+      {"#H1", Texts::RefusedRefForm},
+      {"#1@0,5", Texts::RefusedRefForm},
+      {"1", Texts::RefusedRefForm},
+      {"#0", nullptr},
+      {"#99", nullptr},
+  };
+  for (const auto& c : refused) {
+    const auto entity = ReadEntityReference(c.entry);
+    ASSERT_FALSE(entity) << c.entry;
+    if (c.reason)
+      EXPECT_EQ(entity.Refusal().Reason(), c.reason) << c.entry;
+    else
+      EXPECT_EQ(Cp932ToUtf8(entity.Refusal().Reason()), "番号は1から18までです") << c.entry;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the file's order, whatever their kind, with their key values as the
 // host wrote them, and the host's reference points.
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "JwwSelection.h"
 #include "TestUtil.h"
 

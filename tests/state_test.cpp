@@ -1,4 +1,5 @@
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "TestUtil.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST(ExchangeState, ASecondInitClearsWhatWasRead) {
                            "ch 0 0 1 0 t", "pl", "1 1 2 2", "z1", "lc10 9", "sl 1 2 3 4"}) {
     JwwParseLine(line);
   }
-  JwwAddOut("hr");
+  JwwOutEnd();
   JwwInit();
   EXPECT_EQ(Jww.AxisAngle, 0);
   for (const auto& name : Jww.LgNames) EXPECT_TRUE(name.empty());
@@ -96,7 +97,7 @@ TEST(ExchangeState, DoneReleasesTheTablesAndKeepsTheValues) {
   JwwInit();
   JwwParseLine("hk 30");
   JwwParseLine("ci 0 0 1");
-  JwwAddOut("hr");
+  JwwOutEnd();
   JwwDone();
   EXPECT_TRUE(Jww.EntCircles.empty());
   EXPECT_TRUE(Jww.OutLines.empty());

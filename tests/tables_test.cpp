@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "NumText.h"
 #include "TestUtil.h"
 

@@ -18,9 +18,9 @@ TEST_F(FormTest, FirstRunWritesHqTheDesignBoundsAndAnEmptyLog) {
   TForm1& f = Start();
   EXPECT_EQ(Prompt(), "＞");
   EXPECT_TRUE(f.Memo1.empty());
-  EXPECT_EQ(f.FColor, 1);
-  EXPECT_EQ(f.FLType, 1);
-  EXPECT_EQ(f.FLWidth, 0);
+  EXPECT_EQ(RunOf(f).FColor, 1);
+  EXPECT_EQ(RunOf(f).FLType, 1);
+  EXPECT_EQ(RunOf(f).FLWidth, 0);
   f.Close();
   EXPECT_TRUE(f.Closed);
   EXPECT_EQ(ExchangeText(), "hq\r\n");
@@ -32,9 +32,9 @@ TEST_F(FormTest, ShowReadsTheHostsAttributesAndArmsTheTimer) {
   WriteBytes(Exchange(), "lc3\r\nlt2\r\nlw25\r\nlc5\r\n");
   form = std::make_unique<TForm1>(exe, &view);
   form->FormShow();
-  EXPECT_EQ(form->FColor, 3);
-  EXPECT_EQ(form->FLType, 2);
-  EXPECT_EQ(form->FLWidth, 25);
+  EXPECT_EQ(RunOf(*form).FColor, 3);
+  EXPECT_EQ(RunOf(*form).FLType, 2);
+  EXPECT_EQ(RunOf(*form).FLWidth, 25);
   EXPECT_EQ(view.processed, 1);
   EXPECT_TRUE(form->Timer1Enabled);
   EXPECT_EQ(form->Timer1Interval, 100);
@@ -50,7 +50,7 @@ TEST_F(FormTest, TimerContinuesACommandLeftInProgress) {
   WriteBytes(State(), IdleState(11, 3, 0));
   TForm1& f = Start();
   EXPECT_EQ(Prompt(), "終点≫");
-  EXPECT_EQ(f.FStep, 2);
+  EXPECT_EQ(RunOf(f).FStep, 2);
   EXPECT_TRUE(Added().empty());
 }
 
@@ -68,19 +68,18 @@ TEST_F(FormTest, AStartUpEntryTakenAsNothingLeavesTheInputBoxAlone) {
       form->Edit1Text = typed;
       form->Timer1Timer();
       EXPECT_EQ(Input(), typed) << c.mode << " " << c.step;
-      EXPECT_EQ(form->FStep, c.step) << c.mode << " " << c.step;
+      EXPECT_EQ(RunOf(*form).FStep, c.step) << c.mode << " " << c.step;
       form->Close();
     }
   }
 }
 
 TEST_F(FormTest, AnEntryTypedBeforeTheTimerGoesToTheContinuedCommand) {
-  WriteBytes(State(), IdleState(11, 3, 0));
+  WriteBytes(State(),
+             StateFileText({{StateMode, "11"}, {StateStep, "3"}, {StateSlotLine(3), "5"}, {StateSlotLine(4), "5"}}));
   WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
   form = std::make_unique<TForm1>(exe, &view);
   form->FormShow();
-  form->FArgs[3] = "5";
-  form->FArgs[4] = "5";
   Type("@0,1");  // the timer has not fired yet
   EXPECT_FALSE(form->Timer1Enabled);
   EXPECT_EQ(Added(), std::vector<std::string>{"終点：0,1"});
@@ -93,11 +92,7 @@ TEST_F(FormTest, AnEntryTypedBeforeTheTimerGoesToTheContinuedCommand) {
 struct TypeAheadView : RecordingView {
   TForm1* form = nullptr;
   std::string entry;
-  void ProcessMessages() override {
-    form->Edit1Text = Sj(entry);
-    char key = '\r';
-    form->Edit1KeyPress(key);
-  }
+  void ProcessMessages() override { form->Submit(Sj(entry)); }
 };
 
 TEST_F(FormTest, AKeyTypedAheadDuringShowWaitsForTheStartUpWork) {
@@ -107,9 +102,7 @@ TEST_F(FormTest, AKeyTypedAheadDuringShowWaitsForTheStartUpWork) {
   ahead.entry = "@0,1";
   TForm1 f(exe, &ahead);
   ahead.form = &f;
-  f.FArgs[3] = "5";
-  f.FArgs[4] = "5";
-  f.FormShow();  // LoadState sets the slots from the file: 0 and 0
+  f.FormShow();  // the key comes after the state file set the slots: 0 and 0
   EXPECT_TRUE(f.Closed);
   EXPECT_EQ(ExchangeText(), "0 0 0 1\r\nhr\r\n");
   EXPECT_FALSE(f.Timer1Enabled);
@@ -134,7 +127,7 @@ TEST_F(FormTest, AStepThatRefusesTheStartUpDashKeepsWhatWasTyped) {
     form->Edit1Text = typed;
     form->Timer1Timer();
     EXPECT_EQ(form->Edit1Text, typed);
-    EXPECT_EQ(form->FStep, 1);
+    EXPECT_EQ(RunOf(*form).FStep, 1);
     // Nobody typed the "-": nothing is said about it.
     EXPECT_TRUE(view.refused.empty());
     EXPECT_EQ(form->StatusText, "");
@@ -145,26 +138,18 @@ TEST_F(FormTest, TimerDoesNothingForModeZeroOrNegative) {
   for (int mode : {0, -4}) {
     WriteBytes(State(), IdleState(mode, 1, 0));
     TForm1& f = Start();
-    EXPECT_EQ(f.FMode, mode);
+    EXPECT_EQ(RunOf(f).FMode, mode);
     EXPECT_EQ(Prompt(), "＞");
     EXPECT_EQ(Input(), "");
     EXPECT_TRUE(Added().empty());
   }
 }
 
-TEST_F(FormTest, OtherKeysAreLeftToTheInputBox) {
-  TForm1& f = Start();
-  char key = 'a';
-  f.Edit1KeyPress(key);
-  EXPECT_EQ(key, 'a');
-  EXPECT_TRUE(Added().empty());
-}
-
 TEST_F(FormTest, EscAtIdleLogsTheCancelLine) {
   TForm1& f = Start();
   Type("\x1B");
   EXPECT_EQ(Added(), std::vector<std::string>{"キャンセル"});
-  EXPECT_EQ(f.FMode, 0);
+  EXPECT_EQ(RunOf(f).FMode, 0);
   EXPECT_EQ(Input(), "");
 }
 
@@ -172,17 +157,17 @@ TEST_F(FormTest, ClosingDuringACommandSavesAnIdleStateWithTheHostsValues) {
   WriteBytes(Exchange(), "lc4\r\nlt3\r\nlw10\r\n");
   TForm1& f = Start();
   TypeAll({"LC", "7", "L", "5,5"});
-  EXPECT_EQ(f.FColor, 7);
+  EXPECT_EQ(RunOf(f).FColor, 7);
   f.Close();
   const std::string state = ReadBytes(State());
   EXPECT_EQ(FileLines(state, StateLeft, StateColor), "192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n3\r\n5\r\n5\r\n4\r\n");
   EXPECT_EQ(ExchangeText(), "hq\r\n");
   Start();
-  EXPECT_EQ(form->FMode, 0);
-  EXPECT_EQ(form->FColor, 4);
-  EXPECT_EQ(form->FLType, 3);
-  EXPECT_EQ(form->FLWidth, 10);
-  EXPECT_EQ(form->FBaseX, 5);
+  EXPECT_EQ(RunOf(*form).FMode, 0);
+  EXPECT_EQ(RunOf(*form).FColor, 4);
+  EXPECT_EQ(RunOf(*form).FLType, 3);
+  EXPECT_EQ(RunOf(*form).FLWidth, 10);
+  EXPECT_EQ(RunOf(*form).FBaseX, 5);
 }
 
 TEST_F(FormTest, CloseRunsOnce) {
@@ -191,9 +176,7 @@ TEST_F(FormTest, CloseRunsOnce) {
   WriteBytes(Exchange(), "changed");
   f.Close();
   EXPECT_EQ(ExchangeText(), "changed");
-  f.Edit1Text = "L";  // a closed form takes no more entries
-  char key = '\r';
-  f.Edit1KeyPress(key);
+  f.Submit("L");  // a closed form takes no more entries
   EXPECT_TRUE(Added().empty());
 }
 
@@ -223,11 +206,15 @@ TEST_F(FormTest, ACloseBeforeTheShowKeepsTheSavedStateAndLog) {
 }
 
 TEST_F(FormTest, TheLogKeepsTheNewest101Lines) {
+  std::string log;
+  for (int k = 1; k <= 100; ++k) log += std::to_string(k) + "\r\n";
+  WriteBytes(State(), StateFileText({}));
+  WriteBytes(Log(), log);
   TForm1& f = Start();
-  for (int k = 1; k <= 150; ++k) f.AddLog(std::to_string(k));
+  for (int k = 101; k <= 150; ++k) Type("\x1B");  // each logs its cancel line
   ASSERT_EQ(f.Memo1.size(), 101u);
   EXPECT_EQ(f.Memo1.front(), "50");
-  EXPECT_EQ(f.Memo1.back(), "150");
+  EXPECT_EQ(f.Memo1.back(), Texts::LogCancel);
   f.Close();
   Start();
   EXPECT_EQ(form->Memo1.size(), 101u);
@@ -248,29 +235,29 @@ TEST_F(FormTest, PanelResizeKeepsTheInputAtLeastOnePixel) {
 }
 
 TEST_F(FormTest, FileNamesReplaceOrAppendTheExtension) {
-  EXPECT_EQ(TForm1(dir / "rv52").StateFilePath(), dir / "rv52.dat");
-  EXPECT_EQ(TForm1(dir / "rv52.exe").LogFilePath(), dir / "rv52.txt");
+  EXPECT_EQ(TRunFiles(dir / "rv52").StateFilePath(), dir / "rv52.dat");
+  EXPECT_EQ(TRunFiles(dir / "rv52.exe").LogFilePath(), dir / "rv52.txt");
 }
 
 // ---- State and log files ----
 
 TEST_F(FormTest, StateRoundTrip) {
+  WriteBytes(State(), StateFileText({{StateBaseX, "-12.5"},
+                                     {StateBaseY, "0.1"},
+                                     {StateLastMode, "14"},
+                                     {StateSlotLine(1), Sj("始点")},
+                                     {StateSlotLine(40), "last"}}));
   TForm1& f = Start();
   f.Bounds = TBounds{-10, 20, 500, 300};
-  f.FBaseX = -12.5;
-  f.FBaseY = 0.1;
-  f.FLastMode = 14;
-  f.FArgs[1] = Sj("始点");
-  f.FArgs[40] = "last";
   f.Close();
   Start();
   EXPECT_EQ(form->Bounds.Left, -10);
   EXPECT_EQ(form->Bounds.Height, 300);
-  EXPECT_EQ(form->FBaseX, -12.5);
-  EXPECT_EQ(form->FBaseY, 0.1);
-  EXPECT_EQ(form->FLastMode, 14);
-  EXPECT_EQ(form->FArgs[1], Sj("始点"));
-  EXPECT_EQ(form->FArgs[40], "last");
+  EXPECT_EQ(RunOf(*form).FBaseX, -12.5);
+  EXPECT_EQ(RunOf(*form).FBaseY, 0.1);
+  EXPECT_EQ(RunOf(*form).FLastMode, 14);
+  EXPECT_EQ(RunOf(*form).FArgs[1], Sj("始点"));
+  EXPECT_EQ(RunOf(*form).FArgs[40], "last");
   EXPECT_EQ(FileLines(ReadBytes(State()), StateBaseX, StateBaseY), "-12.5\r\n0.1\r\n");
 }
 
@@ -286,10 +273,10 @@ TEST_F(FormTest, AStateFileOfFourLines) {
   TForm1& f = Start();
   EXPECT_EQ(f.Bounds.Left, 10);
   EXPECT_EQ(f.Bounds.Height, 200);
-  EXPECT_EQ(f.FMode, 0);
-  EXPECT_EQ(f.FColor, 0);
-  EXPECT_EQ(f.FLType, 0);
-  EXPECT_TRUE(f.FArgs[1].empty());
+  EXPECT_EQ(RunOf(f).FMode, 0);
+  EXPECT_EQ(RunOf(f).FColor, 0);
+  EXPECT_EQ(RunOf(f).FLType, 0);
+  EXPECT_TRUE(RunOf(f).FArgs[1].empty());
   EXPECT_EQ(f.Memo1, (std::deque<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(view.bounds, 1);
 }
@@ -312,7 +299,7 @@ TEST_F(FormTest, GarbledStateFiles) {
     TForm1& f = Start();
     EXPECT_EQ(f.Bounds.Left, c.left) << c.bytes;
     EXPECT_EQ(f.Bounds.Width, c.width) << c.bytes;
-    EXPECT_EQ(f.FMode, c.mode) << c.bytes;
+    EXPECT_EQ(RunOf(f).FMode, c.mode) << c.bytes;
     f.Close();
   }
 }
@@ -359,7 +346,7 @@ TEST_F(FormTest, AModeOrStepNoCommandHasDoesNothingUntilCancelled) {
     EXPECT_EQ(Input(), "10,10");
     Type("");
     EXPECT_EQ(Added(), std::vector<std::string>{"キャンセル"});
-    EXPECT_EQ(f.FMode, 0);
+    EXPECT_EQ(RunOf(f).FMode, 0);
     f.Close();
   }
 }
@@ -368,10 +355,10 @@ TEST_F(FormTest, StateAndLogPathsThatAreDirectories) {
   std::filesystem::create_directory(State());
   std::filesystem::create_directory(Exchange());
   TForm1& f = Start();
-  f.AddLog("x");
+  Type("\x1B");
   f.Close();
   EXPECT_TRUE(std::filesystem::is_directory(State()));
-  EXPECT_EQ(ReadBytes(Log()), "x\r\n");
+  EXPECT_EQ(ReadBytes(Log()), std::string(Texts::LogCancel) + "\r\n");
 }
 
 // The host's file that cannot be written, at the start or at the close,
@@ -395,8 +382,10 @@ TEST_F(FormTest, AHostsFileThatCannotBeWrittenIsSaid) {
 }
 
 TEST_F(FormTest, TheLogIsWrittenWhenTheStateFileCannotBe) {
+  WriteBytes(State(), StateFileText({}));
+  WriteBytes(Log(), "kept\r\n");
   TForm1& f = Start();
-  f.AddLog("kept");
+  std::filesystem::remove(State());
   std::filesystem::create_directory(State());  // no file can be made there
   f.Close();
   EXPECT_EQ(ReadBytes(Log()), "kept\r\n");
@@ -421,12 +410,18 @@ TEST_F(FormTest, EveryStateLineReadsAndWritesBackUnchanged) {
   WriteBytes(State(), state);
   TForm1& f = Start();
   EXPECT_EQ(f.Bounds.Height, StateHeight * 111);
-  EXPECT_EQ(f.FLastMode, StateLastMode * 11);
-  EXPECT_EQ(f.FBaseY, -9.5);  // line 9
-  EXPECT_EQ(f.FLWidth, StateLineWidth * 11);
-  EXPECT_EQ(f.FArgs[40], "arg40");
-  f.FResetOnClose = false;  // keep the colour, line type and width as read
-  f.Close();
+  EXPECT_EQ(RunOf(f).FLastMode, StateLastMode * 11);
+  EXPECT_EQ(RunOf(f).FBaseY, -9.5);  // line 9
+  EXPECT_EQ(RunOf(f).FLWidth, StateLineWidth * 11);
+  EXPECT_EQ(RunOf(f).FArgs[40], "arg40");
+  // Written back by the run's files as read: a close would reset the step
+  // and take the host's colour, line type and width.
+  form.reset();
+  TRunFiles files(exe);
+  TBounds bounds;
+  TRunFields fields;
+  ASSERT_TRUE(files.LoadState(bounds, fields, [](const std::filesystem::path&) { FAIL(); }));
+  files.SaveState(bounds, fields, {}, [](const std::filesystem::path&, TWriteResult written) { EXPECT_TRUE(written); });
   EXPECT_EQ(ReadBytes(State()), state);
 }
 
@@ -435,7 +430,7 @@ TEST_F(FormTest, EveryStateLineReadsAndWritesBackUnchanged) {
 TEST_F(FormTest, ShowReplacesTheHostsFileByHq) {
   WriteBytes(Exchange(), "hk 0\r\nlc5\r\n");
   TForm1& f = Start();
-  EXPECT_EQ(f.FColor, 5);
+  EXPECT_EQ(RunOf(f).FColor, 5);
   EXPECT_EQ(ExchangeText(), "hq\r\n");
   TypeAll({"C", "2", "0,0"});
   EXPECT_EQ(ExchangeText(), "lt1\r\nlw0\r\nci 0 0 2\r\nhr\r\n");
@@ -452,7 +447,7 @@ TEST_F(FormTest, TheExecutablesOwnPathIsNoFile) {
     WriteBytes(exe, "the executable");
     form = std::make_unique<TForm1>(exe, &view);
     form->FormShow();
-    form->AddLog("x");
+    form->Escape();  // a line for the log
     form->Close();
     EXPECT_EQ(ReadBytes(exe), "the executable");
     std::filesystem::remove(exe);
@@ -470,7 +465,7 @@ TEST_F(FormTest, AnExecutableNamedLikeTheExchangeFileLeavesThatFileToTheHost) {
     exe = dir / name;
     WriteBytes(Exchange(), "hk 0\r\nlc5\r\n");
     TForm1& f = Start();
-    const bool logIsHosts = SameFileName(f.LogFilePath(), Exchange());
+    const bool logIsHosts = SameFileName(TRunFiles(exe).LogFilePath(), Exchange());
     EXPECT_EQ(f.StatusText, logIsHosts ? Texts::StatusLogNotKept : "");
     TypeAll({"C", "2", "0,0"});
     EXPECT_EQ(ExchangeText(), "lt1\r\nlw0\r\nci 0 0 2\r\nhr\r\n");
@@ -526,12 +521,13 @@ TEST_F(FormTest, ASecondInstanceAnswersTheHostsNewFileWithHq) {
 
 // Temporary files left by a killed run are gone after the next one (also
 // those of earlier versions, without a number); a directory of such a name
-// is nobody's temporary file and stays.
+// is nobody's temporary file and stays, and the files are written all the
+// same.
 TEST_F(FormTest, TemporaryFilesOfAKilledRunAreRemoved) {
-  const std::filesystem::path paths[] = {Exchange(), State(), Log(), dir / "rv52.his"};
+  const std::filesystem::path paths[] = {Exchange(), State(), Log(), dir / "rv52.his", dir / "rv52.unsaved"};
   for (const auto& path : paths) {
     WriteBytes(path.string() + ".tmp", "half");
-    WriteBytes(TemporaryPathFor(path, UniqueNumber()), "half");
+    for (const uint64_t slot : {uint64_t{1}, TemporarySlots - 1}) WriteBytes(TemporaryPathFor(path, slot), "half");
   }
   std::filesystem::create_directory(TemporaryPathFor(Exchange(), 0));
   Start().Close();
@@ -601,9 +597,7 @@ TEST_F(FormTest, AFormLeftByAnExceptionClosesAsTheUserWould) {
     TForm1 f(exe, &view);
     f.FormShow();
     f.Timer1Timer();
-    f.Edit1Text = "L";
-    char key = '\r';
-    f.Edit1KeyPress(key);
+    f.Submit("L");
     throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
   }

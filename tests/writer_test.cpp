@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "JwwReader.h"
 #include "TestUtil.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST_F(Writer, WritesTheLinesInOrderAndKeepsThem) {
   TempDir dir;
   JwwOutLc(5, 0);
   JwwOutLine(0, 0, 100, 0);
-  JwwAddOut("hr");
+  JwwOutEnd();
   EXPECT_TRUE(JwwWriteFile(dir / "JWC_TEMP.TXT"));
   EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), "lc5\r\n0 0 100 0\r\nhr\r\n");
   EXPECT_EQ(Jww.OutLines.size(), 3u);

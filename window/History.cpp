@@ -28,7 +28,7 @@ bool THistory::Load(const std::filesystem::path& path) {
   const TReadEnd end = ReadNewestLines(path, TLoneCr::Dropped, MaxEntries, true, entries_);
   if (end != TReadEnd::Whole) entries_.clear();  // garbled or cut short: no history
   EndRecall();
-  return end != TReadEnd::Cancelled;
+  return end == TReadEnd::Whole;
 }
 
 TWriteResult THistory::Save(const std::filesystem::path& path) const {

@@ -29,8 +29,9 @@ class THistory {
   const std::deque<std::string>& Entries() const { return entries_; }
 
   // A missing, unreadable or garbled file is an empty history; empty lines
-  // are skipped and only the newest MaxEntries kept. False when a close
-  // asked for stopped the read: the file is then to be kept as it is.
+  // are skipped and only the newest MaxEntries kept. False when the file
+  // was not read whole (missing, unreadable, or a close asked for stopped
+  // the read).
   bool Load(const std::filesystem::path& path);
   // All or nothing, as the state file.
   TWriteResult Save(const std::filesystem::path& path) const;

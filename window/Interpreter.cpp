@@ -1,138 +1,16 @@
-// The command interpreter's frame: the normalised entry, cancel and repeat,
-// the keyword table, the setting commands and help.
-#include <cmath>
-#include <iterator>
+// The command interpreter's frame: the entry read, cancel and repeat, the
+// selection listing, and the readers every command's steps share.
+#include "Interpreter.h"
 
-#include "Expr.h"
+#include "Command.h"
+#include "EntryText.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "References.h"
+#include "RunFiles.h"
 #include "Texts.h"
-#include "Unit1.h"
 
 namespace {
-
-struct TKeyword {
-  std::string_view alias;
-  TMode mode;
-};
-
-constexpr TKeyword Keywords[] = {
-    {"LAYERGROUP", ModeLayerGroup},
-    {"LAYERG", ModeLayerGroup},
-    {"LGROUP", ModeLayerGroup},
-    {"LGRP", ModeLayerGroup},
-    {"LG", ModeLayerGroup},
-    {"LAYER", ModeLayer},
-    {"LAY", ModeLayer},
-    {"LA", ModeLayer},
-    {"LY", ModeLayer},
-    {"COLOR", ModeColor},
-    {"COL", ModeColor},
-    {"CL", ModeColor},
-    {"LC", ModeColor},
-    {"LTYPE", ModeLineType},
-    {"LTP", ModeLineType},
-    {"LT", ModeLineType},
-    {"LWIDTH", ModeLineWidth},
-    {"WIDTH", ModeLineWidth},
-    {"WID", ModeLineWidth},
-    {"LW", ModeLineWidth},
-    {"MANUAL", ModeHelp},
-    {"MAN", ModeHelp},
-    {"HELP", ModeHelp},
-    {"?", ModeHelp},
-    {"LINE", ModeLine},
-    {"L", ModeLine},
-    {"POINT", ModePoint},
-    {"TEN", ModePoint},
-    {"PO", ModePoint},
-    {"PT", ModePoint},
-    {"P", ModePoint},
-    {"MARKER", ModeMarker},
-    {"MARK", ModeMarker},
-    {"MK", ModeMarker},
-    {"M", ModeMarker},
-    {"CIRCLE", ModeCircle},
-    {"CIRC", ModeCircle},
-    {"CI", ModeCircle},
-    {"C", ModeCircle},
-    {"ELLIPSE", ModeEllipse},
-    {"ELLI", ModeEllipse},
-    {"EL", ModeEllipse},
-    {"E", ModeEllipse},
-    {"ARC", ModeArc},
-    {"AR", ModeArc},
-    {"A", ModeArc},
-};
-
-TMode FindKeyword(std::string_view entry) {
-  for (const auto& keyword : Keywords)
-    if (keyword.alias == entry) return keyword.mode;
-  return ModeIdle;
-}
-
-// The ASCII character an input method's double-byte character stands for,
-// or 0 when it stands for none.
-char FoldedAscii(unsigned char lead, unsigned char trail) {
-  for (const auto& fold : Texts::Folds)
-    if (fold.lead == lead && fold.trail == trail) return fold.ascii;
-  return 0;
-}
-
-// Full-width signs, digits and letters, and the input method's punctuation
-// for ASCII keys, read as the ASCII characters they look like; kana and
-// kanji stay as they are.
-std::string FoldFullWidth(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!IsLeadByte(c) || i + 1 == text.size()) {
-      result += text[i];
-      continue;
-    }
-    const auto trail = static_cast<unsigned char>(text[i + 1]);
-    if (const char ascii = FoldedAscii(c, trail)) {
-      result += ascii;
-    } else {
-      result += text[i];
-      result += text[i + 1];
-    }
-    ++i;
-  }
-  return result;
-}
-
-// Upper-cases the ASCII letters only; a double-byte character is skipped
-// whole, so its second byte is never changed on its own.
-std::string UpperCaseAscii(std::string_view text) {
-  std::string result(text);
-  for (size_t i = 0; i < result.size(); ++i) {
-    const auto c = static_cast<unsigned char>(result[i]);
-    if (IsLeadByte(c))
-      ++i;
-    else if (c >= 'a' && c <= 'z')
-      result[i] = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
-
-bool LayerRange(int32_t v) { return v >= 0 && v <= 15; }
-bool ColorRange(int32_t v) { return (v >= 0 && v <= 9) || (v >= 101 && v <= 356); }
-bool LineTypeRange(int32_t v) { return (v >= 0 && v <= 9) || (v >= 11 && v <= 19) || (v >= 31 && v <= 62); }
-bool LineWidthRange(int32_t v) { return v >= -1 && v <= 30000; }
-
-const TSetting& Setting(int32_t mode) {
-  static const TSetting settings[] = {
-      {Texts::TitleLayerGroup, Texts::PromptLayerGroup, Texts::EchoLayerGroup, LayerRange, Texts::RangeLayer},
-      {Texts::TitleLayer, Texts::PromptLayer, Texts::EchoLayer, LayerRange, Texts::RangeLayer},
-      {Texts::TitleColor, Texts::PromptColor, Texts::EchoColor, ColorRange, Texts::RangeColor},
-      {Texts::TitleLineType, Texts::PromptLineType, Texts::EchoLineType, LineTypeRange, Texts::RangeLineType},
-      {Texts::TitleLineWidth, Texts::PromptLineWidth, Texts::EchoLineWidth, LineWidthRange, Texts::RangeLineWidth},
-  };
-  return settings[mode - 1];
-}
 
 bool IsDigits(std::string_view text, bool hex) {
   if (text.empty()) return false;
@@ -152,308 +30,195 @@ bool IsIntegerText(std::string_view text) {
 
 }  // namespace
 
-std::string NormalisedEntry(std::string_view typed) { return StripBlanks(UpperCaseAscii(FoldFullWidth(typed))); }
+TInterpreter::TInterpreter(TInterpreterWindow& window) : window_(window), prompt_(Texts::PromptIdle) {}
 
-std::string Reason(const char* pattern, std::initializer_list<std::string_view> parts) {
-  std::string reason;
-  auto part = parts.begin();
-  for (const char* c = pattern; *c != '\0'; ++c) {
-    if (*c != Texts::ReasonMark) {
-      reason += *c;
-    } else if (part != parts.end()) {
-      reason += *part++;
-    }
+TInterpreter::TInterpreter(TInterpreterWindow& window, std::string_view stateText) : TInterpreter(window) {
+  Restart();
+  TBounds bounds;
+  ReadStateText(stateText, bounds, run_);
+}
+
+void TInterpreter::Restart() {
+  FResetOnClose = true;
+  run_.FMode = ModeIdle;
+  run_.FStep = 0;
+  run_.FLastMode = ModeIdle;
+  run_.FBaseX = 0;
+  run_.FBaseY = 0;
+  TakeHostAttributes();
+}
+
+// New drawing gets the host's current colour, line type and width.
+void TInterpreter::TakeHostAttributes() {
+  run_.FColor = Jww.FirstLc;
+  run_.FLType = Jww.FirstLt;
+  run_.FLWidth = Jww.FirstLw;
+}
+
+void TInterpreter::EndRun() {
+  if (!FResetOnClose) return;
+  run_.FMode = ModeIdle;
+  run_.FStep = 0;
+  TakeHostAttributes();
+}
+
+void TInterpreter::ExecCommand(std::string_view typed) {
+  const TEntry entry{typed, NormalisedEntry(typed)};
+  if (entry.text == Texts::EscEntry || (entry.text.empty() && run_.FMode != ModeIdle)) return Cancel();
+  if (entry.text == "#") return ListSelection();
+  if (run_.FMode == ModeIdle && !entry.text.empty() && entry.text[0] == '#')
+    return window_.Refuse(RefuseTyped(entry, Texts::RefusedReference, Texts::RefusedRefAtIdle).Reason());
+  if (run_.FMode == ModeIdle) {
+    // At idle an empty entry repeats the last command; anything else must be
+    // a keyword. While a command runs every entry is its value.
+    const TCommand* command = CommandOfKeyword(entry.text);
+    run_.FMode = entry.text.empty() ? run_.FLastMode : command ? command->mode : ModeIdle;
+    run_.FStep = 0;
+    if (run_.FMode == ModeIdle && !entry.text.empty())
+      return window_.Refuse(RefuseTyped(entry, Texts::RefusedUnknownCommand).Reason());
   }
-  return reason;
+  RunStep(entry);
 }
 
-std::string QuotedEntry(std::string_view typed) {
-  // About a third of the feedback line of the default window.
-  constexpr size_t MaxBytes = 24;
-  std::string quoted;
-  for (size_t i = 0; i < typed.size(); ++i) {
-    const auto c = static_cast<unsigned char>(typed[i]);
-    const size_t length = IsLeadByte(c) && i + 1 < typed.size() ? 2 : 1;
-    if (quoted.size() + length > MaxBytes) return quoted + Texts::Ellipsis;
-    if (length == 2) {
-      quoted += typed.substr(i++, 2);
-    } else {
-      quoted += c < 0x20 || c == 0x7F ? '?' : typed[i];
-    }
-  }
-  return quoted;
+void TInterpreter::Escape() { Cancel(); }
+
+void TInterpreter::RunStep(const TEntry& entry) {
+  const TCommand* command = CommandOfMode(run_.FMode);
+  if (!command) return;  // a mode no command has: nothing happens
+  const TResult result = command->step(*this, entry);
+  if (result.IsRefused()) window_.Refuse(result.Reason());
 }
 
-std::string AskedName(std::string_view prompt) {
-  for (const std::string_view suffix : {Texts::AskMark, Texts::AskUnitDegree})
-    if (prompt.ends_with(suffix)) prompt.remove_suffix(suffix.size());
-  return std::string(prompt);
+void TInterpreter::Cancel() {
+  if (run_.FMode != ModeIdle) run_.FLastMode = run_.FMode;
+  run_.FMode = ModeIdle;
+  run_.FStep = 0;
+  AddLog(Texts::LogCancel);
+  (void)ToIdle();
 }
 
-int32_t LastStep(int32_t mode) {
-  switch (mode) {
-    case ModeIdle: return 0;
-    case ModeLayerGroup:
-    case ModeLayer:
-    case ModeColor:
-    case ModeLineType:
-    case ModeLineWidth: return SettingStep::Value;
-    case ModeLine: return LineStep::Next;
-    case ModePoint: return PointStep::Place;
-    case ModeMarker: return MarkerStep::Next;
-    case ModeCircle: return CircleStep::Next;
-    case ModeEllipse: return EllipseStep::Next;
-    case ModeArc: return ArcStep::Tilt;
-    default: return -1;
-  }
+// "#" lists the selection at idle or at any prompt, and the command goes
+// on where it was.
+void TInterpreter::ListSelection() {
+  for (const std::string& line : SelectionLines()) AddLog(line);
+  window_.ClearInput();
 }
 
-// The history keeps what was typed, before it runs: the entry that ends an
-// element also closes the window.
-void TForm1::Submit(std::string text) {
-  if (Closed) return;
-  if (NormalisedEntry(text).empty())
-    History.EndRecall();  // nothing kept, but Up starts again from the newest
-  else
-    History.Add(text);
-  Edit1Text = std::move(text);
-  RunEntry('\r');
+TResult TInterpreter::ToIdle() {
+  run_.FMode = ModeIdle;
+  run_.FStep = 0;
+  prompt_ = Texts::PromptIdle;
+  window_.SetPrompt(prompt_);
+  window_.ClearInput();
+  return TResult::Taken();
 }
 
-void TForm1::Escape() {
-  if (Closed) return;
-  History.EndRecall();
-  RunEntry('\x1B');
+TResult TInterpreter::StartCommand(const char* title, const char* prompt) {
+  AddLog(title);
+  return Ask(prompt, FirstValueStep);
 }
 
-// The feedback line is cleared by an entry taken: one that said nothing
-// itself (no refusal, no file that failed as the window closed).
-void TForm1::RunEntry(char key) {
-  statusSaid_ = false;
-  Edit1KeyPress(key);
-  if (!statusSaid_ && !StatusText.empty()) SetStatus({});
+TResult TInterpreter::Ask(const char* prompt, int32_t nextStep) {
+  prompt_ = prompt;
+  window_.SetPrompt(prompt_);
+  window_.ClearInput();
+  run_.FStep = nextStep;
+  return TResult::Taken();
 }
 
-void TForm1::RefuseEntry(std::string reason) {
-  if (!Closed) Refuse(std::move(reason));
+TResult TInterpreter::ShowHelp(size_t lines) {
+  (void)ToIdle();
+  window_.HelpShown(lines);
+  return TResult::Taken();
 }
 
-bool TForm1::HistoryUp() {
-  std::string text;
-  if (Closed || !History.Older(Edit1Text, text)) return false;
-  Edit1Text = std::move(text);
-  return true;
+double TInterpreter::SlotValue(int slot) const { return TextToFloat(run_.FArgs[static_cast<size_t>(slot)]); }
+
+TResult TInterpreter::RefuseTyped(const TEntry& entry, const char* pattern, std::string_view second,
+                                  std::string_view third) const {
+  return TResult::Refused(Reason(pattern, {QuotedEntry(entry.typed), second, third}));
 }
 
-bool TForm1::HistoryDown() {
-  std::string text;
-  if (Closed || !History.Newer(text)) return false;
-  Edit1Text = std::move(text);
-  return true;
-}
-
-void TForm1::SetStatus(std::string text) {
-  statusSaid_ = true;
-  StatusText = std::move(text);
-  view_->StatusChanged();
-}
-
-void TForm1::Refuse(std::string reason) {
-  if (startupEntry_) return;
-  statusSaid_ = true;
-  StatusText = std::move(reason);
-  view_->EntryRefused(StatusText);
-  view_->StatusChanged();
-}
-
-void TForm1::RefuseTyped(const char* pattern, std::string_view second, std::string_view third) {
-  Refuse(Reason(pattern, {QuotedEntry(Edit1Text), second, third}));
+TResult TInterpreter::RefuseAsked(const TEntry& entry, const char* pattern) const {
+  return RefuseTyped(entry, pattern, AskedName(prompt_));
 }
 
 // A value that could not be read: beyond the doubles, what was wrong with
 // a reference in it, or else the pattern's reason with what the prompt asks.
-void TForm1::RefuseValue(const char* pattern) {
-  if (refusal_ == Texts::RefusedTooLarge)
-    RefuseTyped(Texts::RefusedTooLarge);
-  else if (refusal_.empty())
-    RefuseTyped(pattern, AskedName(Label1Caption));
-  else
-    RefuseTyped(Texts::RefusedReference, refusal_);
+TResult TInterpreter::RefuseValue(const TEntry& entry, const char* pattern, const std::string& why) const {
+  if (why == Texts::RefusedTooLarge) return RefuseTyped(entry, Texts::RefusedTooLarge);
+  if (why.empty()) return RefuseAsked(entry, pattern);
+  return RefuseTyped(entry, Texts::RefusedReference, why);
 }
 
 // Every typed real value may be arithmetic, with numbers of the selection
 // among its operands ("#2R*2"); text that is none is refused, never taken
 // as 0.
-bool TForm1::ReadReal(std::string_view entry, double& value) {
-  refusal_.clear();
-  if (!EvalWithReferences(entry, value, refusal_)) {
-    RefuseValue(Texts::RefusedNotANumber);
-    return false;
-  }
+TReading<double> TInterpreter::ReadReal(const TEntry& entry) {
+  const auto value = EvalWithReferences(entry.text);
+  if (!value) return RefuseValue(entry, Texts::RefusedNotANumber, value.Refusal().Reason());
   // Echoed, kept and written as text: a value whose text would read back
   // as beyond the doubles is refused as it is typed.
-  if (HasFiniteText(value)) return true;
-  RefuseTyped(Texts::RefusedTooLarge);
-  return false;
+  if (HasFiniteText(*value)) return value;
+  return RefuseTyped(entry, Texts::RefusedTooLarge);
 }
 
-bool TForm1::ReadInt(std::string_view entry, const char* range, int32_t& value) {
-  if (!entry.empty() && entry[0] == '#') {
-    RefuseTyped(Texts::RefusedReference, Texts::RefusedRefNotHere);
-    return false;
-  }
-  if (!IsIntegerText(entry)) {
-    RefuseTyped(Texts::RefusedNotAnInteger, AskedName(Label1Caption));
-    return false;
-  }
-  value = TextToInt(entry);
+TReading<int32_t> TInterpreter::ReadInt(const TEntry& entry, const char* range) {
+  const std::string_view text = entry.text;
+  if (!text.empty() && text[0] == '#') return RefuseTyped(entry, Texts::RefusedReference, Texts::RefusedRefNotHere);
+  if (!IsIntegerText(text)) return RefuseAsked(entry, Texts::RefusedNotAnInteger);
+  const int32_t value = TextToInt(text);
   // TextToInt gives 0 for a value beyond 32 bits; only zero digits give it
   // otherwise.
-  if (value != 0 || entry.find_first_not_of("+-$X0") == std::string_view::npos) return true;
-  RefuseTyped(Texts::RefusedOutOfRange, AskedName(Label1Caption), range);
-  return false;
+  if (value != 0 || text.find_first_not_of("+-$X0") == std::string_view::npos) return value;
+  return RefuseTyped(entry, Texts::RefusedOutOfRange, AskedName(prompt_), range);
 }
 
-// Radii and the flatness: a value below the tolerance is refused.
-bool TForm1::ReadRadius(std::string_view entry, double& value) {
-  if (!ReadReal(entry, value)) return false;
-  if (!BelowTolerance(value)) return true;
-  RefuseTyped(Texts::RefusedTooSmall, AskedName(Label1Caption));
-  return false;
+TReading<double> TInterpreter::ReadRadius(const TEntry& entry) {
+  auto value = ReadReal(entry);
+  if (!value || !BelowTolerance(*value)) return value;
+  return RefuseAsked(entry, Texts::RefusedTooSmall);
 }
 
-void TForm1::ExecCommand() {
-  if (Closed) return;
-  entry_ = NormalisedEntry(Edit1Text);
-  const std::string& entry = entry_;
-  if (entry == Texts::EscEntry || (entry.empty() && FMode != ModeIdle)) {
-    Cancel();
-    return;
+void TInterpreter::EchoValue(const TEntry& entry, const char* label, int slot, std::string text, const char* suffix) {
+  std::string& kept = run_.FArgs[static_cast<size_t>(slot)];
+  kept = std::move(text);
+  AddLog(label + kept + suffix + ReferenceNote(entry.text));
+}
+
+// A point the axis angle turns beyond the doubles could never be written,
+// so it is refused like a typo and leaves the base point as it was. The
+// slots get the numbers alone, as if typed; the log line shows the
+// reference they came from as well.
+TReading<TPoint> TInterpreter::EnterPoint(const TEntry& entry, const char* label, int slotX) {
+  const double baseX = run_.FBaseX, baseY = run_.FBaseY;
+  const auto point = GetPoint(entry.text);
+  if (!point) return RefuseValue(entry, Texts::RefusedNotAPoint, point.Refusal().Reason());
+  const TPoint turned = ToHost(*point);
+  if (!HasFiniteText(turned.x) || !HasFiniteText(turned.y) || !HasFiniteText(point->x) || !HasFiniteText(point->y)) {
+    run_.FBaseX = baseX;
+    run_.FBaseY = baseY;
+    return RefuseTyped(entry, Texts::RefusedTooLarge);
   }
-  if (entry == "#") return ListSelection();
-  if (FMode == ModeIdle && !entry.empty() && entry[0] == '#')
-    return RefuseTyped(Texts::RefusedReference, Texts::RefusedRefAtIdle);
-  if (FMode == ModeIdle) {
-    // At idle an empty entry repeats the last command; anything else must be
-    // a keyword. While a command runs every entry is its value.
-    FMode = entry.empty() ? FLastMode : FindKeyword(entry);
-    FStep = 0;
-    if (FMode == ModeIdle && !entry.empty()) return RefuseTyped(Texts::RefusedUnknownCommand);
-  }
-  RunArm(entry);
+  const auto sx = static_cast<size_t>(slotX);
+  run_.FArgs[sx] = FloatToText(point->x);
+  run_.FArgs[sx + 1] = FloatToText(point->y);
+  AddLog(label + run_.FArgs[sx] + "," + run_.FArgs[sx + 1] + ReferenceNote(entry.text));
+  return point;
 }
 
-void TForm1::RunArm(std::string_view entry) {
-  switch (FMode) {
-    case ModeLayerGroup:
-    case ModeLayer: LayerCommand(entry); break;
-    case ModeColor:
-    case ModeLineType:
-    case ModeLineWidth: AttributeCommand(entry); break;
-    case ModeHelp: HelpCommand(); break;
-    case ModeLine: LineCommand(entry); break;
-    case ModePoint: PointCommand(entry); break;
-    case ModeMarker: MarkerCommand(entry); break;
-    case ModeCircle: CircleCommand(entry); break;
-    case ModeEllipse: EllipseCommand(entry); break;
-    case ModeArc: ArcCommand(entry); break;
-    default: break;  // no arm: nothing happens
-  }
+void TInterpreter::OutLineAttributes() {
+  JwwOutLc(run_.FColor, 0);
+  JwwOutLt(run_.FLType, 0);
+  JwwOutLw(run_.FLWidth);
 }
 
-void TForm1::Cancel() {
-  if (FMode != ModeIdle) FLastMode = FMode;
-  FMode = ModeIdle;
-  FStep = 0;
-  AddLog(Texts::LogCancel);
-  ToIdle();
-}
-
-void TForm1::ToIdle() {
-  FMode = ModeIdle;
-  FStep = 0;
-  Label1Caption = Texts::PromptIdle;
-  ClearInput();
-}
-
-void TForm1::StartCommand(const char* title, const char* prompt) {
-  AddLog(title);
-  Ask(prompt, FirstValueStep);
-}
-
-void TForm1::Ask(const char* prompt, int32_t nextStep) {
-  Label1Caption = prompt;
-  ClearInput();
-  FStep = nextStep;
-}
-
-bool TForm1::ReadSetting(const TSetting& setting, std::string_view entry, int32_t& value) {
-  if (!ReadInt(entry, setting.range, value)) return false;
-  if (setting.accepts(value)) return true;
-  RefuseTyped(Texts::RefusedOutOfRange, AskedName(setting.prompt), setting.range);
-  return false;
-}
-
-void TForm1::LayerCommand(std::string_view entry) {
-  const TSetting& setting = Setting(FMode);
-  if (FStep == SettingStep::Title) return StartCommand(setting.title, setting.prompt);
-  if (FStep != SettingStep::Value) return;
-  int32_t value = 0;
-  if (!ReadSetting(setting, entry, value)) return;
-  EchoValue(setting.echo, SettingStep::SlotValue, IntToText(value));
-  if (FMode == ModeLayerGroup)
-    JwwOutLg(value);
-  else
-    JwwOutLy(value);
-  JwwAddOut("hr");
-  FLastMode = FMode;
-  FMode = ModeIdle;
-  FStep = 0;
+// The continuation step is saved, then the window closes and writes the
+// state and the exchange file.
+TResult TInterpreter::FinishElement(int32_t continuationStep) {
+  JwwOutEnd();
+  run_.FStep = continuationStep;
   FResetOnClose = false;
-  Close();
-}
-
-void TForm1::AttributeCommand(std::string_view entry) {
-  const TSetting& setting = Setting(FMode);
-  if (FStep == SettingStep::Title) return StartCommand(setting.title, setting.prompt);
-  if (FStep != SettingStep::Value) return;
-  int32_t value = 0;
-  if (!ReadSetting(setting, entry, value)) return;
-  // The host's current value stands in for 0 (colour, line type) or -1 (width).
-  if (FMode == ModeColor && value == 0) value = Jww.FirstLc;
-  if (FMode == ModeLineType && value == 0) value = Jww.FirstLt;
-  if (FMode == ModeLineWidth && value == -1) value = Jww.FirstLw;
-  EchoValue(setting.echo, SettingStep::SlotValue, IntToText(value));
-  if (FMode == ModeColor) FColor = value;
-  if (FMode == ModeLineType) FLType = value;
-  if (FMode == ModeLineWidth) FLWidth = value;
-  const int32_t mode = FMode;
-  ToIdle();
-  FLastMode = mode;
-}
-
-void TForm1::HelpCommand() {
-  std::string status = Texts::StatusAxis;
-  status += FloatToText(Jww.AxisAngle);
-  status += Texts::StatusLg + IntToText(Jww.FirstLg);
-  status += Texts::StatusLy + IntToText(Jww.FirstLy);
-  status += Texts::StatusLc + IntToText(FColor);
-  status += Texts::StatusLt + IntToText(FLType);
-  status += Texts::StatusLw + IntToText(FLWidth);
-  const std::string lines[] = {Texts::HelpSettings, Texts::HelpDrawing, status};
-  for (const std::string& line : lines) AddLog(line);
-  ToIdle();
-  view_->HelpShown(std::size(lines));
-}
-
-void TForm1::EchoValue(const char* label, int slot, std::string text, const char* suffix) {
-  FArgs[static_cast<size_t>(slot)] = std::move(text);
-  AddLog(label + FArgs[static_cast<size_t>(slot)] + suffix + ReferenceNote(entry_));
-}
-
-// "#" lists the selection at idle or at any prompt, and the command goes
-// on where it was.
-void TForm1::ListSelection() {
-  for (const std::string& line : SelectionLines()) AddLog(line);
-  ClearInput();
+  window_.HandOver();
+  return TResult::Taken();
 }

@@ -5,13 +5,13 @@
 #include <limits>
 #include <numbers>
 
+#include "EntryText.h"
 #include "Expr.h"
 #include "JwwGaibu.h"
 #include "JwwSelection.h"
 #include "MyFunc.h"
 #include "Polar.h"
 #include "Texts.h"
-#include "Unit1.h"
 
 namespace {
 
@@ -169,10 +169,6 @@ bool RefuseKey(const TJwwSelected& e, char key, std::string& reason) {
 bool Finite(double x, double y, std::string& reason) {
   return (std::isfinite(x) && std::isfinite(y)) || Refuse(reason, Texts::RefusedRefNotFinite);
 }
-
-struct TPoint {
-  double x = 0, y = 0;
-};
 
 // The power of two that brings the largest of the finite magnitudes given
 // to between 1 and 2. Feet and crossings are worked out on differences and
@@ -409,28 +405,8 @@ std::string EntityLine(size_t n, const TJwwSelected& e) {
 
 std::string RestLine(size_t rest) { return Texts::ListRestFrom + CountText(rest) + Texts::ListRestTo; }
 
-}  // namespace
-
-TRefRead ReadPointReference(std::string_view entry, double baseX, double baseY, double& x, double& y,
-                            std::string_view& rest, std::string& reason) {
-  if (entry.empty() || entry[0] != '#') return TRefRead::None;
-  TRefName name;
-  if (!ReadName(entry, name, reason)) return TRefRead::Refused;
-  if (!name.host && IsNumberKey(name.key)) return TRefRead::None;  // arithmetic
-  const std::string_view after = entry.substr(name.length);
-  if (!after.empty() && after[0] != '@') {
-    reason = std::string_view("+-*/,<()").find(after[0]) != std::string_view::npos ? Texts::RefusedRefPointAsValue
-                                                                                   : Texts::RefusedRefForm;
-    return TRefRead::Refused;
-  }
-  TPoint at;
-  if (!ResolvePoint(name, {baseX, baseY}, at, reason)) return TRefRead::Refused;
-  x = at.x;
-  y = at.y;
-  rest = after;
-  return TRefRead::Point;
-}
-
+// A number reference "#nL", "#nA" or "#nR" at the start of text: the
+// characters it takes and its value, or false with a reason.
 bool ReadNumberReference(std::string_view text, size_t& length, double& value, std::string& reason) {
   TRefName name;
   if (!ReadName(text, name, reason)) return false;
@@ -440,14 +416,46 @@ bool ReadNumberReference(std::string_view text, size_t& length, double& value, s
   return true;
 }
 
-bool EvalWithReferences(std::string_view text, double& value, std::string& reason) {
+}  // namespace
+
+TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base) {
+  TPointReference none;
+  if (entry.empty() || entry[0] != '#') return none;
+  TRefName name;
+  std::string reason;
+  if (!ReadName(entry, name, reason)) return TResult::Refused(std::move(reason));
+  if (!name.host && IsNumberKey(name.key)) return none;  // arithmetic
+  const std::string_view after = entry.substr(name.length);
+  if (!after.empty() && after[0] != '@')
+    return TResult::Refused(std::string_view("+-*/,<()").find(after[0]) != std::string_view::npos
+                                ? Texts::RefusedRefPointAsValue
+                                : Texts::RefusedRefForm);
+  TPointReference found{true, {}, after};
+  if (!ResolvePoint(name, base, found.point, reason)) return TResult::Refused(std::move(reason));
+  return found;
+}
+
+TReading<TJwwSelected> ReadEntityReference(std::string_view entry) {
+  TRefName name;
+  std::string reason;
+  if (entry.empty() || entry[0] != '#') return TResult::Refused(Texts::RefusedRefForm);
+  if (!ReadName(entry, name, reason)) return TResult::Refused(std::move(reason));
+  if (name.host || name.key != 0 || name.length != entry.size()) return TResult::Refused(Texts::RefusedRefForm);
+  TJwwSelected entity;
+  if (!ReadEntity(name.n, entity, reason)) return TResult::Refused(std::move(reason));
+  return entity;
+}
+
+TReading<double> EvalWithReferences(std::string_view text) {
+  std::string reason;
   const TExprOperand reference = [&reason](std::string_view operand, size_t& length, double& number) {
     return ReadNumberReference(operand, length, number, reason);
   };
   TExprFault fault = TExprFault::None;
-  if (EvalExpression(text, value, reference, fault)) return true;
+  double value = 0;
+  if (EvalExpression(text, value, reference, fault)) return value;
   if (fault == TExprFault::BeyondRange) reason = Texts::RefusedTooLarge;
-  return false;
+  return TResult::Refused(std::move(reason));
 }
 
 // Cut as a reason quotes an entry: a long piece of arithmetic would

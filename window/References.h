@@ -6,29 +6,36 @@
 // Entries are normalised (upper case, no blanks).
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class TRefRead { None, Point, Refused };
+#include "JwwSelection.h"
+#include "Reading.h"
 
 // A point reference at the start of a point entry: "#n", "#nS", "#nE",
 // "#nM", "#nC", "#nF", "#n#m" or "#Hk", followed by nothing or by "@" and an
-// offset (left in rest for the caller). None when the entry is no point
-// reference (it may still be arithmetic that starts with "#nL"); Refused
-// with a short reason when it names what is not there.
-TRefRead ReadPointReference(std::string_view entry, double baseX, double baseY, double& x, double& y,
-                            std::string_view& rest, std::string& reason);
+// offset (left in rest for the caller), resolved from base (the feet of
+// perpendiculars, the nearer of two crossings).
+struct TPointReference {
+  bool found = false;  // false: the entry is no point reference (it may still be arithmetic that starts with "#nL")
+  TPoint point;
+  std::string_view rest;
+};
+// Refused with a short reason when the entry names what is not there.
+TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base);
 
-// A number reference "#nL", "#nA" or "#nR" at the start of text: the
-// characters it takes and its value, or false with a reason.
-bool ReadNumberReference(std::string_view text, size_t& length, double& value, std::string& reason);
+// An entity reference "#n" as the whole entry: the selected entity n in
+// the frame the user types in, for a command that works on an entity
+// rather than on one of its points. Refused with a short reason for any
+// other entry and for an entity that is not there.
+TReading<TJwwSelected> ReadEntityReference(std::string_view entry);
 
-// EvalExpression with number references among its operands; a reference
-// that is refused leaves its reason, and a value beyond the doubles leaves
-// Texts::RefusedTooLarge as the reason.
-bool EvalWithReferences(std::string_view text, double& value, std::string& reason);
+// EvalExpression with number references ("#nL", "#nA", "#nR") among its
+// operands. Refused with the reason a reference gave, Texts::RefusedTooLarge
+// for a value beyond the doubles, or no reason when the text is no
+// arithmetic.
+TReading<double> EvalWithReferences(std::string_view text);
 
 // What an echo line adds after the numbers an entry with a reference gave:
 // " (#1E)"; nothing for an entry without one.

@@ -1,15 +1,14 @@
 // The window's lifecycle: show, the start-up timer, keys, close, and the
-// state and log files that carry a command from one run to the next.
+// host's file read at the show and written at the close.
 #include "Unit1.h"
 
 #include <chrono>
-#include <cmath>
+#include <climits>
 #include <exception>
 #include <new>
 #include <thread>
-#include <variant>
-#include <vector>
 
+#include "EntryText.h"
 #include "FileIO.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
@@ -17,34 +16,27 @@
 
 namespace {
 
-// The host's file, in the executable's folder.
-constexpr const char* ExchangeFileName = "JWC_TEMP.TXT";
-
-// The file name's extension replaced, or appended when it has none.
-std::filesystem::path WithExtension(const std::filesystem::path& path, const char* extension) {
-  std::filesystem::path result = path;
-  return result.replace_extension(extension);
-}
-
 // How long a file that another program holds is waited for: at the start
 // at least 3 s (a virus scanner looks at the host's fresh file for a
 // moment), at the close as long as a person would wait for the element.
 constexpr int StartWaitMs = 4000;
 constexpr int CloseWaitMs = 10000;
+// The tool's own files are waited for as long as they are held (a backup
+// or a sync program may take a while): read late, the user's work goes on;
+// not read, it would be replaced by defaults at the close. The user's close
+// ends the wait.
+constexpr int OwnFileWaitMs = INT_MAX;
 
-// While it lives, a file that another program holds is waited for up to
-// waitMs, the form telling its window.
+// While it lives, a file that another program holds is waited for as wait
+// says.
 class TFileWaitScope {
  public:
-  TFileWaitScope(TForm1& form, int waitMs) : previous_(SetBusyFileWait({waitMs, &TellForm, &form})) {}
+  explicit TFileWaitScope(const TBusyFileWait& wait) : previous_(SetBusyFileWait(wait)) {}
   ~TFileWaitScope() { SetBusyFileWait(previous_); }
   TFileWaitScope(const TFileWaitScope&) = delete;
   TFileWaitScope& operator=(const TFileWaitScope&) = delete;
 
  private:
-  static bool TellForm(void* form, const std::filesystem::path& path) {
-    return static_cast<TForm1*>(form)->FileHeld(path);
-  }
   TBusyFileWait previous_;
 };
 
@@ -57,7 +49,10 @@ std::string NameText(const std::filesystem::path& path) {
 }  // namespace
 
 TForm1::TForm1(std::filesystem::path exePath, TFormView* view)
-    : Label1Caption(Texts::PromptIdle), ExePath(std::move(exePath)), view_(view ? view : &noView_) {}
+    : Label1Caption(Texts::PromptIdle),
+      files_(std::move(exePath)),
+      interpreter_(*this),
+      view_(view ? view : &noView_) {}
 
 // A form left by an exception (memory ran out beyond what the reads handle)
 // closes as the user would, writing what can still be written.
@@ -70,63 +65,41 @@ TForm1::~TForm1() {
   }
 }
 
-bool TForm1::MayUse(const std::filesystem::path& path) const {
-  if (ExePath.empty()) return false;
-  // By identity as well as by name: a name differing only in letter case is
-  // the same file on Windows, and a link may lead to the executable. The
-  // executable's own name and identity are looked up once.
-  if (!exeLookedUp_) {
-    exeLookedUp_ = true;
-    exeNormal_ = ExePath.lexically_normal();
-    exeIdentified_ = IdentifyFile(ExePath, exeIdentity_);
-  }
-  const auto isExe = [this](const std::filesystem::path& candidate) {
-    TFileIdentity identity;
-    return candidate.lexically_normal() == exeNormal_ ||
-           (exeIdentified_ && IdentifyFile(candidate, identity) && identity == exeIdentity_);
-  };
-  return !isExe(path) && !NamesExchangeFile(path);
-}
+TBusyFileWait TForm1::FileWait(int waitMs) { return {waitMs, &TellFileHeld, this}; }
 
-// An executable jwc_temp.exe has its log at jwc_temp.txt, which Windows
-// takes for JWC_TEMP.TXT: that file is the host's alone.
-bool TForm1::NamesExchangeFile(const std::filesystem::path& path) const {
-  const auto exchange = ExchangeFilePath();
-  return path != exchange && SameFileName(path, exchange);
+bool TForm1::TellFileHeld(void* form, const std::filesystem::path& path) {
+  return static_cast<TForm1*>(form)->FileHeld(path);
 }
-
-std::filesystem::path TForm1::StateFilePath() const { return WithExtension(ExePath, ".dat"); }
-std::filesystem::path TForm1::LogFilePath() const { return WithExtension(ExePath, ".txt"); }
-std::filesystem::path TForm1::ExchangeFilePath() const { return FAppDir / ExchangeFileName; }
-std::filesystem::path TForm1::HistoryFilePath() const { return WithExtension(ExePath, ".his"); }
 
 void TForm1::LoadRun() {
   loaded_ = true;
   JwwInit();
-  FAppDir = ExePath.parent_path();
-  TFileWaitScope wait(*this, StartWaitMs);
-  RemoveStaleTemporaries();
+  const TFileWaitScope wait(FileWait(StartWaitMs));
+  files_.RemoveStaleTemporaries();
   ReadExchangeFile();
-  FResetOnClose = true;
-  FMode = 0;
-  FStep = 0;
-  FLastMode = 0;
-  FBaseX = 0;
-  FBaseY = 0;
-  TakeHostAttributes();
-  LoadState();
-  keepHistoryFile_ = MayUse(HistoryFilePath()) && !History.Load(HistoryFilePath());
+  interpreter_.Restart();
+  {
+    const TFileWaitScope ownWait(FileWait(OwnFileWaitMs));
+    LoadState();
+    files_.LoadHistory(History, NotRead());
+  }
   // A notice of a wait gives way to what came of it: a read that failed, or nothing.
   if (!heldNotice_.empty() && StatusText == heldNotice_) SetStatus(readNotice_);
-  if (NamesExchangeFile(LogFilePath())) SetStatus(Texts::StatusLogNotKept);
+  if (readNotice_.empty()) SayIfLastStateUnsaved();
+  if (files_.NamesExchangeFile(files_.LogFilePath())) SetStatus(Texts::StatusLogNotKept);
 }
 
 void TForm1::FormShow() {
   if (Closed) return;
   LoadRun();
-  if (closeAsked_) return Close();
+  if (closeAsked_) {
+    // Closed while a file was waited for: none of the tool's own files was
+    // surely read, so none is written.
+    files_.KeepAll();
+    return Close();
+  }
   // From here on a key may arrive (the toolkit processes pending messages
-  // next): the start-up work then runs before it, see Edit1KeyPress.
+  // next): the start-up work then runs before it, see RunEntry.
   startupPending_ = true;
   view_->ProcessMessages();
   if (!startupPending_ || Closed) return;  // a key or a close came first
@@ -140,39 +113,72 @@ void TForm1::Timer1Timer() {
   Timer1Enabled = false;
   Timer1Interval = 0;
   view_->ScrollToEndAndFocusInput();
-  if (FMode > 0) {
+  if (interpreter_.CommandInProgress()) {
     // The previous run left a command in progress: "-" runs its saved step.
     // What the user typed before the timer fired stays in the input box,
     // also where the step takes no "-" and leaves it there.
     const std::string typed = Edit1Text;
-    Edit1Text = "-";
+    const std::string startupEntry = "-";
+    Edit1Text = startupEntry;
     startupEntry_ = true;
-    ExecCommand();
+    interpreter_.ExecCommand(startupEntry);
     startupEntry_ = false;
     // A hand-edited state file can leave a step that refuses "-": the
     // typed text then comes back all the same.
-    if (!Closed && (Edit1Text.empty() || Edit1Text == "-")) Edit1Text = typed;
+    if (!Closed && (Edit1Text.empty() || Edit1Text == startupEntry)) Edit1Text = typed;
   }
 }
 
-void TForm1::Edit1KeyPress(char& key) {
+// The history keeps what was typed, before it runs: the entry that ends an
+// element also closes the window.
+void TForm1::Submit(std::string text) {
   if (Closed) return;
-  // An entry typed before the start-up timer fired belongs to the command
-  // the timer continues: run the timer's work first.
-  if ((key == '\r' || key == '\x1B') && startupPending_) {
+  if (NormalisedEntry(text).empty())
+    History.EndRecall();  // nothing kept, but Up starts again from the newest
+  else
+    History.Add(text);
+  Edit1Text = text;
+  RunEntry([this, &text] { interpreter_.ExecCommand(text); });
+}
+
+void TForm1::Escape() {
+  if (Closed) return;
+  History.EndRecall();
+  RunEntry([this] { interpreter_.Escape(); });
+}
+
+// An entry typed before the start-up timer fired belongs to the command
+// the timer continues: the timer's work runs first. The feedback line is
+// cleared by an entry taken: one that said nothing itself (no refusal, no
+// file that failed as the window closed).
+template <typename TRun>
+void TForm1::RunEntry(TRun run) {
+  statusSaid_ = false;
+  if (startupPending_) {
     const std::string typed = Edit1Text;
     Timer1Timer();
-    if (Closed) return;
-    Edit1Text = typed;
+    if (!Closed) Edit1Text = typed;
   }
-  if (key == '\r') {
-    ExecCommand();
-    key = 0;
-  } else if (key == '\x1B') {
-    Edit1Text = Texts::EscEntry;
-    ExecCommand();
-    key = 0;
-  }
+  if (!Closed) run();
+  if (!statusSaid_ && !StatusText.empty()) SetStatus({});
+}
+
+void TForm1::RefuseEntry(std::string reason) {
+  if (!Closed) Refuse(std::move(reason));
+}
+
+bool TForm1::HistoryUp() {
+  std::string text;
+  if (Closed || !History.Older(Edit1Text, text)) return false;
+  Edit1Text = std::move(text);
+  return true;
+}
+
+bool TForm1::HistoryDown() {
+  std::string text;
+  if (Closed || !History.Newer(text)) return false;
+  Edit1Text = std::move(text);
+  return true;
 }
 
 void TForm1::Panel1Resize(int32_t panelClientWidth) {
@@ -197,13 +203,33 @@ void TForm1::Close() {
   FormClose();
 }
 
+void TForm1::AddLog(const std::string& line) {
+  while (Memo1.size() > MaxLogLines) Memo1.pop_front();
+  Memo1.push_back(line);
+  view_->LogLineAdded(line);
+}
+
+void TForm1::SetStatus(std::string text) {
+  statusSaid_ = true;
+  StatusText = std::move(text);
+  view_->StatusChanged();
+}
+
+void TForm1::Refuse(std::string reason) {
+  if (startupEntry_) return;
+  statusSaid_ = true;
+  StatusText = std::move(reason);
+  view_->EntryRefused(StatusText);
+  view_->StatusChanged();
+}
+
 // Replaces the host's file by "hq" as soon as it has been read: from then
 // on a run that dies leaves "hq", and the host never reads its own input
 // back as output. When not even that can be written, the host's file stays
 // until the close, whose write may still replace it.
 void TForm1::ReadExchangeFile() {
-  const auto path = ExchangeFilePath();
-  if (!MayUse(path)) return;
+  const auto path = files_.ExchangeFilePath();
+  if (!files_.MayUse(path)) return;
   // No file is no fault: the tool may run without a host.
   const bool present = IsFile(path);
   bool read = false;
@@ -214,31 +240,15 @@ void TForm1::ReadExchangeFile() {
   }
   const bool readFailed = present && !read && !ReadCancelAsked();
   if (readFailed) {
-    readNotice_ = Reason(Texts::StatusReadFailed, {ExchangeFileName});
+    readNotice_ = Reason(Texts::StatusReadFailed, {TRunFiles::ExchangeFileName});
     SetStatus(readNotice_);
   }
   // A file that could not be read is most likely held still: its "hq" is
   // not waited for again, the close tries once more, and the failed read
   // stays the news.
-  const TFileWaitScope wait(*this, readFailed ? 0 : StartWaitMs);
-  exchangeIsHq_ = static_cast<bool>(NoteWrite(WriteLinesCrLf(path, {"hq"})));
-  if (!exchangeIsHq_ && !readFailed) SetStatus(Reason(Texts::StatusWriteFailed, {ExchangeFileName}));
-}
-
-// A run killed while writing leaves its temporary files; the front end
-// holds the folder's instance lock by now, so none of them is being written.
-void TForm1::RemoveStaleTemporaries() {
-  const std::filesystem::path files[] = {ExchangeFilePath(), StateFilePath(), LogFilePath(), HistoryFilePath()};
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(FAppDir, error), end; !error && entry != end; entry.increment(error)) {
-    const auto& temporary = entry->path();
-    bool stale = false;
-    for (const auto& path : files) stale = stale || (IsTemporaryPathFor(temporary, path) && MayUse(path));
-    const auto status = entry->symlink_status(error);
-    if (stale && MayUse(temporary) && (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status)))
-      std::filesystem::remove(temporary, error);
-    error.clear();
-  }
+  const TFileWaitScope wait(FileWait(readFailed ? 0 : StartWaitMs));
+  exchangeIsHq_ = static_cast<bool>(NoteWrite(JwwWriteQuit(path)));
+  if (!exchangeIsHq_ && !readFailed) SetStatus(Reason(Texts::StatusWriteFailed, {TRunFiles::ExchangeFileName}));
 }
 
 // A file written over its old content says so on the feedback line: it was
@@ -264,39 +274,29 @@ void TForm1::NoteOwnWrite(const std::filesystem::path& path, TWriteResult writte
   SetStatus(Reason(Texts::StatusWriteFailed, {NameText(path)}));
 }
 
-// New drawing gets the host's current colour, line type and width.
-void TForm1::TakeHostAttributes() {
-  FColor = Jww.FirstLc;
-  FLType = Jww.FirstLt;
-  FLWidth = Jww.FirstLw;
-}
-
 void TForm1::FormClose() {
-  TFileWaitScope wait(*this, CloseWaitMs);
-  if (FResetOnClose) {
-    FMode = 0;
-    FStep = 0;
-    TakeHostAttributes();
-  }
+  const TFileWaitScope wait(FileWait(CloseWaitMs));
+  interpreter_.EndRun();
   // The element first: a run killed after it may continue from an older
   // state, but never loses what was drawn. An element that could not be
   // written leaves the state and the log as they were, so that the next
   // run asks for the same value again; the history keeps the entries, to
   // be recalled.
   if (WriteExchangeFile()) SaveState();
-  if (MayUse(HistoryFilePath()) && !keepHistoryFile_) NoteOwnWrite(HistoryFilePath(), History.Save(HistoryFilePath()));
+  files_.SaveHistory(History,
+                     [this](const std::filesystem::path& path, TWriteResult written) { NoteOwnWrite(path, written); });
   JwwDone();
 }
 
 bool TForm1::WriteExchangeFile() {
-  const auto path = ExchangeFilePath();
+  const auto path = files_.ExchangeFilePath();
   // Without an element the file may already say "hq".
-  if (!MayUse(path) || (exchangeIsHq_ && Jww.OutLines.empty())) return true;
+  if (!files_.MayUse(path) || (exchangeIsHq_ && Jww.OutLines.empty())) return true;
   const TWriteResult written = JwwWriteFile(path);
   if (NoteWrite(written)) return true;
   // Written over in place, the file holds part of the element now, whose
   // first fields may read as another record: "hq" goes back in its place.
-  if (written.InPlace) exchangeIsHq_ = static_cast<bool>(WriteLinesCrLf(path, {"hq"}));
+  if (written.InPlace) exchangeIsHq_ = static_cast<bool>(JwwWriteQuit(path));
   // Not even "hq" took the host's input's place: it goes, so that the host
   // never reads it back as output.
   std::error_code error;
@@ -308,102 +308,39 @@ bool TForm1::WriteExchangeFile() {
   return false;
 }
 
-void TForm1::AddLog(const std::string& line) {
-  while (Memo1.size() > MaxLogLines) Memo1.pop_front();
-  Memo1.push_back(line);
-  view_->LogLineAdded(line);
-}
-
-namespace {
-
-using TStateSlot = std::variant<int32_t*, double*, std::string*>;
-
-// The one table of the state file's lines, read and written alike.
-TStateSlot StateSlot(TForm1& form, int line) {
-  switch (line) {
-    case StateLeft: return &form.Bounds.Left;
-    case StateTop: return &form.Bounds.Top;
-    case StateWidth: return &form.Bounds.Width;
-    case StateHeight: return &form.Bounds.Height;
-    case StateMode: return &form.FMode;
-    case StateStep: return &form.FStep;
-    case StateLastMode: return &form.FLastMode;
-    case StateBaseX: return &form.FBaseX;
-    case StateBaseY: return &form.FBaseY;
-    case StateColor: return &form.FColor;
-    case StateLineType: return &form.FLType;
-    case StateLineWidth: return &form.FLWidth;
-    default: return &form.FArgs[static_cast<size_t>(line - StateFirstArg + 1)];
-  }
-}
-
-void ReadStateSlot(const TStateSlot& slot, std::string_view text) {
-  if (auto* integer = std::get_if<int32_t*>(&slot)) **integer = TextToInt(text);
-  if (auto* real = std::get_if<double*>(&slot)) **real = TextToFloat(text);
-  if (auto* words = std::get_if<std::string*>(&slot)) **words = std::string(text);
-}
-
-std::string StateSlotText(const TStateSlot& slot) {
-  if (auto* integer = std::get_if<int32_t*>(&slot)) return IntToText(**integer);
-  // Nothing non-finite is saved: it would read back as 0 anyway.
-  if (auto* real = std::get_if<double*>(&slot)) return std::isfinite(**real) ? FloatToText(**real) : "0";
-  return *std::get<std::string*>(slot);
-}
-
-}  // namespace
-
-void TBounds::KeepUsableSize() {
-  if (Width >= MinWidth && Height >= MinHeight) return;
-  const TBounds design;
-  Width = design.Width;
-  Height = design.Height;
-}
-
+// The state's lines read into the bounds and the interpreter's fields;
+// the log only with a state file.
 void TForm1::LoadState() {
-  // Without a state file the log is not read either.
-  if (!MayUse(StateFilePath()) || !IsFile(StateFilePath())) return;
-  {
-    // Each value takes effect as its line is read; a missing line reads as
-    // empty text. A read error stops reading and keeps what was applied.
-    TLineReader reader(StateFilePath(), TLoneCr::Dropped, 4096);
-    std::string_view line;
-    try {
-      for (int number = 1; number <= StateLineCount && reader.IsOpen(); ++number) {
-        if (!reader.Next(line)) {
-          if (reader.Failed()) break;
-          line = {};
-        }
-        ReadStateSlot(StateSlot(*this, number), line);
-      }
-    } catch (const std::bad_alloc&) {
-      // A text line too long to copy: a read error like any other.
-    }
-    keepStateFile_ = keepLogFile_ = reader.Cancelled();
-  }
-  // A missing or unreadable size reads as 0 and so falls back too: a window
-  // of 0 x 0 would be a bare title bar.
-  Bounds.KeepUsableSize();
+  if (!files_.LoadState(Bounds, interpreter_.StateFields(), NotRead())) return;
   view_->BoundsChanged();
-  if (keepLogFile_) return;
+  if (files_.LoadLog(Memo1, NotRead())) view_->LogReplaced();
+}
 
-  if (!MayUse(LogFilePath()) || !IsFile(LogFilePath())) return;
-  // Only the newest lines are kept, as the log keeps them, so that a huge
-  // log costs no more memory than a small one.
-  std::deque<std::string> lines;
-  const TReadEnd end = ReadNewestLines(LogFilePath(), TLoneCr::EndsLine, MaxLogLines + 1, false, lines);
-  keepLogFile_ = end == TReadEnd::Cancelled;
-  if (end != TReadEnd::Whole) return;  // the log stays as it was
-  Memo1 = std::move(lines);
-  view_->LogReplaced();
+TRunFiles::TNotRead TForm1::NotRead() {
+  return [this](const std::filesystem::path& path) { SayNotRead(path); };
+}
+
+// The first file of the tool's own that could not be read is said.
+void TForm1::SayNotRead(const std::filesystem::path& path) {
+  if (!readNotice_.empty()) return;
+  readNotice_ = Reason(Texts::StatusOwnFileNotRead, {NameText(path)});
+  SetStatus(readNotice_);
+}
+
+// The last run could not save its state: this one goes on from an older
+// one, or from the start, and says so rather than draw the same again
+// silently.
+void TForm1::SayIfLastStateUnsaved() {
+  const auto unsaved = files_.LastStateUnsaved();
+  if (unsaved == TRunFiles::TUnsaved::No) return;
+  const bool older = unsaved == TRunFiles::TUnsaved::OlderKept;
+  SetStatus(
+      Reason(older ? Texts::StatusStateUnsaved : Texts::StatusStateUnsavedFresh, {NameText(files_.StateFilePath())}));
 }
 
 void TForm1::SaveState() {
-  std::vector<std::string> lines;
-  for (int number = 1; number <= StateLineCount; ++number) lines.push_back(StateSlotText(StateSlot(*this, number)));
-  if (MayUse(StateFilePath()) && !keepStateFile_) NoteOwnWrite(StateFilePath(), WriteLinesCrLf(StateFilePath(), lines));
-  // The log is written whether or not the state file could be.
-  if (MayUse(LogFilePath()) && !keepLogFile_)
-    NoteOwnWrite(LogFilePath(), WriteLinesCrLf(LogFilePath(), std::vector<std::string>(Memo1.begin(), Memo1.end())));
+  files_.SaveState(Bounds, interpreter_.Fields(), Memo1,
+                   [this](const std::filesystem::path& path, TWriteResult written) { NoteOwnWrite(path, written); });
 }
 
 bool TForm1::FileHeld(const std::filesystem::path& path) {
@@ -417,32 +354,16 @@ bool TForm1::FileHeld(const std::filesystem::path& path) {
   return !closeAsked_;
 }
 
-namespace {
-
-// The tool's answer to the host: "hq" alone, or an element's few records
-// ending in "hr".
-bool IsToolsAnswer(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > 65536) return false;
-  std::deque<std::string> last;
-  if (ReadNewestLines(path, TLoneCr::Dropped, 2, false, last) != TReadEnd::Whole) return false;
-  return (!last.empty() && last.back() == "hr") || (last.size() == 1 && last.front() == "hq");
-}
-
-}  // namespace
-
 bool TForm1::AnswerHostForRunningInstance() {
-  FAppDir = ExePath.parent_path();
-  const auto path = ExchangeFilePath();
-  if (!MayUse(path)) return false;
+  const auto path = files_.ExchangeFilePath();
+  if (!files_.MayUse(path)) return false;
   // Started at the same moment, the running instance may not have read its
   // input yet; it answers "hq" once it has. A file that stays the host's
   // input for a while is the new one of the host that started this one.
   constexpr int waitMs = 2000, pauseMs = 50;
   for (int waited = 0; waited < waitMs; waited += pauseMs) {
-    if (!IsFile(path) || IsToolsAnswer(path)) return false;
+    if (!IsFile(path) || JwwIsToolsAnswer(path)) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
   }
-  return static_cast<bool>(WriteLinesCrLf(path, {"hq"}));
+  return static_cast<bool>(JwwWriteQuit(path));
 }

@@ -1,18 +1,20 @@
-// The command window as a model: the run's fields, the interpreter, and the
-// state of the window's controls as plain data. Front ends draw this data,
-// feed it keys and leave their loop once the form is closed.
+// The command window as a model: the state of the window's controls as
+// plain data, its lifecycle and the entry points of the front ends, which
+// draw this data, feed it keys and leave their loop once the form is
+// closed. The interpreter (Interpreter.h) runs the entries, the run's files
+// (RunFiles.h) carry them from one run to the next.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 
+#include "Bounds.h"
 #include "History.h"
+#include "Interpreter.h"
 #include "Platform.h"
+#include "RunFiles.h"
 
 // What the form needs from the front end that shows it.
 class TFormView {
@@ -43,120 +45,6 @@ class TFormView {
   virtual void WaitingForFile() {}
 };
 
-// The commands, as the state file stores them.
-enum TMode : int32_t {
-  ModeIdle = 0,
-  ModeLayerGroup = 1,
-  ModeLayer = 2,
-  ModeColor = 3,
-  ModeLineType = 4,
-  ModeLineWidth = 5,
-  ModeHelp = 10,
-  ModeLine = 11,
-  ModePoint = 12,
-  ModeMarker = 13,
-  ModeCircle = 14,
-  ModeEllipse = 15,
-  ModeArc = 16,
-};
-
-// Each command's steps (FStep) and argument slots (FArgs). Step 0 shows the
-// title and leaves every command at step 1, FirstValueStep, which asks its
-// first value; a step named Next* is where the next run continues after an
-// element, and the start-up entry "-" passes through it to the step it asks.
-inline constexpr int32_t FirstValueStep = 1;
-namespace SettingStep {
-enum : int32_t { Title = 0, Value = 1 };
-enum : int { SlotValue = 1 };
-}  // namespace SettingStep
-namespace LineStep {
-enum : int32_t { Title = 0, Start = 1, End = 2, Next = 3 };
-enum : int { SlotStartX = 1, SlotEndX = 3 };  // x, then y in the next slot
-}  // namespace LineStep
-namespace PointStep {
-enum : int32_t { Title = 0, Place = 1 };
-enum : int { SlotPlaceX = 1 };
-}  // namespace PointStep
-namespace MarkerStep {
-enum : int32_t { Title = 0, Scale = 1, Angle = 2, Kind = 3, Place = 4, Next = 5 };
-enum : int { SlotPlaceX = 1, SlotScale = 3, SlotAngle = 4, SlotKind = 5 };
-}  // namespace MarkerStep
-namespace CircleStep {
-enum : int32_t { Title = 0, Radius = 1, Centre = 2, Next = 3 };
-enum : int { SlotCentreX = 1, SlotRadius = 3 };
-}  // namespace CircleStep
-namespace EllipseStep {
-enum : int32_t { Title = 0, XRadius = 1, YRadius = 2, Tilt = 3, Centre = 4, Next = 5 };
-enum : int { SlotCentreX = 1, SlotXRadius = 3, SlotYRadius = 4, SlotTilt = 5 };
-}  // namespace EllipseStep
-namespace ArcStep {
-enum : int32_t { Title = 0, Centre = 1, Radius = 2, Flatness = 3, StartAngle = 4, EndAngle = 5, Tilt = 6 };
-enum : int { SlotCentreX = 1, SlotRadius = 3, SlotFlatness = 4, SlotStartAngle = 5, SlotEndAngle = 6, SlotTilt = 7 };
-}  // namespace ArcStep
-
-// A setting command's title, prompt, echo and accepted values.
-struct TSetting {
-  const char* title;
-  const char* prompt;
-  const char* echo;
-  bool (*accepts)(int32_t);
-  const char* range;  // the accepted values, as a reason states them
-};
-
-// The entry as the interpreter reads it (the input box keeps what was
-// typed): full-width forms and the input method's punctuation as ASCII,
-// ASCII letters upper-cased, blanks removed.
-std::string NormalisedEntry(std::string_view typed);
-
-// A feedback line's text: a Refused* or Status* text of Texts.h with its
-// marks filled in turn by the parts (a part too many is left out, a part
-// too few leaves its mark empty).
-std::string Reason(const char* pattern, std::initializer_list<std::string_view> parts);
-// What the user typed, as a reason quotes it: as typed, but control
-// characters shown as "?" and a long entry cut, with "…", at a whole
-// character.
-std::string QuotedEntry(std::string_view typed);
-// What a prompt asks for, as a reason names it: "始点≫" asks for "始点",
-// "角度[°]≫" for "角度".
-std::string AskedName(std::string_view prompt);
-
-// The highest step a mode's command can be at; -1 for a mode no command has.
-int32_t LastStep(int32_t mode);
-
-// The lines of the state file, counted from 1: the window bounds, the
-// interpreter's fields, then the 40 argument slots.
-enum TStateLine : int {
-  StateLeft = 1,
-  StateTop,
-  StateWidth,
-  StateHeight,
-  StateMode,
-  StateStep,
-  StateLastMode,
-  StateBaseX,
-  StateBaseY,
-  StateColor,
-  StateLineType,
-  StateLineWidth,
-  StateFirstArg,
-  StateLineCount = StateFirstArg + 39,
-};
-
-// The window's bounds, the design bounds by default.
-struct TBounds {
-  // The smallest saved size that still shows the log and the input box.
-  static constexpr int32_t MinWidth = 300, MinHeight = 100;
-
-  int32_t Left = 192;
-  int32_t Top = 107;
-  int32_t Width = 443;
-  int32_t Height = 120;
-
-  // Both width and height of the design when either is below the smallest
-  // usable size; the saved size otherwise.
-  void KeepUsableSize();
-};
-
 // How a front end drives the form:
 //   1. construct it with its view, then FormShow (it may already close);
 //   2. when Timer1Enabled, call Timer1Timer once after Timer1Interval ms,
@@ -165,21 +53,23 @@ struct TBounds {
 //   3. keys: Enter gives Submit(the input box's text), Esc gives Escape(),
 //      Up/Down give HistoryUp()/HistoryDown(); after each, show Edit1Text
 //      (caret at its end after Submit or Escape changed it, or after a
-//      recall), Label1Caption and the log;
+//      recall), Label1Caption and the log; a window's width goes to
+//      Panel1Resize;
 //   4. once Closed is true the program ends; a user's close calls Close().
-class TForm1 {
+class TForm1 : private TInterpreterWindow {
  public:
-  static constexpr size_t MaxLogLines = 100;  // older lines kept before an append
-  static constexpr int ArgSlots = 40;
+  static constexpr size_t MaxLogLines = TRunFiles::MaxLogLines;
 
   // exePath names the executable; its directory holds the exchange file and
   // the state and log files are named after it.
   explicit TForm1(std::filesystem::path exePath, TFormView* view = nullptr);
-  ~TForm1();
+  ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
   // ---- Entry points of the front ends ----
+  void FormShow();
+  void Timer1Timer();
   void Submit(std::string text);
   void Escape();
   // An entry the front end cannot hand over as it was typed (its text would
@@ -189,13 +79,6 @@ class TForm1 {
   // and the input box, caret included, stays as it is.
   bool HistoryUp();
   bool HistoryDown();
-
-  // ---- Event handlers ----
-  void FormShow();
-  void Timer1Timer();
-  // Enter (13) and Esc (27) run the interpreter and are swallowed: key
-  // becomes 0. Other keys are left to the input box.
-  void Edit1KeyPress(char& key);
   void Panel1Resize(int32_t panelClientWidth);
   // Closes the window: runs FormClose once, to its end. A close that comes
   // while a file is waited for at the start ends that wait and follows it.
@@ -208,19 +91,11 @@ class TForm1 {
   // missing one. True when "hq" was written.
   bool AnswerHostForRunningInstance();
 
-  // Another program holds path and a file operation waits for it: the
-  // feedback line says so and the view repaints. False once a close was
-  // asked for during the wait at the start, which then ends.
+  // What the file layer calls while a file operation waits for path,
+  // which another program holds: the feedback line says so and the view
+  // repaints. False once a close was asked for during the wait at the
+  // start, which then ends.
   bool FileHeld(const std::filesystem::path& path);
-
-  void AddLog(const std::string& line);
-  void LoadState();
-  void SaveState();
-
-  // ---- The interpreter ----
-  void ExecCommand();
-  // False, with nothing changed, when the entry is no point.
-  bool GetPoint(double& x, double& y, std::string_view entry);
 
   // ---- State of the controls ----
   std::deque<std::string> Memo1;  // the log lines
@@ -230,7 +105,6 @@ class TForm1 {
   // entry was refused, or what went wrong with a file. CP932; empty when
   // there is nothing to say. The next accepted entry clears it.
   std::string StatusText;
-  void SetStatus(std::string text);
   TBounds Bounds;
   // The element could not be written into the exchange file at close: the
   // host gets none, and StatusText says so.
@@ -250,92 +124,49 @@ class TForm1 {
   static constexpr int32_t Edit1Height = 21;
   static constexpr int32_t StatusBar1Height = 19;
 
-  // ---- The run's fields ----
-  std::filesystem::path ExePath;
-  std::filesystem::path FAppDir;
-  bool FResetOnClose = true;
-  int32_t FMode = 0;
-  int32_t FStep = 0;
-  int32_t FLastMode = 0;
-  double FBaseX = 0;
-  double FBaseY = 0;
-  int32_t FColor = 0;
-  int32_t FLType = 0;
-  int32_t FLWidth = 0;
-  std::array<std::string, ArgSlots + 1> FArgs;  // slots 1-40; 0 unused
-
-  std::filesystem::path StateFilePath() const;
-  std::filesystem::path LogFilePath() const;
-  std::filesystem::path ExchangeFilePath() const;
-  std::filesystem::path HistoryFilePath() const;
-
   THistory History;  // the entries submitted, oldest first
-  // False for a path the form must never read, write or remove: the
-  // executable's own, or a file of its own that the file system takes for
-  // the exchange file.
-  bool MayUse(const std::filesystem::path& path) const;
+  // The run as the interpreter holds it, to be looked at.
+  const TInterpreter& Interpreter() const { return interpreter_; }
 
  private:
-  // The executable as MayUse knows it, looked up at its first call.
-  mutable bool exeLookedUp_ = false, exeIdentified_ = false;
-  mutable std::filesystem::path exeNormal_;
-  mutable TFileIdentity exeIdentity_;
+  TRunFiles files_;
+  TInterpreter interpreter_;
 
+  // What the interpreter calls.
+  void AddLog(const std::string& line) override;
+  void SetPrompt(const std::string& prompt) override { Label1Caption = prompt; }
+  void ClearInput() override { Edit1Text.clear(); }
+  void Refuse(std::string reason) override;
+  void HelpShown(size_t lines) override { view_->HelpShown(lines); }
+  void HandOver() override { Close(); }
+
+  // The wait for a file another program holds, told to this form.
+  TBusyFileWait FileWait(int waitMs);
+  static bool TellFileHeld(void* form, const std::filesystem::path& path);
+  void SetStatus(std::string text);
   void FormClose();
-  bool NamesExchangeFile(const std::filesystem::path& path) const;
-  // FormShow's reading part: the exchange file, the run's fields, LoadState.
+  // FormShow's reading part: the exchange file, the run's fields, the state.
   void LoadRun();
-  void TakeHostAttributes();
-  void RunEntry(char key);
-  void Refuse(std::string reason);
-  // Refuses the entry with a reason quoting Edit1Text, then the parts.
-  void RefuseTyped(const char* pattern, std::string_view second = {}, std::string_view third = {});
-  void RefuseValue(const char* pattern);
-  bool ReadReal(std::string_view entry, double& value);
-  bool ReadInt(std::string_view entry, const char* range, int32_t& value);
-  bool ReadRadius(std::string_view entry, double& value);
+  void LoadState();
+  void SaveState();
+  // Says the first file of the tool's own that could not be read.
+  TRunFiles::TNotRead NotRead();
+  void SayNotRead(const std::filesystem::path& path);
+  void SayIfLastStateUnsaved();
+  // Runs an entry as a key does: the start-up work first when it is still
+  // due, then the feedback line cleared unless the entry said something.
+  template <typename TRun>
+  void RunEntry(TRun run);
   void ReadExchangeFile();
   // False when the element, if any, did not reach the exchange file.
   bool WriteExchangeFile();
-  void RemoveStaleTemporaries();
   TWriteResult NoteWrite(TWriteResult written);
   void NoteOwnWrite(const std::filesystem::path& path, TWriteResult written);
-  void Cancel();
-  void RunArm(std::string_view entry);
-  void ClearInput() { Edit1Text.clear(); }
-  void ToIdle();
-
-  // setting commands and help
-  void StartCommand(const char* title, const char* prompt);
-  bool ReadSetting(const TSetting& setting, std::string_view entry, int32_t& value);
-  void LayerCommand(std::string_view entry);
-  void AttributeCommand(std::string_view entry);
-  void HelpCommand();
-
-  // drawing commands
-  void LineCommand(std::string_view entry);
-  void PointCommand(std::string_view entry);
-  void MarkerCommand(std::string_view entry);
-  void CircleCommand(std::string_view entry);
-  void EllipseCommand(std::string_view entry);
-  void ArcCommand(std::string_view entry);
-
-  bool EnterPoint(const char* label, int slotX, std::string_view entry, double& x, double& y);
-  void EchoPoint(const char* label, int slotX, double x, double y);
-  void EchoValue(const char* label, int slot, std::string text, const char* suffix = "");
-  void Ask(const char* prompt, int32_t nextStep);
-  void OutLineAttributes();
-  void FinishElement(int32_t continuationStep);
 
   TFormView* view_;
   TFormView noView_;
   bool loaded_ = false;          // LoadRun has run
   bool startupPending_ = false;  // shown, and the start-up timer's work not yet done
-  // A close came while the state, the log or the history was being read:
-  // the file on disk is kept rather than replaced by what was read of it.
-  bool keepStateFile_ = false;
-  bool keepLogFile_ = false;
-  bool keepHistoryFile_ = false;
   bool exchangeIsHq_ = false;    // the early "hq" was written
   bool statusSaid_ = false;      // the entry being run set the feedback line
   bool startupEntry_ = false;    // the start-up "-" runs: nobody typed it, so nothing is said
@@ -343,10 +174,4 @@ class TForm1 {
   bool closeAsked_ = false;      // a close came meanwhile and follows the wait
   std::string heldNotice_;       // the last notice of a file waited for
   std::string readNotice_;       // the host's file could not be read: said after any wait
-  std::string entry_;            // the entry being run, normalised
-  // Why the value being read was refused, when more can be said than that
-  // it is no number (a reference names what is not there).
-  std::string refusal_;
-
-  void ListSelection();
 };
