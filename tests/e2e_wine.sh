@@ -787,15 +787,15 @@ convert "$shots/rv52-window.png" -crop 460x140+185+95 +repage "$shots/rv52-windo
 #    least as many log lines show as at 96. The screen is 1024 wide, too
 #    narrow for the help at 192 DPI: there only the lines are counted.
 #    Screenshots: help-<DPI>dpi.png.
-# The help's lines, the log's last three, show whole: each starts and (the
-# two long ones; the last line's end has no position to ask for) ends inside
-# the log's text area, and no line is cut at the top or bottom.
+# The help's lines, the log's last four, show whole: each starts and (the
+# three long ones; the last line's end has no position to ask for) ends
+# inside the log's text area, and no line is cut at the top or bottom.
 help_shows_whole() {
   local fit count left top right bottom height n x y end
   fit=$(probe fit)
   read -r _ left top right bottom _ height < <(grep '^text ' <<<"$fit")
   count=$(grep -c '^line ' <<<"$fit")
-  for n in $((count - 3)) $((count - 2)) $((count - 1)); do
+  for n in $((count - 4)) $((count - 3)) $((count - 2)) $((count - 1)); do
     read -r _ _ x y end < <(grep "^line $n " <<<"$fit")
     [ "$x" -ge "$left" ] && [ "$y" -ge "$top" ] && [ $((y + height)) -le "$bottom" ] || return 1
     [ "$n" -eq $((count - 1)) ] || { [ "$end" -gt "$x" ] && [ "$end" -le "$right" ]; } || return 1

@@ -4,12 +4,14 @@
 extern const TCommand CommandLayerGroup, CommandLayer, CommandColor, CommandLineType, CommandLineWidth;
 extern const TCommand CommandHelp;
 extern const TCommand CommandLine, CommandPoint, CommandMarker, CommandCircle, CommandEllipse, CommandArc;
+extern const TCommand CommandTangent;
 
 namespace {
 
 const TCommand* const Commands[] = {
     &CommandLayerGroup, &CommandLayer, &CommandColor,  &CommandLineType, &CommandLineWidth, &CommandHelp,
     &CommandLine,       &CommandPoint, &CommandMarker, &CommandCircle,   &CommandEllipse,   &CommandArc,
+    &CommandTangent,
 };
 
 }  // namespace

@@ -191,20 +191,33 @@ void TInterpreter::EchoValue(const TEntry& entry, const char* label, int slot, s
 // slots get the numbers alone, as if typed; the log line shows the
 // reference they came from as well.
 TReading<TPoint> TInterpreter::EnterPoint(const TEntry& entry, const char* label, int slotX) {
+  const auto point = ReadPoint(entry);
+  if (point) EchoPoint(entry, label, slotX, *point);
+  return point;
+}
+
+TReading<TPoint> TInterpreter::ReadPoint(const TEntry& entry) {
   const double baseX = run_.FBaseX, baseY = run_.FBaseY;
   const auto point = GetPoint(entry.text);
   if (!point) return RefuseValue(entry, Texts::RefusedNotAPoint, point.Refusal().Reason());
-  const TPoint turned = ToHost(*point);
-  if (!HasFiniteText(turned.x) || !HasFiniteText(turned.y) || !HasFiniteText(point->x) || !HasFiniteText(point->y)) {
+  if (!CanReachHost(*point)) {
     run_.FBaseX = baseX;
     run_.FBaseY = baseY;
     return RefuseTyped(entry, Texts::RefusedTooLarge);
   }
-  const auto sx = static_cast<size_t>(slotX);
-  run_.FArgs[sx] = FloatToText(point->x);
-  run_.FArgs[sx + 1] = FloatToText(point->y);
-  AddLog(label + run_.FArgs[sx] + "," + run_.FArgs[sx + 1] + ReferenceNote(entry.text));
   return point;
+}
+
+bool TInterpreter::CanReachHost(TPoint point) {
+  const TPoint turned = ToHost(point);
+  return HasFiniteText(turned.x) && HasFiniteText(turned.y) && HasFiniteText(point.x) && HasFiniteText(point.y);
+}
+
+void TInterpreter::EchoPoint(const TEntry& entry, const char* label, int slotX, TPoint point) {
+  const auto sx = static_cast<size_t>(slotX);
+  run_.FArgs[sx] = FloatToText(point.x);
+  run_.FArgs[sx + 1] = FloatToText(point.y);
+  AddLog(label + run_.FArgs[sx] + "," + run_.FArgs[sx + 1] + ReferenceNote(entry.text));
 }
 
 void TInterpreter::OutLineAttributes() {

@@ -70,6 +70,13 @@ class TInterpreter {
   // A point step: the entry as a point, echoed with label and kept in
   // slots slotX and slotX + 1.
   TReading<TPoint> EnterPoint(const TEntry& entry, const char* label, int slotX);
+  // EnterPoint's reading alone, for a step that checks the point before it
+  // takes it: neither echoed nor kept, the base point moved to it.
+  TReading<TPoint> ReadPoint(const TEntry& entry);
+  // EnterPoint's echo alone: the point kept in slots slotX and slotX + 1.
+  void EchoPoint(const TEntry& entry, const char* label, int slotX, TPoint point);
+  // A point whose numbers, typed and turned for the host, can be written.
+  static bool CanReachHost(TPoint point);
   // x,y, @dx,dy, D<A, @D<A or a reference to the selection, from the base
   // point, which becomes the point. Refused with the reason a reference
   // gave, or with none when the entry is no point; the base stays.

@@ -446,6 +446,10 @@ TReading<TJwwSelected> ReadEntityReference(std::string_view entry) {
   return entity;
 }
 
+bool IsLineEntity(const TJwwSelected& entity) { return IsLine(entity); }
+bool IsCircularEntity(const TJwwSelected& entity) { return IsCircular(entity); }
+std::string EntityKindName(const TJwwSelected& entity) { return KindName(entity); }
+
 TReading<double> EvalWithReferences(std::string_view text) {
   std::string reason;
   const TExprOperand reference = [&reason](std::string_view operand, size_t& length, double& number) {

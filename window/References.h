@@ -31,6 +31,13 @@ TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base
 // other entry and for an entity that is not there.
 TReading<TJwwSelected> ReadEntityReference(std::string_view entry);
 
+// What a construction takes of an entity: a line (a dimension's line
+// counts), or a circle or an arc of flatness 1 (a full circle to it); and
+// the kind's name as "#" lists it.
+bool IsLineEntity(const TJwwSelected& entity);
+bool IsCircularEntity(const TJwwSelected& entity);
+std::string EntityKindName(const TJwwSelected& entity);
+
 // EvalExpression with number references ("#nL", "#nA", "#nR") among its
 // operands. Refused with the reason a reference gave, Texts::RefusedTooLarge
 // for a value beyond the doubles, or no reason when the text is no

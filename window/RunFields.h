@@ -22,6 +22,7 @@ enum TMode : int32_t {
   ModeCircle = 14,
   ModeEllipse = 15,
   ModeArc = 16,
+  ModeTangent = 20,
 };
 
 // Step 0 shows a command's title and leaves it at step 1, which asks its
