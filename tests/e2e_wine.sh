@@ -311,6 +311,28 @@ file_cases() {
   done
   echo "file cases passed: held at start and close (the host's file and the tool's own), named like the exchange file, second instances"
 }
+# A construction on the host's selection typed into the window: the circle
+# of radius 50 touching both lines, in the quarter of the near point. The
+# same line twice is refused with its reason in the status bar, and the
+# next entry replaces the refused text.
+construction() {
+  local said=""
+  rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+  printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\n0 0 0 100\r\n' > "$app/JWC_TEMP.TXT"
+  start
+  type_entry "C"
+  type_entry "TTR"
+  type_entry "#1"
+  type_entry "#1"
+  for _ in $(seq 1 50); do said=$(status_shown); [ "$said" = "#1: 同じ図形どうしです" ] && break; sleep 0.1; done
+  [ "$said" = "#1: 同じ図形どうしです" ] || fail "the same line twice: the status bar says '$said'"
+  type_entry "#2"
+  type_entry "50"
+  type_entry "-1,-2"
+  wait_end "a construction"
+  expect_file 'ci -50 -50 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  wait_no_window
+}
 if [ -n "$only" ]; then
   [ "$only" = files ] && file_cases || for case in $only; do $case; echo "$case passed"; done
   exit 0
@@ -775,6 +797,9 @@ expect_file '100 0 100 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
 iconv -f CP932 -t UTF-8 "$app/rv52.txt" | tr -d '\r' |
   cmp -s - <(printf '%s\n' '線分(LINE)作図' '始点：100,0 (#1E)' '終点：100,50') || fail "the log lacks the reference"
 wait_no_window
+
+# 8. A circle touching two lines of the selection (see construction).
+construction
 
 # The screenshot shows the window: more than a couple of colours.
 colours=$(convert "$shots/rv52-window.png" -crop 443x120+192+107 +repage -format '%k' info:)
