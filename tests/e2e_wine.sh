@@ -328,7 +328,7 @@ construction() {
   [ "$said" = "#1: 同じ図形どうしです" ] || fail "the same line twice: the status bar says '$said'"
   type_entry "#2"
   type_entry "50"
-  type_entry "-1,-2"
+  type_entry "#1S@-1,-2"  # the point -1,-2 (a leading minus would be an option to xdotool)
   wait_end "a construction"
   expect_file 'ci -50 -50 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
   wait_no_window
