@@ -57,8 +57,7 @@ TGeoPoint Direction(TGeoPoint p) { return Scaled(p, ScaleOf({p.X, p.Y})); }
 // squares of tiny or huge sizes neither vanish nor overflow.
 class TFrame {
  public:
-  TFrame(TGeoPoint origin, const std::vector<TGeoPoint>& points, const std::vector<double>& lengths)
-      : origin_(origin) {
+  TFrame(TGeoPoint origin, const std::vector<TGeoPoint>& points, const std::vector<double>& lengths) : origin_(origin) {
     double largest = 0, reach = Magnitude(origin);
     for (const TGeoPoint p : points) {
       const double away = Magnitude(Minus(p, origin));
@@ -159,9 +158,7 @@ TLine LineIn(const TFrame& frame, const TGeoCurve& curve) {
   return line;
 }
 
-bool Parallel(const TLine& p, const TLine& q) {
-  return !(std::fabs(Cross(p.D, q.D)) > Touching * p.L * q.L);
-}
+bool Parallel(const TLine& p, const TLine& q) { return !(std::fabs(Cross(p.D, q.D)) > Touching * p.L * q.L); }
 
 // How far a point lies from the line, counted positive on its left.
 double SignedDistance(const TLine& line, TGeoPoint p) { return Cross(line.D, Minus(p, line.P)) / line.L; }
@@ -189,8 +186,7 @@ void CentresByCrossingLines(const TLine& p, const TLine& q, double r, std::vecto
 
 // Parallel lines a diameter apart: every point of the middle line is a
 // centre, and the one nearest near is taken.
-void CentresByParallelLines(const TLine& p, const TLine& q, double r, TGeoPoint near,
-                            std::vector<TGeoPoint>& centres) {
+void CentresByParallelLines(const TLine& p, const TLine& q, double r, TGeoPoint near, std::vector<TGeoPoint>& centres) {
   const double apart = SignedDistance(p, Middle(q.P, q.Q));
   if (!(std::fabs(std::fabs(apart) - 2 * r) <= Apart * 2 * r)) return;
   const TGeoPoint normal = Left(p.D);
@@ -216,8 +212,8 @@ void CentresByLineAndCircle(const TFrame& frame, const TLine& line, TGeoPoint c,
       const double t = std::sqrt(std::max(0.0, t2));
       for (const double way : {1.0, -1.0}) {
         const double along = way * t;
-        centres.push_back({c.X + (g * normal.X + along * line.D.X) / line.L,
-                           c.Y + (g * normal.Y + along * line.D.Y) / line.L});
+        centres.push_back(
+            {c.X + (g * normal.X + along * line.D.X) / line.L, c.Y + (g * normal.Y + along * line.D.Y) / line.L});
         if (t == 0) break;
       }
     }
@@ -228,8 +224,7 @@ void CentresByLineAndCircle(const TFrame& frame, const TLine& line, TGeoPoint c,
 // the chord from a over the distance's square, the half chord from Heron's
 // product of the gaps, each factor a difference of exact squares at whole
 // numbers. Circles that nearly touch touch.
-void CrossCircles(const TFrame& frame, TGeoPoint a, double ra, TGeoPoint b, double rb,
-                  std::vector<TGeoPoint>& points) {
+void CrossCircles(const TFrame& frame, TGeoPoint a, double ra, TGeoPoint b, double rb, std::vector<TGeoPoint>& points) {
   const TGeoPoint w = Minus(b, a);
   const double d2 = Dot(w, w);
   const double size = std::max(ra + rb, std::sqrt(d2));
@@ -400,7 +395,7 @@ TGeoFault CheckCurve(const TGeoCurve& curve) {
   const TGeoPoint d = Minus(curve.P2, curve.P1);
   if (!IsFinite(d)) return TGeoFault::None;  // longer than the doubles reach
   return std::fabs(d.X) < GeometryTolerance && std::fabs(d.Y) < GeometryTolerance ? TGeoFault::NoLength
-                                                                                   : TGeoFault::None;
+                                                                                  : TGeoFault::None;
 }
 
 TGeoFault CheckPair(const TGeoCurve& first, const TGeoCurve& second) {

@@ -1,10 +1,11 @@
+#include "Construct.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "Construct.h"
 #include "TestUtil.h"
 
 namespace {
@@ -80,7 +81,10 @@ TEST(Construct, CirclesOnADiameterAndThroughThreePoints) {
       {"on one line", {{0, 0}, {1, 1}, {2, 2}}, F::Collinear, {}, false},
       {"third between the others", {{0, 0}, {4, 0}, {1, 0}}, F::Collinear, {}, false},
       {"off the line by its rounding", {{0, 0}, {1e6, 0}, {5e5, 1e-7}}, F::Collinear, {}, false},
-      {"off the line by enough", {{0, 0}, {1e6, 0}, {5e5, 1e-3}}, F::None, {{5e5, -1.25e14 + 5e-4}, 1.25e14 + 5e-4},
+      {"off the line by enough",
+       {{0, 0}, {1e6, 0}, {5e5, 1e-3}},
+       F::None,
+       {{5e5, -1.25e14 + 5e-4}, 1.25e14 + 5e-4},
        false},
       {"through points near 1e300", {{big, 0}, {0, big}, {-big, 0}}, F::None, {{0, 0}, big}, false},
       {"a tiny triangle", {{0, 0}, {4e-9, 0}, {0, 4e-9}}, F::Coincident, {}, false},
@@ -122,9 +126,17 @@ TEST(Construct, ArcsThroughThreePointsRunCounterClockwise) {
       {"the diagonals", {1, 1}, {-1, 1}, {-1, -1}, F::None, {{0, 0}, std::sqrt(2.0), 45, 225}},
       {"the other diagonals", {-1, -1}, {1, -1}, {1, 1}, F::None, {{0, 0}, std::sqrt(2.0), 225, 45}},
       {"a 3-4-5 arc", {3, 4}, {-5, 0}, {4, -3}, F::None, {{0, 0}, 5, 53.13010235415598, 323.13010235415598}},
-      {"an off-centre quarter", {105, 200}, {100 + 5 / std::sqrt(2.0), 200 + 5 / std::sqrt(2.0)}, {100, 205},
-       F::None, {{100, 200}, 5, 0, 90}},
-      {"almost a whole turn, clockwise", {10, -1e-6}, {-10, 0}, {10, 1e-6}, F::None,
+      {"an off-centre quarter",
+       {105, 200},
+       {100 + 5 / std::sqrt(2.0), 200 + 5 / std::sqrt(2.0)},
+       {100, 205},
+       F::None,
+       {{100, 200}, 5, 0, 90}},
+      {"almost a whole turn, clockwise",
+       {10, -1e-6},
+       {-10, 0},
+       {10, 1e-6},
+       F::None,
        {{0, 0}, 10, 5.729577951308e-6, 359.999994270422}},
       {"collinear", {0, 0}, {1, 1}, {3, 3}, F::Collinear, {}},
       {"end on the start", {0, 0}, {1, 1}, {0, 0}, F::Coincident, {}},
@@ -172,7 +184,13 @@ TEST(Construct, CentresOfCirclesTouchingTwoCurves) {
       // Two lines that cross: four, either side of each.
       {"the axes", xAxis, yAxis, 5, {}, F::None, 4, {{5, 5}, {5, -5}, {-5, 5}, {-5, -5}}},
       {"a 3-4-5 slope", xAxis, Line(0, 0, 8, 6), 3, {}, F::None, 4, {{9, 3}, {1, -3}, {-1, 3}, {-9, -3}}},
-      {"lines given backwards", Line(10, 0, 0, 0), Line(0, 10, 0, 0), 5, {}, F::None, 4,
+      {"lines given backwards",
+       Line(10, 0, 0, 0),
+       Line(0, 10, 0, 0),
+       5,
+       {},
+       F::None,
+       4,
        {{5, 5}, {5, -5}, {-5, 5}, {-5, -5}}},
       {"lines that cross far away", Line(0, 0, 1, 0), Line(0, 1, 1e6, 0), 0.5, {}, F::None, 4, {}},
       // Parallel lines: one, on the middle line at the foot of near.
@@ -183,12 +201,17 @@ TEST(Construct, CentresOfCirclesTouchingTwoCurves) {
       {"parallel, too far apart", xAxis, Line(0, 10, 10, 10), 4, {}, F::NoTouching, 0, {}},
       {"one line twice", xAxis, Line(20, 0, 30, 0), 5, {}, F::Same, 0, {}},
       // A line and a circle: up to eight.
-      {"line through the centre", xAxis, Circle(0, 0, 25), 12, {}, F::None, 8,
+      {"line through the centre",
+       xAxis,
+       Circle(0, 0, 25),
+       12,
+       {},
+       F::None,
+       8,
        {{35, 12}, {-35, 12}, {5, 12}, {-5, 12}, {35, -12}, {-35, -12}, {5, -12}, {-5, -12}}},
       {"circle first", Circle(0, 0, 25), xAxis, 12, {}, F::None, 8, {{35, 12}, {-5, -12}}},
       {"line through the circle, one touching inside", xAxis, Circle(0, 3, 5), 1, {}, F::None, 7, {{0, -1}}},
-      {"line through the circle, six", xAxis, Circle(0, 3, 5), 3, {}, F::None, 6,
-       {{8, 3}, {-8, 3}, {2, 3}, {-2, 3}}},
+      {"line through the circle, six", xAxis, Circle(0, 3, 5), 3, {}, F::None, 6, {{8, 3}, {-8, 3}, {2, 3}, {-2, 3}}},
       {"line touching the circle", xAxis, Circle(0, 5, 5), 1, {}, F::None, 4, {{0, 1}, {0, -1}}},
       {"circle above the line, three", xAxis, Circle(0, 10, 5), 7.5, {}, F::None, 3, {{0, 7.5}}},
       {"circle above the line, two", xAxis, Circle(0, 10, 5), 4, {}, F::None, 2, {}},
@@ -329,9 +352,13 @@ TEST(Construct, TangentsFromAPointAndBetweenCircles) {
       {"from a point inside", true, {{1, 1}, 0}, {{0, 0}, 5}, F::PointInside, 0, {}},
       {"from the centre", true, {{0, 0}, 0}, {{0, 0}, 5}, F::PointInside, 0, {}},
       {"to a circle of no radius", true, {{10, 0}, 0}, {{0, 0}, 1e-300}, F::NoRadius, 0, {}},
-      {"equal circles apart", false, {{0, 0}, 1}, {{10, 0}, 1}, F::None, 4,
-       {{{0, -1}, {10, -1}}, {{0, 1}, {10, 1}}}},
-      {"circles apart, inner by hand", false, {{0, 0}, 10}, {{50, 0}, 20}, F::None, 4,
+      {"equal circles apart", false, {{0, 0}, 1}, {{10, 0}, 1}, F::None, 4, {{{0, -1}, {10, -1}}, {{0, 1}, {10, 1}}}},
+      {"circles apart, inner by hand",
+       false,
+       {{0, 0}, 10},
+       {{50, 0}, 20},
+       F::None,
+       4,
        {{{6, -8}, {38, 16}}, {{6, 8}, {38, -16}}}},
       {"circles that touch outside", false, {{0, 0}, 5}, {{20, 0}, 15}, F::None, 2, {}},
       {"circles that cross", false, {{0, 0}, 5}, {{6, 0}, 5}, F::None, 2, {{{0, -5}, {6, -5}}, {{0, 5}, {6, 5}}}},
@@ -409,8 +436,7 @@ TEST(Construct, CurvesAndPairsThatCannotBeUsed) {
       {"a line", Line(0, 0, 1, 0), Line(0, 0, 0, 1), F::None},
       {"a line shorter than the tolerance", Line(0, 0, 9e-9, 9e-9), Line(0, 0, 0, 1), F::NoLength},
       {"a line of the tolerance", Line(0, 0, 1e-8, 0), Line(0, 0, 0, 1), F::None},
-      {"a line to infinity", Line(0, 0, std::numeric_limits<double>::infinity(), 0), Line(0, 0, 0, 1),
-       F::BeyondRange},
+      {"a line to infinity", Line(0, 0, std::numeric_limits<double>::infinity(), 0), Line(0, 0, 0, 1), F::BeyondRange},
       {"a circle of no radius", Circle(0, 0, 0), Line(0, 0, 0, 1), F::NoRadius},
       {"a circle of 1e300", Circle(0, 0, 1e300), Line(0, 0, 0, 1), F::None},
       {"one line on another", Line(0, 0, 1, 1), Line(5, 5, -2, -2), F::Same},

@@ -60,8 +60,8 @@ TResult ThroughEndStep(TInterpreter& run, const TEntry& entry) {
   if (!end) return end.Refusal();
   run.EchoPoint(entry, Texts::EchoEnd, SlotEndX, *end);
   run.AddLog(Texts::EchoCentre + FloatToText(arc.Centre.X) + "," + FloatToText(arc.Centre.Y) + Texts::EchoDrawnRadius +
-             FloatToText(arc.Radius) + Texts::EchoDrawnAngles + FloatToText(arc.StartAngle) +
-             Texts::EchoDrawnEndAngle + FloatToText(arc.EndAngle) + Texts::Degree);
+             FloatToText(arc.Radius) + Texts::EchoDrawnAngles + FloatToText(arc.StartAngle) + Texts::EchoDrawnEndAngle +
+             FloatToText(arc.EndAngle) + Texts::Degree);
   run.OutLineAttributes();
   const TPoint c = ToHost(Plain(arc.Centre));
   JwwOutArc(c.x, c.y, arc.Radius, arc.StartAngle, arc.EndAngle, 1, PlusAxisAngle(0));

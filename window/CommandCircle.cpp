@@ -146,12 +146,12 @@ TResult CircleStep(TInterpreter& run, const TEntry& entry) {
       return ApartPointStep(run, entry, {}, Texts::EchoFirstPoint, SlotFirstX, Texts::PromptSecondPoint,
                             DiameterSecond);
     case DiameterSecond:
-      return LastPointStep(run, entry, Texts::EchoSecondPoint, SlotSecondX, DiameterNext,
-                           [&](TGeoPoint b, TGeoCircle& c) { return CircleOnDiameter(SlotPoint(run, SlotFirstX), b, c); });
+      return LastPointStep(
+          run, entry, Texts::EchoSecondPoint, SlotSecondX, DiameterNext,
+          [&](TGeoPoint b, TGeoCircle& c) { return CircleOnDiameter(SlotPoint(run, SlotFirstX), b, c); });
     case DiameterNext: return run.Ask(Texts::PromptFirstPoint, DiameterFirst);
     case ThroughFirst:
-      return ApartPointStep(run, entry, {}, Texts::EchoFirstPoint, SlotFirstX, Texts::PromptSecondPoint,
-                            ThroughSecond);
+      return ApartPointStep(run, entry, {}, Texts::EchoFirstPoint, SlotFirstX, Texts::PromptSecondPoint, ThroughSecond);
     case ThroughSecond:
       return ApartPointStep(run, entry, {SlotFirstX}, Texts::EchoSecondPoint, SlotSecondX, Texts::PromptThirdPoint,
                             ThroughThird);

@@ -79,7 +79,8 @@ TResult NearStep(TInterpreter& run, const TEntry& entry) {
   const auto near = ReadPointFor(run, entry, [&](TPoint p) {
     const TGeoFault fault = NearestTangent(run, touched, Geo(p), tangent);
     if (fault != TGeoFault::None) return fault;
-    const bool reaches = TInterpreter::CanReachHost(Plain(tangent.From)) && TInterpreter::CanReachHost(Plain(tangent.To));
+    const bool reaches =
+        TInterpreter::CanReachHost(Plain(tangent.From)) && TInterpreter::CanReachHost(Plain(tangent.To));
     return reaches ? TGeoFault::None : TGeoFault::BeyondRange;
   });
   if (!near) return near.Refusal();
