@@ -42,7 +42,7 @@ enum : int { SlotFirstX = 8, SlotSecondX = 10, SlotThirdX = 12 };
 enum : int { SlotFirstCurve = 8, SlotSecondCurve = 9, SlotTouchRadius = 10, SlotNearX = 11 };
 }  // namespace Step
 
-// The option word typed at the radius prompt, and the step it starts at.
+// An option typed at the radius prompt: its title, then its first prompt.
 TResult StartOption(TInterpreter& run, const char* title, const char* prompt, int32_t step) {
   run.AddLog(title);
   return run.Ask(prompt, step);

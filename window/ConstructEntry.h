@@ -41,13 +41,13 @@ TResult RefuseFault(const TInterpreter& run, const TEntry& entry, TGeoFault faul
 // the base point back.
 template <typename Make>
 TReading<TPoint> ReadPointFor(TInterpreter& run, const TEntry& entry, Make make) {
-  const TRunFields before = run.Run();
+  const double baseX = run.Run().FBaseX, baseY = run.Run().FBaseY;
   const auto point = run.ReadPoint(entry);
   if (!point) return point;
   const TGeoFault fault = make(*point);
   if (fault == TGeoFault::None) return point;
-  run.Run().FBaseX = before.FBaseX;
-  run.Run().FBaseY = before.FBaseY;
+  run.Run().FBaseX = baseX;
+  run.Run().FBaseY = baseY;
   return RefuseFault(run, entry, fault);
 }
 
