@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "hk 0\r\nhp1 5 5\r\n0 0 100 0\r\n30 -10 30 50\r\nci 50 30 10\r\nci 0 0 10 0 90 1 0\r\n"
       "ci 0 0 10 0 90 0.5 0\r\npt 10 20\r\nsl 1 2 3 4\r\n-1e308 0 1e308 0\r\nci 8 0 5\r\n";
   WriteScratch(dir / "JWC_TEMP.TXT", reinterpret_cast<const uint8_t*>(Selection.data()), Selection.size());
-  const int startMode = static_cast<int8_t>(data[0]) % 20;
-  const int startStep = static_cast<int8_t>(data[1]) % 9;
+  const int startMode = static_cast<int8_t>(data[0]) % 21;
+  const int startStep = static_cast<int8_t>(data[1]) % 16;
   const int startLastMode = (data[0] >> 4) % 18;
   // The run starts where a state file leaves it, with no log.
   std::string state = "192\r\n107\r\n443\r\n120\r\n";

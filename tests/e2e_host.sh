@@ -69,6 +69,21 @@ for select in all 0; do
   fi
 done
 
+# A construction on what the host passed: two lines drawn in two runs, then
+# in the third the circle of radius 20 touching both, in the quarter of the
+# near point; the fourth run asks the next circle's first entity.
+ttr="$work/ttr"
+mkdir "$ttr"
+cp "$tool" "$ttr/rv52"
+touch "$ttr/drawing.txt"
+printf 'L\n0,0\n100,0\n\x1b\nL\n0,0\n0,100\n\x1b\nC\nTTR\n#1\n#2\n20\n30,30\n' |
+  "$host" --tool "$ttr/rv52" --drawing "$ttr/drawing.txt" --svg "$ttr/d.svg" --trace "$ttr/trace" \
+    >"$ttr/out" 2>&1 || { cat "$ttr/out"; fail "the construction session failed"; }
+shapes=$(grep -v '^[lph]' "$ttr/drawing.txt" | tr -d '\r')
+[ "$shapes" = $'0 0 100 0\n0 0 0 100\nci 20 20 20' ] || fail "the touching circle was not drawn: $shapes"
+[ "$(xmllint --xpath 'count(//*[local-name()="circle"])' "$ttr/d.svg")" = 1 ] || fail "the picture has no circle"
+cmp -s "$ttr/trace/004-from-tool.txt" <(printf 'hq\r\n') || fail "the construction session did not end with hq"
+
 # Every marker kind the tool writes, from -7 to 11 and an unknown 0, is a
 # shape of its own in the picture, drawn with the host's axes turned by 30°.
 markers="$work/markers"

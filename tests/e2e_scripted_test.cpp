@@ -271,6 +271,36 @@ TEST_F(Scripted, ReferencesToTheHostsSelection) {
   EXPECT_EQ(Cp932ToUtf8(ReadBytes(dir / "rv52.his")), "#\r\nL\r\n#1E\r\n#9E\r\n#1#2@0,5\r\n#H1@#3R,0\r\n");
 }
 
+// A circle touching two entities of the selection, a refusal at each step
+// that makes it impossible, then its continuation in the next run, which
+// asks the entities again; and a tangent line from a point.
+TEST_F(Scripted, ConstructionsFromTheSelectionAndTheirContinuation) {
+  const std::string host = "hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 160 0\r\nci 100 70 20\r\n";
+  WriteBytes(Exchange(), host);
+  RunResult r = Run("C\nTTR\n#1\n#1\n#2\n5\n30\n#1M\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "＞C\n円(CIRCLE)作図\n半径≫TTR\n円(TTR)：2つの図形に接する半径の円\n"
+            "接する図形1≫#1\n図形1：#1 線分\n接する図形2≫#1\n接する図形2≫#2\n図形2：#2 円\n"
+            "半径≫5\n半径≫30\n半径：30\n中心の近く≫#1M\n中心の近く：80,0 (#1M)\n中心点：70,30 半径：30\n");
+  EXPECT_EQ(r.err, "rv52: #1: 同じ図形どうしです\nrv52: 5: この半径で両方に接する円はありません\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "ci 70 30 30\r\nhr\r\n");
+  EXPECT_EQ(FileLines(State(), StateMode, StateBaseY), "14\r\n15\r\n0\r\n70\r\n30\r\n");
+
+  WriteBytes(Exchange(), host);
+  r = Run("#1\n#2\n30\n150,0\n");
+  EXPECT_EQ(r.out,
+            "接する図形1≫#1\n図形1：#1 線分\n接する図形2≫#2\n図形2：#2 円\n"
+            "半径≫30\n半径：30\n中心の近く≫150,0\n中心の近く：150,0\n中心点：130,30 半径：30\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "ci 130 30 30\r\nhr\r\n");
+
+  WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\nci 0 0 5\r\n");
+  r = Run("\x1b\nTAN\n-1,7\n1,1\n#1\n-10,0\n");
+  EXPECT_EQ(r.err, "rv52: 1,1: 円か円弧を #番号 で指定してください\n");
+  EXPECT_EQ(ReadBytes(Exchange()), "-1 7 -4 3\r\nhr\r\n");
+  EXPECT_EQ(FileLines(State(), StateMode, StateBaseY), "20\r\n4\r\n14\r\n-4\r\n3\r\n");
+}
+
 TEST_F(Scripted, TheHostsFileDecidesTheAttributes) {
   WriteBytes(Exchange(), "hk 90\r\nlc5\r\nlt2\r\nlw30\r\n");
   const RunResult r = Run("c\n2.5\n0,0\n");

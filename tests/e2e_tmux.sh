@@ -329,6 +329,30 @@ keys "#1E" Enter
 wait_exit
 expect_file '50 30 100 0\r\nhr\r\n' "$work/JWC_TEMP.TXT"
 
+# 11. A tangent line from a point to a selected circle: a start inside it
+#     is refused at the circle, with the reason on the status line.
+rm -f "$work/rv52.dat" "$work/rv52.txt" "$work/rv52.his"
+printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\nci 0 0 5\r\n' > "$work/JWC_TEMP.TXT"
+start
+wait_screen "＞"
+keys "TAN" Enter
+wait_screen "始点≫"
+keys "1,1" Enter
+wait_screen "接する円≫"
+keys "#1" Enter
+wait_screen "始点が円の内側か円上にあります"
+keys Escape
+wait_screen "キャンセル"
+keys "TAN" Enter
+wait_screen "始点≫"
+keys -- "-1,7" Enter  # "--": a leading minus is no option
+wait_screen "接する円≫"
+keys "#1" Enter
+wait_screen "接点の近く≫"
+keys "10,10" Enter
+wait_exit
+expect_file '-1 7 3 4\r\nhr\r\n' "$work/JWC_TEMP.TXT"
+
 # Starts the window and a line from 0,0, up to its end point's prompt.
 start_line_at_origin() {
   start

@@ -333,6 +333,29 @@ rectangle_in_one_run() {
   wait_no_window
 }
 
+
+# A construction on the host's selection typed into the window: the circle
+# of radius 50 touching both lines, in the quarter of the near point. The
+# same line twice is refused with its reason in the status bar, and the
+# next entry replaces the refused text.
+construction() {
+  local said=""
+  rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
+  printf 'hk 0\r\nlc1\r\nlt1\r\nlw0\r\n0 0 100 0\r\n0 0 0 100\r\n' > "$app/JWC_TEMP.TXT"
+  start
+  type_entry "C"
+  type_entry "TTR"
+  type_entry "#1"
+  type_entry "#1"
+  for _ in $(seq 1 50); do said=$(status_shown); [ "$said" = "#1: 同じ図形どうしです" ] && break; sleep 0.1; done
+  [ "$said" = "#1: 同じ図形どうしです" ] || fail "the same line twice: the status bar says '$said'"
+  type_entry "#2"
+  type_entry "50"
+  type_entry "#1S@-1,-2"  # the point -1,-2 (a leading minus would be an option to xdotool)
+  wait_end "a construction"
+  expect_file 'ci -50 -50 50\r\nhr\r\n' "$app/JWC_TEMP.TXT"
+  wait_no_window
+}
 if [ -n "$only" ]; then
   [ "$only" = files ] && file_cases || for case in $only; do $case; echo "$case passed"; done
   exit 0
@@ -803,6 +826,9 @@ iconv -f CP932 -t UTF-8 "$app/rv52.txt" | tr -d '\r' |
   cmp -s - <(printf '%s\n' '線分(LINE)作図' '始点：100,0 (#1E)' '終点：100,50') || fail "the log lacks the reference"
 wait_no_window
 
+# 8. A circle touching two lines of the selection (see construction).
+construction
+
 # The screenshot shows the window: more than a couple of colours.
 colours=$(convert "$shots/rv52-window.png" -crop 443x120+192+107 +repage -format '%k' info:)
 [ "$colours" -gt 8 ] || fail "the screenshot looks blank ($colours colours)"
@@ -814,15 +840,15 @@ convert "$shots/rv52-window.png" -crop 460x140+185+95 +repage "$shots/rv52-windo
 #    least as many log lines show as at 96. The screen is 1024 wide, too
 #    narrow for the help at 192 DPI: there only the lines are counted.
 #    Screenshots: help-<DPI>dpi.png.
-# The help's lines, the log's last three, show whole: each starts and (the
-# two long ones; the last line's end has no position to ask for) ends inside
-# the log's text area, and no line is cut at the top or bottom.
+# The help's lines, the log's last four, show whole: each starts and (the
+# three long ones; the last line's end has no position to ask for) ends
+# inside the log's text area, and no line is cut at the top or bottom.
 help_shows_whole() {
   local fit count left top right bottom height n x y end
   fit=$(probe fit)
   read -r _ left top right bottom _ height < <(grep '^text ' <<<"$fit")
   count=$(grep -c '^line ' <<<"$fit")
-  for n in $((count - 3)) $((count - 2)) $((count - 1)); do
+  for n in $((count - 4)) $((count - 3)) $((count - 2)) $((count - 1)); do
     read -r _ _ x y end < <(grep "^line $n " <<<"$fit")
     [ "$x" -ge "$left" ] && [ "$y" -ge "$top" ] && [ $((y + height)) -le "$bottom" ] || return 1
     [ "$n" -eq $((count - 1)) ] || { [ "$end" -gt "$x" ] && [ "$end" -le "$right" ]; } || return 1

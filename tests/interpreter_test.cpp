@@ -340,15 +340,18 @@ TEST_F(FormTest, LayerOfTheHostsCurrentLayerWritesOnlyHr) {
   EXPECT_EQ(ExchangeText(), "hr\r\n");
 }
 
-TEST_F(FormTest, HelpLogsThreeLinesAndKeepsTheLastMode) {
+// The two command lines and the status line as they always were, with this
+// round's commands and options between them.
+TEST_F(FormTest, HelpLogsFourLinesAndKeepsTheLastMode) {
   WriteBytes(Exchange(), "hk 12.5\r\nlg3\r\nlyA\r\n");
   TForm1& f = Start();
   TypeAll({"LC", "4", "help"});
-  EXPECT_EQ(Added().size(), 5u);
+  EXPECT_EQ(Added().size(), 6u);
   EXPECT_EQ(Added()[2], "LAYERGROUP(LG), LAYER(LY), COLOR(LC), LTYPE(LT), LWIDTH(LW) [Enter]=同一機能");
   EXPECT_EQ(Added()[3], "LINE(L), POINT(P), MARKER(M), CIRCLE(C), ELLIPSE(E), ARC(A) [ESC]=キャンセル");
-  EXPECT_EQ(Added()[4], "軸角=12.5° LG=3 LY=10 LC=4 LT=1 LW=0");
-  EXPECT_EQ(view.helpLines, 3u);  // the window may make room for them
+  EXPECT_EQ(Added()[4], "TANGENT(TAN), RECTANGLE(REC), POLYGON(POL), OFFSET(OF) C:2P,3P,TTR A:3P L:CLOSE(C)");
+  EXPECT_EQ(Added()[5], "軸角=12.5° LG=3 LY=10 LC=4 LT=1 LW=0");
+  EXPECT_EQ(view.helpLines, 4u);  // the window may make room for them
   EXPECT_EQ(RunOf(f).FLastMode, 3);
   EXPECT_EQ(Prompt(), "＞");
   Type("");
@@ -360,7 +363,7 @@ TEST_F(FormTest, HelpWithTheDefaultsAndNoLastCommand) {
   Type("?");
   EXPECT_EQ(Added().back(), "軸角=0° LG=0 LY=0 LC=1 LT=1 LW=0");
   Type("");
-  EXPECT_EQ(Added().size(), 3u);
+  EXPECT_EQ(Added().size(), 4u);
   EXPECT_EQ(RunOf(f).FMode, 0);
 }
 

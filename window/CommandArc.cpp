@@ -1,5 +1,9 @@
-// ARC: an arc of a centre, radius, flatness, start and end angle and tilt.
+// ARC: an arc of a centre, radius, flatness, start and end angle and tilt;
+// or, with 3P at the centre prompt, the arc from a start point through a
+// second to an end point, its values in slots 8 to 13. The next run asks
+// the plain arc's or the option's first value again.
 #include "Command.h"
+#include "ConstructEntry.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Texts.h"
@@ -9,6 +13,9 @@ namespace {
 namespace Step {
 enum : int32_t { Title = 0, Centre = 1, Radius = 2, Flatness = 3, StartAngle = 4, EndAngle = 5, Tilt = 6 };
 enum : int { SlotCentreX = 1, SlotRadius = 3, SlotFlatness = 4, SlotStartAngle = 5, SlotEndAngle = 6, SlotTilt = 7 };
+// 3P
+enum : int32_t { ThroughStart = 7, ThroughOn = 8, ThroughEnd = 9, ThroughNext = 10 };
+enum : int { SlotStartX = 8, SlotOnX = 10, SlotEndX = 12 };
 }  // namespace Step
 
 // A value step: the value read, kept in its slot and echoed, then the next
@@ -29,11 +36,47 @@ TResult RadiusStep(TInterpreter& run, const TEntry& entry, const char* echo, int
   return run.Ask(prompt, next);
 }
 
+// A point of 3P before the last, apart from those before it.
+TResult ThroughPointStep(TInterpreter& run, const TEntry& entry, const char* label, int slotX, const char* prompt,
+                         int32_t next) {
+  using namespace Step;
+  const auto point = ReadPointFor(run, entry, [&](TPoint p) {
+    return slotX == SlotStartX ? TGeoFault::None : CheckApart(SlotPoint(run, SlotStartX), Geo(p));
+  });
+  if (!point) return point.Refusal();
+  run.TakePoint(entry, label, slotX, *point);
+  return run.Ask(prompt, next);
+}
+
+// The end point draws the arc, with flatness 1 and the axis angle as its
+// tilt, as the plain arc is drawn; the base point stays at the end.
+TResult ThroughEndStep(TInterpreter& run, const TEntry& entry) {
+  using namespace Step;
+  TGeoArc arc;
+  const auto end = ReadPointFor(run, entry, [&](TPoint p) {
+    const TGeoFault fault = ArcThrough(SlotPoint(run, SlotStartX), SlotPoint(run, SlotOnX), Geo(p), arc);
+    return fault == TGeoFault::None ? Reachable({arc.Centre, arc.Radius}) : fault;
+  });
+  if (!end) return end.Refusal();
+  run.TakePoint(entry, Texts::EchoEnd, SlotEndX, *end);
+  run.AddLog(Texts::EchoCentre + FloatToText(arc.Centre.X) + "," + FloatToText(arc.Centre.Y) + Texts::EchoDrawnRadius +
+             FloatToText(arc.Radius) + Texts::EchoDrawnAngles + FloatToText(arc.StartAngle) + Texts::EchoDrawnEndAngle +
+             FloatToText(arc.EndAngle) + Texts::Degree);
+  run.OutLineAttributes();
+  const TPoint c = ToHost(Plain(arc.Centre));
+  JwwOutArc(c.x, c.y, arc.Radius, arc.StartAngle, arc.EndAngle, 1, PlusAxisAngle(0));
+  return run.FinishElement(ThroughNext);
+}
+
 TResult ArcStep(TInterpreter& run, const TEntry& entry) {
   using namespace Step;
   switch (run.Run().FStep) {
     case Title: return run.StartCommand(Texts::TitleArc, Texts::PromptCentre);
     case Centre: {
+      if (entry.text == "3P") {
+        run.AddLog(Texts::TitleArc3P);
+        return run.Ask(Texts::PromptStart, ThroughStart);
+      }
       const auto centre = run.EnterPoint(entry, Texts::EchoCentre, SlotCentreX);
       if (!centre) return centre.Refusal();
       return run.Ask(Texts::PromptRadius, Radius);
@@ -54,6 +97,11 @@ TResult ArcStep(TInterpreter& run, const TEntry& entry) {
                 run.SlotValue(SlotFlatness), PlusAxisAngle(run.SlotValue(SlotTilt)));
       return run.FinishElement(Title);
     }
+    case ThroughStart:
+      return ThroughPointStep(run, entry, Texts::EchoStart, SlotStartX, Texts::PromptThrough, ThroughOn);
+    case ThroughOn: return ThroughPointStep(run, entry, Texts::EchoThrough, SlotOnX, Texts::PromptEnd, ThroughEnd);
+    case ThroughEnd: return ThroughEndStep(run, entry);
+    case ThroughNext: return run.Ask(Texts::PromptStart, ThroughStart);
     default: return TResult::Taken();
   }
 }
@@ -63,4 +111,4 @@ constexpr int PointSlots[] = {Step::SlotCentreX};
 
 }  // namespace
 
-extern const TCommand CommandArc = {ModeArc, Words, Step::Tilt, ArcStep, PointSlots};
+extern const TCommand CommandArc = {ModeArc, Words, Step::ThroughNext, ArcStep, PointSlots};

@@ -17,7 +17,7 @@ TResult HelpStep(TInterpreter& run, const TEntry& /*entry*/) {
   status += Texts::StatusLc + IntToText(f.FColor);
   status += Texts::StatusLt + IntToText(f.FLType);
   status += Texts::StatusLw + IntToText(f.FLWidth);
-  const std::string lines[] = {Texts::HelpSettings, Texts::HelpDrawing, status};
+  const std::string lines[] = {Texts::HelpSettings, Texts::HelpDrawing, Texts::HelpAdded, status};
   for (const std::string& line : lines) run.AddLog(line);
   return run.ShowHelp(std::size(lines));
 }

@@ -5,6 +5,7 @@ extern const TCommand CommandLayerGroup, CommandLayer, CommandColor, CommandLine
 extern const TCommand CommandHelp;
 extern const TCommand CommandLine, CommandPoint, CommandMarker, CommandCircle, CommandEllipse, CommandArc;
 extern const TCommand CommandRectangle, CommandPolygon, CommandOffset;
+extern const TCommand CommandTangent;
 
 namespace {
 
@@ -12,6 +13,7 @@ const TCommand* const Commands[] = {
     &CommandLayerGroup, &CommandLayer, &CommandColor,     &CommandLineType, &CommandLineWidth,
     &CommandHelp,       &CommandLine,  &CommandPoint,     &CommandMarker,   &CommandCircle,
     &CommandEllipse,    &CommandArc,   &CommandRectangle, &CommandPolygon,  &CommandOffset,
+    &CommandTangent,
 };
 
 }  // namespace

@@ -217,10 +217,13 @@ TReading<TPoint> TInterpreter::PeekPoint(const TEntry& entry) {
   run_.FBaseY = base.y;
   baseHost_ = baseHost;
   if (!point) return RefuseValue(entry, Texts::RefusedNotAPoint, point.Refusal().Reason());
-  const TPoint turned = ToHost(*point);
-  if (!HasFiniteText(turned.x) || !HasFiniteText(turned.y) || !HasFiniteText(point->x) || !HasFiniteText(point->y))
-    return RefuseTyped(entry, Texts::RefusedTooLarge);
+  if (!CanReachHost(*point)) return RefuseTyped(entry, Texts::RefusedTooLarge);
   return point;
+}
+
+bool TInterpreter::CanReachHost(TPoint point) {
+  const TPoint turned = ToHost(point);
+  return HasFiniteText(turned.x) && HasFiniteText(turned.y) && HasFiniteText(point.x) && HasFiniteText(point.y);
 }
 
 void TInterpreter::TakePoint(const TEntry& entry, const char* label, int slotX, TPoint point, const char* note) {

@@ -83,6 +83,8 @@ class TInterpreter {
   // note after the echo.
   TReading<TPoint> PeekPoint(const TEntry& entry);
   void TakePoint(const TEntry& entry, const char* label, int slotX, TPoint point, const char* note = "");
+  // A point whose numbers, typed and turned for the host, can be written.
+  static bool CanReachHost(TPoint point);
   // x,y, @dx,dy, D<A, @D<A or a reference to the selection, from the base
   // point, which becomes the point. Refused with the reason a reference
   // gave, or with none when the entry is no point; the base stays.

@@ -470,6 +470,10 @@ TReading<TJwwSelected> ReadEntityReference(std::string_view entry) {
   return TypedEntity(entity);
 }
 
+bool IsLineEntity(const TJwwSelected& entity) { return IsLine(entity); }
+bool IsCircularEntity(const TJwwSelected& entity) { return IsCircular(entity); }
+std::string EntityKindName(const TJwwSelected& entity) { return KindName(entity); }
+
 TReading<double> EvalWithReferences(std::string_view text) {
   std::string reason;
   const TExprOperand reference = [&reason](std::string_view operand, size_t& length, double& number) {
@@ -512,6 +516,3 @@ std::vector<std::string> SelectionLines() {
   if (unlisted > 0) lines.push_back(RestLine(unlisted));
   return lines;
 }
-
-bool IsLineEntity(const TJwwSelected& entity) { return IsLine(entity); }
-bool IsCircularEntity(const TJwwSelected& entity) { return IsCircular(entity); }

@@ -35,9 +35,11 @@ TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base
 // other entry and for an entity that is not there.
 TReading<TJwwSelected> ReadEntityReference(std::string_view entry);
 // What a command that works on an entity takes: a line (a dimension's
-// line counts), a circle, an arc of flatness 1.
+// line counts), or a circle or an arc of flatness 1 (a full circle to a
+// construction); and the kind's name as "#" lists it.
 bool IsLineEntity(const TJwwSelected& entity);
 bool IsCircularEntity(const TJwwSelected& entity);
+std::string EntityKindName(const TJwwSelected& entity);
 
 // EvalExpression with number references ("#nL", "#nA", "#nR") among its
 // operands. Refused with the reason a reference gave, Texts::RefusedTooLarge

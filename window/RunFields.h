@@ -25,6 +25,7 @@ enum TMode : int32_t {
   ModeRectangle = 17,
   ModePolygon = 18,
   ModeOffset = 19,
+  ModeTangent = 20,
 };
 
 // Step 0 shows a command's title and leaves it at step 1, which asks its

@@ -51,6 +51,8 @@ inline constexpr const char* EchoLineWidth = "\x90\xFC\x95\x9D\x81" "F";
 inline constexpr const char* HelpSettings = "LAYERGROUP(LG), LAYER(LY), COLOR(LC), LTYPE(LT), LWIDTH(LW) [Enter]=\x93\xAF\x88\xEA\x8B@\x94\x5C";
 // LINE(L), POINT(P), MARKER(M), CIRCLE(C), ELLIPSE(E), ARC(A) [ESC]=キャンセル
 inline constexpr const char* HelpDrawing = "LINE(L), POINT(P), MARKER(M), CIRCLE(C), ELLIPSE(E), ARC(A) [ESC]=\x83L\x83\x83\x83\x93\x83Z\x83\x8B";
+// TANGENT(TAN), RECTANGLE(REC), POLYGON(POL), OFFSET(OF) C:2P,3P,TTR A:3P L:CLOSE(C)
+inline constexpr const char* HelpAdded = "TANGENT(TAN), RECTANGLE(REC), POLYGON(POL), OFFSET(OF) C:2P,3P,TTR A:3P L:CLOSE(C)";
 // 軸角=
 inline constexpr const char* StatusAxis = "\x8E\xB2\x8Ap=";
 // ° LG=
@@ -177,6 +179,58 @@ inline constexpr const char* PromptThrough = "\x92\xCA\x89\xDF\x93_\x81\xE2";
 inline constexpr const char* EchoThrough = "\x92\xCA\x89\xDF\x93_\x81" "F";
 //  (閉じる)
 inline constexpr const char* NoteClose = " (\x95\xC2\x82\xB6\x82\xE9)";
+// 円(2P)：直径の両端
+inline constexpr const char* TitleCircle2P = "\x89~(2P)\x81" "F\x92\xBC\x8C" "a\x82\xCC\x97\xBC\x92[";
+// 円(3P)：通る3点
+inline constexpr const char* TitleCircle3P = "\x89~(3P)\x81" "F\x92\xCA\x82\xE9" "3\x93_";
+// 円(TTR)：2つの図形に接する半径の円
+inline constexpr const char* TitleCircleTtr = "\x89~(TTR)\x81" "F2\x82\xC2\x82\xCC\x90}\x8C`\x82\xC9\x90\xDA\x82\xB7\x82\xE9\x94\xBC\x8C" "a\x82\xCC\x89~";
+// 円弧(3P)：始点・通過点・終点
+inline constexpr const char* TitleArc3P = "\x89~\x8C\xCA(3P)\x81" "F\x8En\x93_\x81" "E\x92\xCA\x89\xDF\x93_\x81" "E\x8FI\x93_";
+// 接線(TANGENT)作図
+inline constexpr const char* TitleTangent = "\x90\xDA\x90\xFC(TANGENT)\x8D\xEC\x90}";
+// 1点目≫
+inline constexpr const char* PromptFirstPoint = "1\x93_\x96\xDA\x81\xE2";
+// 1点目：
+inline constexpr const char* EchoFirstPoint = "1\x93_\x96\xDA\x81" "F";
+// 2点目≫
+inline constexpr const char* PromptSecondPoint = "2\x93_\x96\xDA\x81\xE2";
+// 2点目：
+inline constexpr const char* EchoSecondPoint = "2\x93_\x96\xDA\x81" "F";
+// 3点目≫
+inline constexpr const char* PromptThirdPoint = "3\x93_\x96\xDA\x81\xE2";
+// 3点目：
+inline constexpr const char* EchoThirdPoint = "3\x93_\x96\xDA\x81" "F";
+// 接する図形1≫
+inline constexpr const char* PromptFirstCurve = "\x90\xDA\x82\xB7\x82\xE9\x90}\x8C`1\x81\xE2";
+// 図形1：
+inline constexpr const char* EchoFirstCurve = "\x90}\x8C`1\x81" "F";
+// 接する図形2≫
+inline constexpr const char* PromptSecondCurve = "\x90\xDA\x82\xB7\x82\xE9\x90}\x8C`2\x81\xE2";
+// 図形2：
+inline constexpr const char* EchoSecondCurve = "\x90}\x8C`2\x81" "F";
+// 中心の近く≫
+inline constexpr const char* PromptNearCentre = "\x92\x86\x90S\x82\xCC\x8B\xDF\x82\xAD\x81\xE2";
+// 中心の近く：
+inline constexpr const char* EchoNearCentre = "\x92\x86\x90S\x82\xCC\x8B\xDF\x82\xAD\x81" "F";
+// 接する円≫
+inline constexpr const char* PromptTouched = "\x90\xDA\x82\xB7\x82\xE9\x89~\x81\xE2";
+// 接する円：
+inline constexpr const char* EchoTouched = "\x90\xDA\x82\xB7\x82\xE9\x89~\x81" "F";
+// 接点の近く≫
+inline constexpr const char* PromptNearTouch = "\x90\xDA\x93_\x82\xCC\x8B\xDF\x82\xAD\x81\xE2";
+// 接点の近く：
+inline constexpr const char* EchoNearTouch = "\x90\xDA\x93_\x82\xCC\x8B\xDF\x82\xAD\x81" "F";
+//  半径：
+inline constexpr const char* EchoDrawnRadius = " \x94\xBC\x8C" "a\x81" "F";
+//  始角：
+inline constexpr const char* EchoDrawnAngles = " \x8En\x8Ap\x81" "F";
+// ° 終角：
+inline constexpr const char* EchoDrawnEndAngle = "\x81\x8B \x8FI\x8Ap\x81" "F";
+// 接点：
+inline constexpr const char* EchoDrawnTouch = "\x90\xDA\x93_\x81" "F";
+//  → 
+inline constexpr const char* EchoDrawnTo = " \x81\xA8 ";
 // 選択された図形はありません
 inline constexpr const char* ListNoSelection = "\x91I\x91\xF0\x82\xB3\x82\xEA\x82\xBD\x90}\x8C`\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
 // ほか
@@ -315,6 +369,26 @@ inline constexpr const char* RefusedRefNotHere = "\x82\xB1\x82\xB1\x82\xC5\x82\x
 inline constexpr const char* RefusedRefAtIdle = "\x8EQ\x8F\xC6\x82\xCD\x93_\x82\xE2\x92l\x82\xF0\x90q\x82\xCB\x82\xE7\x82\xEA\x82\xBD\x82\xC6\x82\xAB\x82\xC9\x8Eg\x82\xA6\x82\xDC\x82\xB7";
 // 参照の値を求められません
 inline constexpr const char* RefusedRefNotFinite = "\x8EQ\x8F\xC6\x82\xCC\x92l\x82\xF0\x8B\x81\x82\xDF\x82\xE7\x82\xEA\x82\xDC\x82\xB9\x82\xF1";
+// 前の点と同じ位置です
+inline constexpr const char* RefusedSamePlace = "\x91O\x82\xCC\x93_\x82\xC6\x93\xAF\x82\xB6\x88\xCA\x92u\x82\xC5\x82\xB7";
+// 3点が一直線上にあります
+inline constexpr const char* RefusedCollinear = "3\x93_\x82\xAA\x88\xEA\x92\xBC\x90\xFC\x8F\xE3\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+// 円の半径が 0.00000001 未満になります
+inline constexpr const char* RefusedTinyCircle = "\x89~\x82\xCC\x94\xBC\x8C" "a\x82\xAA 0.00000001 \x96\xA2\x96\x9E\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB7";
+// この半径で両方に接する円はありません
+inline constexpr const char* RefusedNoTouching = "\x82\xB1\x82\xCC\x94\xBC\x8C" "a\x82\xC5\x97\xBC\x95\xFB\x82\xC9\x90\xDA\x82\xB7\x82\xE9\x89~\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// 始点が円の内側か円上にあります
+inline constexpr const char* RefusedPointInside = "\x8En\x93_\x82\xAA\x89~\x82\xCC\x93\xE0\x91\xA4\x82\xA9\x89~\x8F\xE3\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+// 一方の円が他方の内側にあり接線がありません
+inline constexpr const char* RefusedCircleInside = "\x88\xEA\x95\xFB\x82\xCC\x89~\x82\xAA\x91\xBC\x95\xFB\x82\xCC\x93\xE0\x91\xA4\x82\xC9\x82\xA0\x82\xE8\x90\xDA\x90\xFC\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// 2つの図形が重なっています
+inline constexpr const char* RefusedOverlapping = "2\x82\xC2\x82\xCC\x90}\x8C`\x82\xAA\x8F" "d\x82\xC8\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+// 半径のない円です
+inline constexpr const char* RefusedNoRadius = "\x94\xBC\x8C" "a\x82\xCC\x82\xC8\x82\xA2\x89~\x82\xC5\x82\xB7";
+// 線か円か円弧を #番号 で指定してください
+inline constexpr const char* RefusedNeedCurve = "\x90\xFC\x82\xA9\x89~\x82\xA9\x89~\x8C\xCA\x82\xF0 #\x94\xD4\x8D\x86 \x82\xC5\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+// 円か円弧を #番号 で指定してください
+inline constexpr const char* RefusedNeedCircle = "\x89~\x82\xA9\x89~\x8C\xCA\x82\xF0 #\x94\xD4\x8D\x86 \x82\xC5\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
 // {}を読めませんでした ― 既定の設定で続けます
 inline constexpr const char* StatusReadFailed = "\x01\x82\xF0\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD \x81\x5C \x8A\xF9\x92\xE8\x82\xCC\x90\xDD\x92\xE8\x82\xC5\x91\xB1\x82\xAF\x82\xDC\x82\xB7";
 // {}に書けませんでした ― 空き容量と権限を確かめてください
