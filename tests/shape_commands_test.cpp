@@ -254,6 +254,23 @@ TEST_F(ShapeCommands, AChainClosedOverThreeRuns) {
   EXPECT_EQ(ExchangeText(), "5 5 15 5\r\nhr\r\n");
 }
 
+// The host turns its axis between the runs of a chain: the chain's first
+// point turns with the base point into the new frame, so "C" closes back to
+// the host's own numbers of where the chain began.
+TEST_F(ShapeCommands, AChainClosesWhereItBeganAfterTheAxisTurned) {
+  WriteBytes(Exchange(), Host);
+  Start();
+  TypeAll({"L", "10,0", "100,0"});
+  WriteBytes(Exchange(), Host);
+  Start();
+  Type("@0,100");
+  EXPECT_EQ(ExchangeText(), "100 0 100 100\r\nhr\r\n");
+  WriteBytes(Exchange(), "hk 90\r\nlc1\r\nlt1\r\nlw0\r\n");
+  Start();
+  Type("C");
+  EXPECT_EQ(ExchangeText(), "100 100 10 0\r\nhr\r\n");
+}
+
 TEST_F(ShapeCommands, ClosingAChain) {
   const TCase cases[] = {
       {"no segment yet", Host, {"L", "0,0", "C"}, nullptr, "閉じられません: C ― 線分を2本以上引いてから", "終点≫"},
