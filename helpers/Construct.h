@@ -9,9 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-struct TGeoPoint {
-  double X = 0, Y = 0;
-};
+#include "GeoPoint.h"
 
 struct TGeoCircle {
   TGeoPoint Centre;

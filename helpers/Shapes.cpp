@@ -11,7 +11,7 @@ namespace {
 
 using enum TShapeRefusal;
 
-bool Finite(TXY p) { return HasFiniteText(p.X) && HasFiniteText(p.Y); }
+bool Finite(TGeoPoint p) { return HasFiniteText(p.X) && HasFiniteText(p.Y); }
 
 // A length or radius must be above the tolerance where this says so, not
 // only not below it: a copy at the tolerance itself is no copy.
@@ -19,7 +19,7 @@ bool AtOrBelowTolerance(double value) { return !(value > GeometryTolerance); }
 
 // The writer's rule for a segment without length: both differences below
 // the tolerance, measured before rounding.
-bool NoLengthBetween(TXY a, TXY b) {
+bool NoLengthBetween(TGeoPoint a, TGeoPoint b) {
   const long double dx = std::fabs(static_cast<long double>(b.X) - a.X);
   const long double dy = std::fabs(static_cast<long double>(b.Y) - a.Y);
   return dx < GeometryTolerance && dy < GeometryTolerance;
@@ -35,7 +35,7 @@ struct TScaled {
 };
 
 // False when the difference is beyond the doubles.
-bool Difference(TXY from, TXY to, TScaled& d) {
+bool Difference(TGeoPoint from, TGeoPoint to, TScaled& d) {
   const double dx = to.X - from.X, dy = to.Y - from.Y;
   if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
   const double largest = std::max(std::fabs(dx), std::fabs(dy));
@@ -46,7 +46,7 @@ bool Difference(TXY from, TXY to, TScaled& d) {
 }
 
 // The distance between two points; false beyond the doubles.
-bool Distance(TXY a, TXY b, double& distance) {
+bool Distance(TGeoPoint a, TGeoPoint b, double& distance) {
   TScaled d;
   if (!Difference(a, b, d)) return false;
   distance = std::ldexp(d.Length(), d.Scale);
@@ -58,10 +58,10 @@ bool Distance(TXY a, TXY b, double& distance) {
 // within 45° either way. The rest is (4k - qn) / 4n of a turn; its cosine
 // and sine at 30° and 45° are the correctly rounded square roots, and a
 // turn of -k and one of k get sines of opposite sign and the same bits.
-TXY TurnedBy(TXY arm, int k, int n) {
+TGeoPoint TurnedBy(TGeoPoint arm, int k, int n) {
   const int quarters = (8 * k + n) / (2 * n);  // 4k / n to the nearest, a half up
   const int rest = 4 * k - quarters * n;       // |rest| <= n / 2
-  TXY turned = arm;
+  TGeoPoint turned = arm;
   if (rest != 0) {
     const int size = std::abs(rest);
     double c = 0, s = 0;
@@ -88,7 +88,7 @@ TXY TurnedBy(TXY arm, int k, int n) {
 
 // The line's direction, and where the point lies from it: cross over the
 // direction's length is its distance, positive on the line's left.
-TShapeRefusal Side(const TSegment& line, TXY point, TScaled& direction, double& cross) {
+TShapeRefusal Side(const TSegment& line, TGeoPoint point, TScaled& direction, double& cross) {
   if (const TShapeRefusal refusal = CheckCopyLine(line); refusal != None) return refusal;
   if (!Finite(point)) return TooLarge;
   if (!Difference(line.Start, line.End, direction)) return TooLarge;
@@ -99,7 +99,7 @@ TShapeRefusal Side(const TSegment& line, TXY point, TScaled& direction, double& 
   return None;
 }
 
-TShapeRefusal Moved(const TSegment& line, TXY by, TSegment& copy) {
+TShapeRefusal Moved(const TSegment& line, TGeoPoint by, TSegment& copy) {
   const TSegment moved{{line.Start.X + by.X, line.Start.Y + by.Y}, {line.End.X + by.X, line.End.Y + by.Y}};
   if (!Finite(moved.Start) || !Finite(moved.End)) return TooLarge;
   copy = moved;
@@ -108,23 +108,23 @@ TShapeRefusal Moved(const TSegment& line, TXY by, TSegment& copy) {
 
 }  // namespace
 
-TShapeRefusal RectangleCorners(TXY corner, TXY opposite, std::array<TXY, 4>& corners) {
+TShapeRefusal RectangleCorners(TGeoPoint corner, TGeoPoint opposite, std::array<TGeoPoint, 4>& corners) {
   if (!Finite(corner) || !Finite(opposite)) return TooLarge;
   if (NoLengthBetween(corner, {opposite.X, corner.Y}) || NoLengthBetween(corner, {corner.X, opposite.Y})) return Narrow;
-  corners = {corner, TXY{opposite.X, corner.Y}, opposite, TXY{corner.X, opposite.Y}};
+  corners = {corner, TGeoPoint{opposite.X, corner.Y}, opposite, TGeoPoint{corner.X, opposite.Y}};
   return None;
 }
 
-TShapeRefusal PolygonVertices(int sides, TXY centre, TXY vertex, std::vector<TXY>& vertices) {
+TShapeRefusal PolygonVertices(int sides, TGeoPoint centre, TGeoPoint vertex, std::vector<TGeoPoint>& vertices) {
   if (sides < PolygonMinSides || sides > PolygonMaxSides) return SidesOutOfRange;
   if (!Finite(centre) || !Finite(vertex)) return TooLarge;
-  const TXY arm{vertex.X - centre.X, vertex.Y - centre.Y};
+  const TGeoPoint arm{vertex.X - centre.X, vertex.Y - centre.Y};
   double radius = 0;
   if (!Distance(centre, vertex, radius)) return TooLarge;
   if (BelowTolerance(radius)) return VertexAtCentre;
-  std::vector<TXY> result{vertex};  // the first as typed, to the bit
+  std::vector<TGeoPoint> result{vertex};  // the first as typed, to the bit
   for (int k = 1; k < sides; ++k) {
-    const TXY turned = TurnedBy(arm, k, sides);
+    const TGeoPoint turned = TurnedBy(arm, k, sides);
     result.push_back({centre.X + turned.X, centre.Y + turned.Y});
     if (!Finite(result.back())) return TooLarge;
   }
@@ -135,7 +135,7 @@ TShapeRefusal PolygonVertices(int sides, TXY centre, TXY vertex, std::vector<TXY
   return None;
 }
 
-std::vector<TSegment> ClosedOutline(const std::vector<TXY>& points) {
+std::vector<TSegment> ClosedOutline(const std::vector<TGeoPoint>& points) {
   std::vector<TSegment> sides;
   for (size_t k = 0; k < points.size(); ++k) sides.push_back({points[k], points[(k + 1) % points.size()]});
   return sides;
@@ -151,14 +151,14 @@ TShapeRefusal CheckCopyLine(const TSegment& line) {
   return NoLengthBetween(line.Start, line.End) ? NoLength : None;
 }
 
-TShapeRefusal CheckCopyCircle(TXY centre, double radius) {
+TShapeRefusal CheckCopyCircle(TGeoPoint centre, double radius) {
   if (!Finite(centre) || !HasFiniteText(radius)) return TooLarge;
   return BelowTolerance(radius) ? NoRadius : None;
 }
 
 // The normal's parts are each taken with the quotient last, so that a copy
 // at whole numbers comes out exact: (0, 0)-(3, 4) at 5 moves by (-4, 3).
-TShapeRefusal LineCopyTowards(const TSegment& line, double distance, TXY side, TSegment& copy) {
+TShapeRefusal LineCopyTowards(const TSegment& line, double distance, TGeoPoint side, TSegment& copy) {
   if (const TShapeRefusal refusal = CheckCopyDistance(distance); refusal != None) return refusal;
   TScaled direction;
   double cross = 0;
@@ -169,7 +169,7 @@ TShapeRefusal LineCopyTowards(const TSegment& line, double distance, TXY side, T
 }
 
 // Moved by the point less its foot on the line.
-TShapeRefusal LineCopyThrough(const TSegment& line, TXY through, TSegment& copy) {
+TShapeRefusal LineCopyThrough(const TSegment& line, TGeoPoint through, TSegment& copy) {
   TScaled direction;
   double cross = 0;
   if (const TShapeRefusal refusal = Side(line, through, direction, cross); refusal != None) return refusal;
@@ -177,7 +177,7 @@ TShapeRefusal LineCopyThrough(const TSegment& line, TXY through, TSegment& copy)
   return Moved(line, {-direction.Y * cross / length2, direction.X * cross / length2}, copy);
 }
 
-TShapeRefusal RadiusTowards(TXY centre, double radius, double distance, TXY side, double& copyRadius) {
+TShapeRefusal RadiusTowards(TGeoPoint centre, double radius, double distance, TGeoPoint side, double& copyRadius) {
   if (const TShapeRefusal refusal = CheckCopyDistance(distance); refusal != None) return refusal;
   if (const TShapeRefusal refusal = CheckCopyCircle(centre, radius); refusal != None) return refusal;
   double away = 0;
@@ -190,7 +190,7 @@ TShapeRefusal RadiusTowards(TXY centre, double radius, double distance, TXY side
   return None;
 }
 
-TShapeRefusal RadiusThrough(TXY centre, double radius, TXY through, double& copyRadius) {
+TShapeRefusal RadiusThrough(TGeoPoint centre, double radius, TGeoPoint through, double& copyRadius) {
   if (const TShapeRefusal refusal = CheckCopyCircle(centre, radius); refusal != None) return refusal;
   double away = 0;
   if (!Finite(through) || !Distance(centre, through, away) || !HasFiniteText(away)) return TooLarge;

@@ -8,13 +8,10 @@
 #include <array>
 #include <vector>
 
-struct TXY {
-  double X = 0, Y = 0;
-  bool operator==(const TXY&) const = default;
-};
+#include "GeoPoint.h"
 
 struct TSegment {
-  TXY Start, End;
+  TGeoPoint Start, End;
   bool operator==(const TSegment&) const = default;
 };
 
@@ -39,17 +36,17 @@ inline constexpr int PolygonMaxSides = 1024;
 
 // The corners in drawing order: corner, (opposite.X, corner.Y), opposite,
 // (corner.X, opposite.Y); sides parallel to the axes.
-TShapeRefusal RectangleCorners(TXY corner, TXY opposite, std::array<TXY, 4>& corners);
+TShapeRefusal RectangleCorners(TGeoPoint corner, TGeoPoint opposite, std::array<TGeoPoint, 4>& corners);
 
 // Vertex k is the given vertex turned about the centre by k * 360 / sides
 // degrees. The quarter turns, and the turns by 30° and 45° from them, are
 // exact: a square's vertices keep the bits of the typed ones, a hexagon
 // about the origin through (10, 0) has x = 5 exactly.
-TShapeRefusal PolygonVertices(int sides, TXY centre, TXY vertex, std::vector<TXY>& vertices);
+TShapeRefusal PolygonVertices(int sides, TGeoPoint centre, TGeoPoint vertex, std::vector<TGeoPoint>& vertices);
 
 // The closed outline through the points: each point to the next, the last
 // back to the first.
-std::vector<TSegment> ClosedOutline(const std::vector<TXY>& points);
+std::vector<TSegment> ClosedOutline(const std::vector<TGeoPoint>& points);
 
 // A distance to copy at: refused at or below the tolerance.
 TShapeRefusal CheckCopyDistance(double distance);
@@ -57,16 +54,16 @@ TShapeRefusal CheckCopyDistance(double distance);
 // What can be copied: a line of some length, a circle or arc of some
 // radius.
 TShapeRefusal CheckCopyLine(const TSegment& line);
-TShapeRefusal CheckCopyCircle(TXY centre, double radius);
+TShapeRefusal CheckCopyCircle(TGeoPoint centre, double radius);
 
 // The copy of a line, of the same length, moved along its normal by the
 // distance towards the side point.
-TShapeRefusal LineCopyTowards(const TSegment& line, double distance, TXY side, TSegment& copy);
+TShapeRefusal LineCopyTowards(const TSegment& line, double distance, TGeoPoint side, TSegment& copy);
 // The copy of a line moved to pass through the point.
-TShapeRefusal LineCopyThrough(const TSegment& line, TXY through, TSegment& copy);
+TShapeRefusal LineCopyThrough(const TSegment& line, TGeoPoint through, TSegment& copy);
 
 // The radius of a concentric copy of a circle or arc: radius + distance
 // with the side point outside, radius - distance with it inside.
-TShapeRefusal RadiusTowards(TXY centre, double radius, double distance, TXY side, double& copyRadius);
+TShapeRefusal RadiusTowards(TGeoPoint centre, double radius, double distance, TGeoPoint side, double& copyRadius);
 // The radius of a concentric copy through the point.
-TShapeRefusal RadiusThrough(TXY centre, double radius, TXY through, double& copyRadius);
+TShapeRefusal RadiusThrough(TGeoPoint centre, double radius, TGeoPoint through, double& copyRadius);

@@ -305,7 +305,7 @@ TEST_F(ShapeCommands, RecordsAreTurnedByTheAxisAngle) {
   WriteBytes(Exchange(), "hk 30\r\nlc1\r\nlt1\r\nlw0\r\n");
   Start();
   TypeAll({"POL", "5", "10,20", "@0,30"});
-  std::vector<TXY> vertices;
+  std::vector<TGeoPoint> vertices;
   ASSERT_EQ(PolygonVertices(5, {10, 20}, {10, 50}, vertices), TShapeRefusal::None);
   std::vector<double> numbers;
   std::string records = ExchangeText();

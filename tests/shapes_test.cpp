@@ -9,7 +9,7 @@
 namespace {
 
 using enum TShapeRefusal;
-using Points = std::vector<TXY>;
+using Points = std::vector<TGeoPoint>;
 
 constexpr double Huge = 1.7e308;
 const double AboveTolerance = std::nextafter(1e-8, 1.0);
@@ -17,7 +17,7 @@ const double AboveTolerance = std::nextafter(1e-8, 1.0);
 TEST(Shapes, RectangleCornersRunRoundFromTheFirst) {
   struct Case {
     const char* name;
-    TXY corner, opposite;
+    TGeoPoint corner, opposite;
     TShapeRefusal refusal;
     Points corners;
   };
@@ -32,7 +32,7 @@ TEST(Shapes, RectangleCornersRunRoundFromTheFirst) {
       {"beyond the doubles", {0, 0}, {std::numeric_limits<double>::infinity(), 1}, TooLarge, {}},
   };
   for (const auto& c : cases) {
-    std::array<TXY, 4> corners{};
+    std::array<TGeoPoint, 4> corners{};
     EXPECT_EQ(RectangleCorners(c.corner, c.opposite, corners), c.refusal) << c.name;
     if (c.refusal == None) {
       EXPECT_EQ(Points(corners.begin(), corners.end()), c.corners) << c.name;
@@ -53,7 +53,7 @@ TEST(Shapes, PolygonVerticesAreExactWhereTheGeometryIs) {
   struct Case {
     const char* name;
     int sides;
-    TXY centre, vertex;
+    TGeoPoint centre, vertex;
     Points exact;  // NaN where a coordinate is not exact
   };
   const double n = std::nan("");
@@ -71,7 +71,7 @@ TEST(Shapes, PolygonVerticesAreExactWhereTheGeometryIs) {
       {"heptagon", 7, {3, 4}, {13, 4}, {{13, 4}, {n, n}, {n, n}, {n, n}, {n, n}, {n, n}, {n, n}}},
   };
   for (const auto& c : cases) {
-    std::vector<TXY> vertices;
+    std::vector<TGeoPoint> vertices;
     ASSERT_EQ(PolygonVertices(c.sides, c.centre, c.vertex, vertices), None) << c.name;
     ASSERT_EQ(vertices.size(), static_cast<size_t>(c.sides)) << c.name;
     const long double pi = 3.141592653589793238462643383279502884L;
@@ -81,8 +81,8 @@ TEST(Shapes, PolygonVerticesAreExactWhereTheGeometryIs) {
     const double near =
         4 * std::numeric_limits<double>::epsilon() * (radius + std::max(std::fabs(c.centre.X), std::fabs(c.centre.Y)));
     for (int k = 0; k < c.sides; ++k) {
-      const TXY got = vertices[static_cast<size_t>(k)];
-      const TXY exact = c.exact[static_cast<size_t>(k)];
+      const TGeoPoint got = vertices[static_cast<size_t>(k)];
+      const TGeoPoint exact = c.exact[static_cast<size_t>(k)];
       const long double t = 2 * pi * k / c.sides;
       const auto x = static_cast<double>(c.centre.X + ax * std::cos(t) - ay * std::sin(t));
       const auto y = static_cast<double>(c.centre.Y + ax * std::sin(t) + ay * std::cos(t));
@@ -96,15 +96,15 @@ TEST(Shapes, PolygonVerticesAreExactWhereTheGeometryIs) {
 // a vertex on the x axis is its own mirror image.
 TEST(Shapes, PolygonIsItsOwnMirrorImage) {
   for (int sides : {3, 5, 7, 9, 10, 11, 360, 1000, 1023, 1024}) {
-    std::vector<TXY> v;
+    std::vector<TGeoPoint> v;
     ASSERT_EQ(PolygonVertices(sides, {0, 0}, {123.25, 0}, v), None) << sides;
     for (int k = 1; k < sides; ++k) {
-      const TXY a = v[static_cast<size_t>(k)], b = v[static_cast<size_t>(sides - k)];
+      const TGeoPoint a = v[static_cast<size_t>(k)], b = v[static_cast<size_t>(sides - k)];
       EXPECT_EQ(a.X, b.X) << sides << " sides, vertex " << k;
       EXPECT_EQ(a.Y, -b.Y) << sides << " sides, vertex " << k;
     }
     if (sides % 4 == 0) {
-      EXPECT_EQ(v[static_cast<size_t>(sides / 4)], (TXY{0, 123.25})) << sides;
+      EXPECT_EQ(v[static_cast<size_t>(sides / 4)], (TGeoPoint{0, 123.25})) << sides;
     }
   }
 }
@@ -113,7 +113,7 @@ TEST(Shapes, PolygonsThatCannotBeDrawnAreRefused) {
   struct Case {
     const char* name;
     int sides;
-    TXY centre, vertex;
+    TGeoPoint centre, vertex;
     TShapeRefusal refusal;
   };
   const Case cases[] = {
@@ -130,7 +130,7 @@ TEST(Shapes, PolygonsThatCannotBeDrawnAreRefused) {
       {"far out but whole", 4, {1e308, 0}, {1e308, 1}, None},
   };
   for (const auto& c : cases) {
-    std::vector<TXY> vertices;
+    std::vector<TGeoPoint> vertices;
     EXPECT_EQ(PolygonVertices(c.sides, c.centre, c.vertex, vertices), c.refusal) << c.name;
     EXPECT_EQ(vertices.empty(), c.refusal != None) << c.name;
   }
@@ -141,7 +141,7 @@ TEST(Shapes, LineCopiesGoTowardsTheSideOrThroughThePoint) {
     const char* name;
     TSegment line;
     double distance;  // NaN: through the point
-    TXY point;
+    TGeoPoint point;
     TShapeRefusal refusal;
     TSegment copy;
   };
@@ -198,9 +198,9 @@ TEST(Shapes, SlantedLineCopyIsAtTheDistance) {
 TEST(Shapes, CircleCopiesGrowOrShrinkTowardsTheSide) {
   struct Case {
     const char* name;
-    TXY centre;
+    TGeoPoint centre;
     double radius, distance;  // distance NaN: through the point
-    TXY point;
+    TGeoPoint point;
     TShapeRefusal refusal;
     double copy;
   };

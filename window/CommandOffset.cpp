@@ -61,7 +61,7 @@ TResult TakeEntity(TInterpreter& run, const TEntry& entry) {
 // Where the copy goes: towards a side point at the distance, or through
 // the point; and how its element ends.
 struct TCopyTo {
-  TXY at;
+  TGeoPoint at;
   bool through;
   double distance;
   TShapeEnd end;
@@ -77,7 +77,7 @@ TResult CopyLine(TInterpreter& run, const TEntry& entry, const TJwwSelected& ent
 
 // Concentric, with the arc's own angles, flatness and tilt.
 TResult CopyRound(TInterpreter& run, const TEntry& entry, const TJwwSelected& e, const TCopyTo& to) {
-  const TXY centre{e.X, e.Y};
+  const TGeoPoint centre{e.X, e.Y};
   double r = 0;
   const TShapeRefusal refusal =
       to.through ? RadiusThrough(centre, e.Radius, to.at, r) : RadiusTowards(centre, e.Radius, to.distance, to.at, r);

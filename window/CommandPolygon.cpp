@@ -28,8 +28,8 @@ TResult DrawPolygon(TInterpreter& run, const TEntry& entry) {
   using namespace Step;
   const auto vertex = run.PeekPoint(entry);
   if (!vertex) return vertex.Refusal();
-  std::vector<TXY> vertices;
-  const TXY centre{run.SlotValue(SlotCentreX), run.SlotValue(SlotCentreX + 1)};
+  std::vector<TGeoPoint> vertices;
+  const TGeoPoint centre{run.SlotValue(SlotCentreX), run.SlotValue(SlotCentreX + 1)};
   const int sides = TextToInt(run.Run().FArgs[SlotSides]);
   if (const TShapeRefusal refusal = PolygonVertices(sides, centre, {vertex->x, vertex->y}, vertices);
       refusal != TShapeRefusal::None)

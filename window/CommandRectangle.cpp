@@ -19,8 +19,8 @@ TResult DrawRectangle(TInterpreter& run, const TEntry& entry) {
   using namespace Step;
   const auto opposite = run.PeekPoint(entry);
   if (!opposite) return opposite.Refusal();
-  std::array<TXY, 4> corners;
-  const TXY corner{run.SlotValue(SlotCornerX), run.SlotValue(SlotCornerX + 1)};
+  std::array<TGeoPoint, 4> corners;
+  const TGeoPoint corner{run.SlotValue(SlotCornerX), run.SlotValue(SlotCornerX + 1)};
   if (const TShapeRefusal refusal = RectangleCorners(corner, {opposite->x, opposite->y}, corners);
       refusal != TShapeRefusal::None)
     return RefuseShape(run, entry, refusal);

@@ -10,10 +10,9 @@ extern const TCommand CommandTangent;
 namespace {
 
 const TCommand* const Commands[] = {
-    &CommandLayerGroup, &CommandLayer, &CommandColor,     &CommandLineType, &CommandLineWidth,
-    &CommandHelp,       &CommandLine,  &CommandPoint,     &CommandMarker,   &CommandCircle,
-    &CommandEllipse,    &CommandArc,   &CommandRectangle, &CommandPolygon,  &CommandOffset,
-    &CommandTangent,
+    &CommandLayerGroup, &CommandLayer,   &CommandColor,  &CommandLineType, &CommandLineWidth, &CommandHelp,
+    &CommandLine,       &CommandPoint,   &CommandMarker, &CommandCircle,   &CommandEllipse,   &CommandArc,
+    &CommandRectangle,  &CommandPolygon, &CommandOffset, &CommandTangent,
 };
 
 }  // namespace
