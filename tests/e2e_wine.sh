@@ -655,20 +655,7 @@ read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 for bounds in "-5000 -5000 443 120" "2147483647 2147483647 2147483647 2147483647" "-2147483648 0 0 0"; do
   line_state $bounds 0 0 > "$app/rv52.dat"
   start
-  got=""
-  for _ in $(seq 1 50); do
-    got=$(probe bounds)
-    read -r _ l t w h <<<"$got"
-    [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ $((l + w)) -le "$screen_w" ] && [ $((t + h)) -le "$screen_h" ] && break
-    sleep 0.1
-  done
-  [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ $((l + w)) -le "$screen_w" ] && [ $((t + h)) -le "$screen_h" ] ||
-    fail "bounds $bounds: the window is at $got"
-  probe close >/dev/null
-  wait_end "bounds $bounds"
-  state_lines "$app/rv52.dat" $state_left $state_height | tr -d '\r' | tr '\n' ' ' | grep -qx "$l $t $w $h " || {
-    od -c "$app/rv52.dat" | head -3; fail "bounds $bounds: saved other than the window's $got"; }
-  wait_no_window
+  expect_bounds_on_screen "bounds $bounds"
 done
 
 # A saved size too small to use or no number gives the design size: the

@@ -120,20 +120,7 @@ for dpi in 96 144; do
   for bounds in "192 300 443 5000" "192 700 443 300" "900 100 443 120"; do
     idle_state $bounds > "$app/rv52.dat"
     start
-    got=""
-    for _ in $(seq 1 50); do
-      got=$(probe bounds)
-      read -r _ l t w h <<<"$got"
-      [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ $((l + w)) -le "$screen_w" ] && [ $((t + h)) -le "$screen_h" ] && break
-      sleep 0.1
-    done
-    [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ $((l + w)) -le "$screen_w" ] && [ $((t + h)) -le "$screen_h" ] ||
-      fail "at $dpi DPI bounds $bounds: the window is at $got"
-    probe close >/dev/null
-    wait_end "bounds $bounds"
-    state_lines "$app/rv52.dat" $state_left $state_height | tr -d '\r' | tr '\n' ' ' | grep -qx "$l $t $w $h " || {
-      od -c "$app/rv52.dat" | head -3; fail "at $dpi DPI bounds $bounds: saved other than the window's $got"; }
-    wait_no_window
+    expect_bounds_on_screen "at $dpi DPI bounds $bounds"
   done
 done
 echo "wine text test passed; screenshots: $shots/status-*dpi.png, grown-*dpi.png"

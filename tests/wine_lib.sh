@@ -106,3 +106,23 @@ type_entry() {
 expect_file() {
   cmp -s <(printf '%b' "$1") "$2" || { echo "got:"; od -c "$2" | head -20; fail "$2 differs"; }
 }
+
+# The window just started from saved bounds that do not fit the screen
+# (screen_w x screen_h) lies wholly on it, and closing it saves the bounds
+# it shows. what names the case in a failure.
+expect_bounds_on_screen() {
+  local what=$1 got="" l t w h
+  for _ in $(seq 1 50); do
+    got=$(probe bounds)
+    read -r _ l t w h <<<"$got"
+    [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ $((l + w)) -le "$screen_w" ] && [ $((t + h)) -le "$screen_h" ] && break
+    sleep 0.1
+  done
+  [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ $((l + w)) -le "$screen_w" ] && [ $((t + h)) -le "$screen_h" ] ||
+    fail "$what: the window is at $got"
+  probe close >/dev/null
+  wait_end "$what"
+  state_lines "$app/rv52.dat" $state_left $state_height | tr -d '\r' | tr '\n' ' ' | grep -qx "$l $t $w $h " || {
+    od -c "$app/rv52.dat" | head -3; fail "$what: saved other than the window's $got"; }
+  wait_no_window
+}
