@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the full-screen terminal window in tmux as a user would: typing,
 # Enter, Esc, editing keys, a resize and Ctrl-C, then compares the files.
-set -euo pipefail
+set -eEuo pipefail
 binary=$1
 work=$(mktemp -d)
 socket="rv52-test-$$"
@@ -13,7 +13,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A tmux command that fails says where, since set -e alone ends silently.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
 cp "$binary" "$work/rv52"
+# A server whose last session is killed exits, and a new-session sent in that
+# moment reaches a dying server ("server exited unexpectedly"): a session that
+# lives as long as the test keeps the one server up between the runs.
+tmux -L "$socket" -f /dev/null new-session -d -s keeper "sleep 3600"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 fail() { echo "FAIL: $*"; echo "--- screen:"; tmux -L "$socket" capture-pane -p -t rv52 2>/dev/null || true; exit 1; }
