@@ -118,4 +118,19 @@ class FormTest : public ::testing::Test {
   std::string Prompt() const { return Cp932ToUtf8(form->Label1Caption); }
   std::string Input() const { return Cp932ToUtf8(form->Edit1Text); }
   std::string ExchangeText() const { return ReadBytes(Exchange()); }
+
+  // The run's fields as the state file the form saved at its close holds
+  // them: what the next run goes on from.
+  TRunFields SavedRun() const {
+    TBounds bounds;
+    TRunFields fields;
+    ReadStateText(ReadBytes(State()), bounds, fields);
+    return fields;
+  }
+  // Closes the window as the user does, then SavedRun: a command in
+  // progress is saved idle, its slots, base point and last command kept.
+  TRunFields ClosedRun() {
+    form->Close();
+    return SavedRun();
+  }
 };
