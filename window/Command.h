@@ -68,7 +68,7 @@ struct TShapeEnd {
   int slotX;
   int32_t continuationStep;
 };
-// Ends an element of segments: turned by the axis angle, they are checked
+// Ends an element of segments, given in the host's frame: they are checked
 // whole first, and refused (tooShort's reason for one the host would drop
 // as too short, else as too large) with nothing taken; otherwise the point
 // is taken and the segments written after the attribute records.

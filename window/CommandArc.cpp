@@ -48,23 +48,34 @@ TResult ThroughPointStep(TInterpreter& run, const TEntry& entry, const char* lab
   return run.Ask(prompt, next);
 }
 
+// An angle of the host's frame as the arc's own, from its tilt, the axis
+// angle: the same in the frame the user types in, from 0 to below 360.
+double AngleFromTilt(double hostAngle) {
+  const double angle = WithinATurn(hostAngle - WithinATurn(Jww.AxisAngle));
+  return angle < 0 ? angle + 360 : angle;
+}
+
 // The end point draws the arc, with flatness 1 and the axis angle as its
 // tilt, as the plain arc is drawn; the base point stays at the end.
 TResult ThroughEndStep(TInterpreter& run, const TEntry& entry) {
   using namespace Step;
   TGeoArc arc;
+  TFrame frame = TFrame::Host(run);
   const auto end = ReadPointFor(run, entry, [&](TPoint p) {
-    const TGeoFault fault = ArcThrough(SlotPoint(run, SlotStartX), SlotPoint(run, SlotOnX), Geo(p), arc);
-    return fault == TGeoFault::None ? Reachable({arc.Centre, arc.Radius}) : fault;
+    frame = TFrame::OfPoints(run, {SlotStartX, SlotOnX}, p);
+    const TGeoFault fault = ArcThrough(frame.Slot(SlotStartX), frame.Slot(SlotOnX), frame.Read(p), arc);
+    return fault == TGeoFault::None ? Reachable(frame, {arc.Centre, arc.Radius}) : fault;
   });
   if (!end) return end.Refusal();
   run.TakePoint(entry, Texts::EchoEnd, SlotEndX, *end);
-  run.AddLog(Texts::EchoCentre + FloatToText(arc.Centre.X) + "," + FloatToText(arc.Centre.Y) + Texts::EchoDrawnRadius +
-             FloatToText(arc.Radius) + Texts::EchoDrawnAngles + FloatToText(arc.StartAngle) + Texts::EchoDrawnEndAngle +
-             FloatToText(arc.EndAngle) + Texts::Degree);
+  const double start = frame.IsHost() ? AngleFromTilt(arc.StartAngle) : arc.StartAngle;
+  const double finish = frame.IsHost() ? AngleFromTilt(arc.EndAngle) : arc.EndAngle;
+  run.AddLog(Texts::EchoCentre + TypedText(frame, arc.Centre) + Texts::EchoDrawnRadius + FloatToText(arc.Radius) +
+             Texts::EchoDrawnAngles + FloatToText(start) + Texts::EchoDrawnEndAngle + FloatToText(finish) +
+             Texts::Degree);
   run.OutLineAttributes();
-  const TPoint c = ToHost(Plain(arc.Centre));
-  JwwOutArc(c.x, c.y, arc.Radius, arc.StartAngle, arc.EndAngle, 1, PlusAxisAngle(0));
+  const TPoint c = frame.ForHost(arc.Centre);
+  JwwOutArc(c.x, c.y, arc.Radius, start, finish, 1, PlusAxisAngle(0));
   return run.FinishElement(ThroughNext);
 }
 

@@ -72,17 +72,21 @@ TResult ApartPointStep(TInterpreter& run, const TEntry& entry, std::initializer_
   return run.Ask(prompt, next);
 }
 
-// The last point of 2P or 3P: the circle it makes is drawn.
+// The last point of 2P or 3P, after the points in the slot pairs at
+// earlierX: make(frame, point, circle) works out the circle, which is drawn.
 template <typename Make>
-TResult LastPointStep(TInterpreter& run, const TEntry& entry, const char* label, int slotX, int32_t next, Make make) {
+TResult LastPointStep(TInterpreter& run, const TEntry& entry, const char* label, int slotX, int32_t next,
+                      std::initializer_list<int> earlierX, Make make) {
   TGeoCircle circle;
+  TFrame frame = TFrame::Host(run);
   const auto point = ReadPointFor(run, entry, [&](TPoint p) {
-    const TGeoFault fault = make(Geo(p), circle);
-    return fault == TGeoFault::None ? Reachable(circle) : fault;
+    frame = TFrame::OfPoints(run, earlierX, p);
+    const TGeoFault fault = make(frame, frame.Read(p), circle);
+    return fault == TGeoFault::None ? Reachable(frame, circle) : fault;
   });
   if (!point) return point.Refusal();
   run.TakePoint(entry, label, slotX, *point);
-  return DrawCircle(run, circle, next);
+  return DrawCircle(run, frame, circle, next);
 }
 
 // An entity for TTR; the second must be another than the first.
@@ -118,14 +122,15 @@ TResult TouchRadiusStep(TInterpreter& run, const TEntry& entry) {
 TResult TouchNearStep(TInterpreter& run, const TEntry& entry) {
   using namespace Step;
   TGeoCircle circle{{}, run.SlotValue(SlotTouchRadius)};
+  const TFrame frame = TFrame::Host(run);  // of the entities
   const auto near = ReadPointFor(run, entry, [&](TPoint p) {
     const TGeoFault fault = TouchingCentre(SlotCurve(run, SlotFirstCurve), SlotCurve(run, SlotSecondCurve),
-                                           circle.Radius, Geo(p), circle.Centre);
-    return fault == TGeoFault::None ? Reachable(circle) : fault;
+                                           circle.Radius, frame.Read(p), circle.Centre);
+    return fault == TGeoFault::None ? Reachable(frame, circle) : fault;
   });
   if (!near) return near.Refusal();
   run.TakePoint(entry, Texts::EchoNearCentre, SlotNearX, *near);
-  return DrawCircle(run, circle, TouchNext);
+  return DrawCircle(run, frame, circle, TouchNext);
 }
 
 TResult CircleStep(TInterpreter& run, const TEntry& entry) {
@@ -146,9 +151,10 @@ TResult CircleStep(TInterpreter& run, const TEntry& entry) {
       return ApartPointStep(run, entry, {}, Texts::EchoFirstPoint, SlotFirstX, Texts::PromptSecondPoint,
                             DiameterSecond);
     case DiameterSecond:
-      return LastPointStep(
-          run, entry, Texts::EchoSecondPoint, SlotSecondX, DiameterNext,
-          [&](TGeoPoint b, TGeoCircle& c) { return CircleOnDiameter(SlotPoint(run, SlotFirstX), b, c); });
+      return LastPointStep(run, entry, Texts::EchoSecondPoint, SlotSecondX, DiameterNext, {SlotFirstX},
+                           [](const TFrame& frame, TGeoPoint b, TGeoCircle& c) {
+                             return CircleOnDiameter(frame.Slot(SlotFirstX), b, c);
+                           });
     case DiameterNext: return run.Ask(Texts::PromptFirstPoint, DiameterFirst);
     case ThroughFirst:
       return ApartPointStep(run, entry, {}, Texts::EchoFirstPoint, SlotFirstX, Texts::PromptSecondPoint, ThroughSecond);
@@ -156,9 +162,10 @@ TResult CircleStep(TInterpreter& run, const TEntry& entry) {
       return ApartPointStep(run, entry, {SlotFirstX}, Texts::EchoSecondPoint, SlotSecondX, Texts::PromptThirdPoint,
                             ThroughThird);
     case ThroughThird:
-      return LastPointStep(run, entry, Texts::EchoThirdPoint, SlotThirdX, ThroughNext, [&](TGeoPoint c, TGeoCircle& o) {
-        return CircleThrough(SlotPoint(run, SlotFirstX), SlotPoint(run, SlotSecondX), c, o);
-      });
+      return LastPointStep(run, entry, Texts::EchoThirdPoint, SlotThirdX, ThroughNext, {SlotFirstX, SlotSecondX},
+                           [](const TFrame& frame, TGeoPoint c, TGeoCircle& o) {
+                             return CircleThrough(frame.Slot(SlotFirstX), frame.Slot(SlotSecondX), c, o);
+                           });
     case ThroughNext: return run.Ask(Texts::PromptFirstPoint, ThroughFirst);
     case TouchFirst: return CurveStep(run, entry, false);
     case TouchSecond: return CurveStep(run, entry, true);

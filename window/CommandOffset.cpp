@@ -1,6 +1,7 @@
 // OFFSET: the copy of a selected line, circle or arc at a distance towards
 // a side point, or through a point ("T" for the distance); the next run
-// keeps the distance and asks the next entity.
+// keeps the distance and asks the next entity. The copy is made in the
+// host's frame, from the entity's own numbers.
 #include "Command.h"
 #include "JwwGaibu.h"
 #include "References.h"
@@ -35,7 +36,7 @@ TResult ReadDistance(TInterpreter& run, const TEntry& entry) {
 // The entity as its step takes it: a line of some length, a circle or an
 // arc of flatness 1 of some radius.
 TReading<TJwwSelected> ReadEntity(const TInterpreter& run, const TEntry& entry, std::string_view reference) {
-  const auto entity = ReadEntityReference(reference);
+  const auto entity = ReadHostEntityReference(reference);
   if (!entity) return run.RefuseTyped(entry, Texts::RefusedReference, entity.Refusal().Reason());
   TShapeRefusal refusal = TShapeRefusal::None;
   if (IsLineEntity(*entity))
@@ -82,8 +83,8 @@ TResult CopyRound(TInterpreter& run, const TEntry& entry, const TJwwSelected& e,
   const TShapeRefusal refusal =
       to.through ? RadiusThrough(centre, e.Radius, to.at, r) : RadiusTowards(centre, e.Radius, to.distance, to.at, r);
   if (refusal != TShapeRefusal::None) return RefuseShape(run, entry, refusal);
-  const TPoint c = ToHost({centre.X, centre.Y});
-  const double tilt = PlusAxisAngle(e.Tilt);
+  const TPoint c = {centre.X, centre.Y};
+  const double tilt = e.Tilt;
   const bool arc = e.Kind == EntKindArc;
   const TJwwFate fate =
       arc ? JwwArcFate(c.x, c.y, r, e.StartAngle, e.EndAngle, e.Flatness, tilt) : JwwCircleFate(c.x, c.y, r);
@@ -107,7 +108,8 @@ TResult DrawCopy(TInterpreter& run, const TEntry& entry) {
   const auto point = run.PeekPoint(entry);
   if (!point) return point.Refusal();
   const bool through = f.FArgs[SlotDistance] == Through;
-  const TCopyTo to{{point->x, point->y},
+  const TPoint at = run.PeekedHostPoint(*point);
+  const TCopyTo to{{at.x, at.y},
                    through,
                    run.SlotValue(SlotDistance),
                    {*point, through ? Texts::EchoThrough : Texts::EchoSide, SlotPointX, Next}};

@@ -2,6 +2,7 @@
 // all its sides written in one run; the next run keeps the number of sides
 // and asks the next centre.
 #include "Command.h"
+#include "ConstructEntry.h"
 #include "JwwGaibu.h"
 #include "Texts.h"
 
@@ -23,17 +24,19 @@ TResult ReadSides(TInterpreter& run, const TEntry& entry) {
 
 // The polygon is made before its vertex is taken: a vertex at the centre,
 // sides below the tolerance or vertices beyond the doubles are refused at
-// the vertex like a typo.
+// the vertex like a typo. A centre or vertex from the selection makes it
+// in the host's frame, from their own numbers.
 TResult DrawPolygon(TInterpreter& run, const TEntry& entry) {
   using namespace Step;
   const auto vertex = run.PeekPoint(entry);
   if (!vertex) return vertex.Refusal();
   std::vector<TGeoPoint> vertices;
-  const TGeoPoint centre{run.SlotValue(SlotCentreX), run.SlotValue(SlotCentreX + 1)};
+  const TFrame frame = TFrame::OfPoints(run, {SlotCentreX}, *vertex);
   const int sides = TextToInt(run.Run().FArgs[SlotSides]);
-  if (const TShapeRefusal refusal = PolygonVertices(sides, centre, {vertex->x, vertex->y}, vertices);
+  if (const TShapeRefusal refusal = PolygonVertices(sides, frame.Slot(SlotCentreX), frame.Read(*vertex), vertices);
       refusal != TShapeRefusal::None)
     return RefuseShape(run, entry, refusal);
+  for (TGeoPoint& v : vertices) v = Geo(frame.ForHost(v));
   return DrawSegments(run, entry, ClosedOutline(vertices), TShapeRefusal::SidesCollapse,
                       {*vertex, Texts::EchoVertex, SlotVertexX, Next});
 }

@@ -14,7 +14,9 @@ enum : int { SlotCornerX = 1, SlotOppositeX = 3 };  // x, then y in the next slo
 
 // The rectangle is made before the opposite corner is taken: a rectangle
 // without width, or one whose corners the axis angle turns beyond the
-// doubles, is refused at that corner like a typo.
+// doubles, is refused at that corner like a typo. Its sides are parallel
+// to the typed frame, so its corners are made there; the two corners the
+// user gave reach the host as their own numbers, the other two turned.
 TResult DrawRectangle(TInterpreter& run, const TEntry& entry) {
   using namespace Step;
   const auto opposite = run.PeekPoint(entry);
@@ -24,7 +26,11 @@ TResult DrawRectangle(TInterpreter& run, const TEntry& entry) {
   if (const TShapeRefusal refusal = RectangleCorners(corner, {opposite->x, opposite->y}, corners);
       refusal != TShapeRefusal::None)
     return RefuseShape(run, entry, refusal);
-  return DrawSegments(run, entry, ClosedOutline({corners.begin(), corners.end()}), TShapeRefusal::Narrow,
+  const auto host = [](TPoint p) { return TGeoPoint{p.x, p.y}; };
+  const std::vector<TGeoPoint> hostCorners = {
+      host(run.HostPoint(SlotCornerX)), host(ToHost({corners[1].X, corners[1].Y})),
+      host(run.PeekedHostPoint(*opposite)), host(ToHost({corners[3].X, corners[3].Y}))};
+  return DrawSegments(run, entry, ClosedOutline(hostCorners), TShapeRefusal::Narrow,
                       {*opposite, Texts::EchoOpposite, SlotOppositeX, Next});
 }
 

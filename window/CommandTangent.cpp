@@ -51,7 +51,7 @@ TResult StartStep(TInterpreter& run, const TEntry& entry) {
 // nearest near; or why there is none.
 TGeoFault NearestTangent(const TInterpreter& run, const TGeoCircle& touched, TGeoPoint near, TGeoSegment& tangent) {
   using namespace Step;
-  if (!StartsAtCircle(run)) return TangentFromPoint(SlotPoint(run, SlotStartX), touched, near, tangent);
+  if (!StartsAtCircle(run)) return TangentFromPoint(TFrame::Host(run).Slot(SlotStartX), touched, near, tangent);
   return TangentBetween(SlotCurve(run, SlotStartX).Circle, touched, near, tangent);
 }
 
@@ -70,29 +70,26 @@ TResult TouchedStep(TInterpreter& run, const TEntry& entry) {
   return run.Ask(Texts::PromptNearTouch, Near);
 }
 
-std::string PointText(TGeoPoint p) { return FloatToText(p.X) + "," + FloatToText(p.Y); }
-
 TResult NearStep(TInterpreter& run, const TEntry& entry) {
   using namespace Step;
   const TGeoCircle touched = SlotCurve(run, SlotTouched).Circle;
   TGeoSegment tangent;
+  const TFrame frame = TFrame::Host(run);  // of the circles
   const auto near = ReadPointFor(run, entry, [&](TPoint p) {
-    const TGeoFault fault = NearestTangent(run, touched, Geo(p), tangent);
+    const TGeoFault fault = NearestTangent(run, touched, frame.Read(p), tangent);
     if (fault != TGeoFault::None) return fault;
-    const bool reaches =
-        TInterpreter::CanReachHost(Plain(tangent.From)) && TInterpreter::CanReachHost(Plain(tangent.To));
-    return reaches ? TGeoFault::None : TGeoFault::BeyondRange;
+    return Reachable(frame, tangent.From) == TGeoFault::None ? Reachable(frame, tangent.To) : TGeoFault::BeyondRange;
   });
   if (!near) return near.Refusal();
   run.TakePoint(entry, Texts::EchoNearTouch, SlotNearX, *near);
   std::string touching = Texts::EchoDrawnTouch;
-  if (StartsAtCircle(run)) touching += PointText(tangent.From) + Texts::EchoDrawnTo;
-  run.AddLog(touching + PointText(tangent.To));
+  if (StartsAtCircle(run)) touching += TypedText(frame, tangent.From) + Texts::EchoDrawnTo;
+  run.AddLog(touching + TypedText(frame, tangent.To));
   run.OutLineAttributes();
-  const TPoint from = ToHost(Plain(tangent.From)), to = ToHost(Plain(tangent.To));
-  JwwOutLine(from.x, from.y, to.x, to.y);
-  run.Run().FBaseX = tangent.To.X;
-  run.Run().FBaseY = tangent.To.Y;
+  JwwOutLine(tangent.From.X, tangent.From.Y, tangent.To.X, tangent.To.Y);
+  const TPoint base = frame.Typed(tangent.To);
+  run.Run().FBaseX = base.x;
+  run.Run().FBaseY = base.y;
   return run.FinishElement(Next);
 }
 

@@ -36,10 +36,21 @@ const char* FaultText(TGeoFault fault) {
 
 TGeoPoint SlotPoint(const TInterpreter& run, int slotX) { return {run.SlotValue(slotX), run.SlotValue(slotX + 1)}; }
 
+TFrame TFrame::OfPoints(const TInterpreter& run, std::initializer_list<int> slotsX, TPoint read) {
+  bool host = run.OwnPeekedHostPoint(read).has_value();
+  for (const int slotX : slotsX) host = host || run.OwnHostPoint(slotX).has_value();
+  return {run, host};
+}
+
+TGeoPoint TFrame::Slot(int slotX) const { return host_ ? Geo(run_->HostPoint(slotX)) : SlotPoint(*run_, slotX); }
+TGeoPoint TFrame::Read(TPoint typed) const { return host_ ? Geo(run_->PeekedHostPoint(typed)) : Geo(typed); }
+TPoint TFrame::ForHost(TGeoPoint p) const { return host_ ? Plain(p) : ToHost(Plain(p)); }
+TPoint TFrame::Typed(TGeoPoint p) const { return host_ ? ToTyped(Plain(p)) : Plain(p); }
+
 TReading<TNamedCurve> ReadCurve(const TInterpreter& run, const TEntry& entry, bool circlesOnly) {
   const char* wanted = circlesOnly ? Texts::RefusedNeedCircle : Texts::RefusedNeedCurve;
   if (entry.text.empty() || entry.text[0] != '#') return run.RefuseTyped(entry, Texts::RefusedReference, wanted);
-  const auto entity = ReadEntityReference(entry.text);
+  const auto entity = ReadHostEntityReference(entry.text);
   if (!entity) {
     // A point of an entity ("#1E") where the entity itself is asked for.
     const std::string& why = entity.Refusal().Reason();
@@ -58,7 +69,7 @@ TReading<TNamedCurve> ReadCurve(const TInterpreter& run, const TEntry& entry, bo
 }
 
 TGeoCurve SlotCurve(const TInterpreter& run, int slot) {
-  const auto entity = ReadEntityReference(run.Fields().FArgs[static_cast<size_t>(slot)]);
+  const auto entity = ReadHostEntityReference(run.Fields().FArgs[static_cast<size_t>(slot)]);
   return entity ? CurveOf(*entity) : TGeoCurve{};
 }
 
@@ -72,18 +83,29 @@ TResult RefuseFault(const TInterpreter& run, const TEntry& entry, TGeoFault faul
   return run.RefuseTyped(entry, Texts::RefusedReference, FaultText(fault));
 }
 
-TGeoFault Reachable(const TGeoCircle& circle) {
-  const bool reaches = TInterpreter::CanReachHost(Plain(circle.Centre)) && HasFiniteText(circle.Radius);
+TGeoFault Reachable(const TFrame& frame, TGeoPoint p) {
+  const TPoint host = frame.ForHost(p), typed = frame.Typed(p);
+  const bool reaches =
+      HasFiniteText(host.x) && HasFiniteText(host.y) && HasFiniteText(typed.x) && HasFiniteText(typed.y);
   return reaches ? TGeoFault::None : TGeoFault::BeyondRange;
 }
 
-TResult DrawCircle(TInterpreter& run, const TGeoCircle& circle, int32_t continuation) {
-  run.AddLog(Texts::EchoCentre + FloatToText(circle.Centre.X) + "," + FloatToText(circle.Centre.Y) +
-             Texts::EchoDrawnRadius + FloatToText(circle.Radius));
+TGeoFault Reachable(const TFrame& frame, const TGeoCircle& circle) {
+  return HasFiniteText(circle.Radius) ? Reachable(frame, circle.Centre) : TGeoFault::BeyondRange;
+}
+
+std::string TypedText(const TFrame& frame, TGeoPoint p) {
+  const TPoint typed = frame.Typed(p);
+  return FloatToText(typed.x) + "," + FloatToText(typed.y);
+}
+
+TResult DrawCircle(TInterpreter& run, const TFrame& frame, const TGeoCircle& circle, int32_t continuation) {
+  run.AddLog(Texts::EchoCentre + TypedText(frame, circle.Centre) + Texts::EchoDrawnRadius + FloatToText(circle.Radius));
   run.OutLineAttributes();
-  const TPoint c = ToHost(Plain(circle.Centre));
+  const TPoint c = frame.ForHost(circle.Centre);
   JwwOutCircle(c.x, c.y, circle.Radius);
-  run.Run().FBaseX = circle.Centre.X;
-  run.Run().FBaseY = circle.Centre.Y;
+  const TPoint base = frame.Typed(circle.Centre);
+  run.Run().FBaseX = base.x;
+  run.Run().FBaseY = base.y;
   return run.FinishElement(continuation);
 }

@@ -238,12 +238,21 @@ void TInterpreter::TakePoint(const TEntry& entry, const char* label, int slotX, 
   AddLog(label + run_.FArgs[sx] + "," + run_.FArgs[sx + 1] + ReferenceNote(entry.text) + note);
 }
 
-TPoint TInterpreter::HostPoint(int slotX, TPoint typed) const {
+std::optional<TPoint> TInterpreter::OwnPeekedHostPoint(TPoint typed) const {
+  const bool peeked = peeked_.host.known && peeked_.point.x == typed.x && peeked_.point.y == typed.y;
+  return peeked ? std::optional(peeked_.host.host) : std::nullopt;
+}
+
+TPoint TInterpreter::PeekedHostPoint(TPoint typed) const { return OwnPeekedHostPoint(typed).value_or(ToHost(typed)); }
+
+std::optional<TPoint> TInterpreter::OwnHostPoint(int slotX) const {
   const auto sx = static_cast<size_t>(slotX);
   for (const THostPoint& known : hostPoints_)
     if (known.x == run_.FArgs[sx] && known.y == run_.FArgs[sx + 1]) return known.host;
-  return ToHost(typed);
+  return std::nullopt;
 }
+
+TPoint TInterpreter::HostPoint(int slotX, TPoint typed) const { return OwnHostPoint(slotX).value_or(ToHost(typed)); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,14 @@ class TInterpreter {
   // selection and not moved by an offset, or turned into this frame),
   // otherwise turned by the axis angle.
   TPoint HostPoint(int slotX, TPoint typed) const;
+  TPoint HostPoint(int slotX) const { return HostPoint(slotX, {SlotValue(slotX), SlotValue(slotX + 1)}); }
+  // The point PeekPoint read last, typed, as the host gets it: its own
+  // numbers when it is one of the host's points, otherwise turned.
+  TPoint PeekedHostPoint(TPoint typed) const;
+  // The host's own numbers of the point of the slot pair at slotX, or of
+  // the point PeekPoint read last; none when it is no point of the host's.
+  std::optional<TPoint> OwnHostPoint(int slotX) const;
+  std::optional<TPoint> OwnPeekedHostPoint(TPoint typed) const;
   // Refuses the entry with a reason quoting what was typed, then the parts.
   TResult RefuseTyped(const TEntry& entry, const char* pattern, std::string_view second = {},
                       std::string_view third = {}) const;

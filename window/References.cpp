@@ -13,6 +13,17 @@
 #include "Polar.h"
 #include "Texts.h"
 
+// Points are worked out in the host's frame, where the entities' own
+// numbers are, and only the point found is turned back by the axis angle
+// into the frame the user types in, once; untouched at angle 0 (or whole
+// turns), so that the numbers stay bit for bit.
+TPoint ToTyped(TPoint host) {
+  if (WithinATurn(Jww.AxisAngle) == 0) return host;
+  TPoint typed;
+  RotatePoint(host.x, host.y, 0, 0, -Jww.AxisAngle, typed.x, typed.y);
+  return typed;
+}
+
 namespace {
 
 constexpr size_t ListedLines = 20;
@@ -86,17 +97,6 @@ bool ReadName(std::string_view text, TRefName& name, std::string& reason) {
     return Refuse(reason, Texts::RefusedRefForm);
   name.length = at;
   return true;
-}
-
-// Points are worked out in the host's frame, where the entities' own
-// numbers are, and only the point found is turned back by the axis angle
-// into the frame the user types in, once; untouched at angle 0 (or whole
-// turns), so that the numbers stay bit for bit.
-TPoint ToTyped(TPoint host) {
-  if (WithinATurn(Jww.AxisAngle) == 0) return host;
-  TPoint typed;
-  RotatePoint(host.x, host.y, 0, 0, -Jww.AxisAngle, typed.x, typed.y);
-  return typed;
 }
 
 // The selected entity n with the host's numbers.
@@ -460,6 +460,12 @@ TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base
 }
 
 TReading<TJwwSelected> ReadEntityReference(std::string_view entry) {
+  const auto entity = ReadHostEntityReference(entry);
+  if (!entity) return entity;
+  return TypedEntity(*entity);
+}
+
+TReading<TJwwSelected> ReadHostEntityReference(std::string_view entry) {
   TRefName name;
   std::string reason;
   if (entry.empty() || entry[0] != '#') return TResult::Refused(Texts::RefusedRefForm);
@@ -467,7 +473,7 @@ TReading<TJwwSelected> ReadEntityReference(std::string_view entry) {
   if (name.host || name.key != 0 || name.length != entry.size()) return TResult::Refused(Texts::RefusedRefForm);
   TJwwSelected entity;
   if (!ReadEntity(name.n, entity, reason)) return TResult::Refused(std::move(reason));
-  return TypedEntity(entity);
+  return entity;
 }
 
 bool IsLineEntity(const TJwwSelected& entity) { return IsLine(entity); }

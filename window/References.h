@@ -34,6 +34,12 @@ TReading<TPointReference> ReadPointReference(std::string_view entry, TPoint base
 // rather than on one of its points. Refused with a short reason for any
 // other entry and for an entity that is not there.
 TReading<TJwwSelected> ReadEntityReference(std::string_view entry);
+// The same with the host's own numbers, for a construction worked out in
+// the host's frame.
+TReading<TJwwSelected> ReadHostEntityReference(std::string_view entry);
+// A point of the host's frame as the user types it: turned back by the
+// axis angle, untouched (to the bit) at whole turns.
+TPoint ToTyped(TPoint host);
 // What a command that works on an entity takes: a line (a dimension's
 // line counts), or a circle or an arc of flatness 1 (a full circle to a
 // construction); and the kind's name as "#" lists it.

@@ -9,10 +9,7 @@ TResult DrawSegments(TInterpreter& run, const TEntry& entry, const std::vector<T
                      TShapeRefusal tooShort, const TShapeEnd& end) {
   std::vector<TJwwSegment> host;
   host.reserve(segments.size());
-  for (const TSegment& s : segments) {
-    const TPoint start = ToHost({s.Start.X, s.Start.Y}), finish = ToHost({s.End.X, s.End.Y});
-    host.push_back({start.x, start.y, finish.x, finish.y});
-  }
+  for (const TSegment& s : segments) host.push_back({s.Start.X, s.Start.Y, s.End.X, s.End.Y});
   if (const TJwwFate fate = JwwLinesFate(host); fate != TJwwFate::Written)
     return RefuseShape(run, entry, fate == TJwwFate::Degenerate ? tooShort : TShapeRefusal::TooLarge);
   run.TakePoint(entry, end.label, end.slotX, end.point);
