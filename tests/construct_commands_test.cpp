@@ -36,8 +36,11 @@ class Constructions : public FormTest {
     } else {
       EXPECT_FALSE(f.Closed) << c.name;
     }
-    EXPECT_EQ(RunOf(f).FBaseX, c.base.x) << c.name;
-    EXPECT_EQ(RunOf(f).FBaseY, c.base.y) << c.name;
+    // The base point as the next run goes on from it; a run still asking
+    // is closed as the user closes it, which keeps the base point.
+    const TRunFields saved = ClosedRun();
+    EXPECT_EQ(saved.FBaseX, c.base.x) << c.name;
+    EXPECT_EQ(saved.FBaseY, c.base.y) << c.name;
   }
 };
 
@@ -235,10 +238,10 @@ TEST_F(Constructions, EachOptionContinuesAcrossRuns) {
   Start();
   TypeAll({"\x1B", "C", "3P", "3,4", "-5,0", "4,-3"});
   EXPECT_EQ(ExchangeText(), "ci 0 0 5\r\nhr\r\n");
+  EXPECT_EQ(SavedRun().FArgs[3], "7");
   WriteBytes(Exchange(), "lc1\r\nlt1\r\nlw0\r\n");
-  TForm1& f = Start();
+  Start();
   EXPECT_EQ(Prompt(), "1点目≫");
-  EXPECT_EQ(RunOf(f).FArgs[3], "7");
   TypeAll({"@10,0", "@-10,10", "@-10,-10"});  // from the centre drawn
   EXPECT_EQ(ExchangeText(), "ci 0 0 10\r\nhr\r\n");
 
@@ -255,8 +258,9 @@ TEST_F(Constructions, EachOptionContinuesAcrossRuns) {
   TypeAll({"@", "#1", "#2", "0,-20"});
   EXPECT_EQ(view.refused.size(), 1u);
   EXPECT_EQ(ExchangeText(), "-4 3 2 -5\r\nhr\r\n");
-  EXPECT_EQ(RunOf(g).FBaseX, 2);
-  EXPECT_EQ(RunOf(g).FBaseY, -5);
+  ASSERT_TRUE(g.Closed);
+  EXPECT_EQ(SavedRun().FBaseX, 2);
+  EXPECT_EQ(SavedRun().FBaseY, -5);
 }
 
 TEST_F(Constructions, TheArcsOptionContinuesAcrossRuns) {
@@ -269,7 +273,8 @@ TEST_F(Constructions, TheArcsOptionContinuesAcrossRuns) {
   EXPECT_TRUE(Added().empty());
   TypeAll({"@", "@10,-10", "@10,10"});
   EXPECT_EQ(ExchangeText(), "ci 0 0 10 180 0 1 0\r\nhr\r\n");
-  EXPECT_EQ(RunOf(f).FStep, 10);
+  ASSERT_TRUE(f.Closed);
+  EXPECT_EQ(SavedRun().FStep, 10);
 }
 
 }  // namespace

@@ -27,12 +27,14 @@ TEST_F(FormTest, LineContinuesInTheNextRun) {
   TForm1& f = Start();
   EXPECT_EQ(Prompt(), "終点≫");
   EXPECT_TRUE(Added().empty());
-  EXPECT_EQ(RunOf(f).FArgs[1], "100");
-  EXPECT_EQ(RunOf(f).FArgs[2], "0");
   Type("@0,50");
   EXPECT_EQ(Added(), Lines{"終点：100,50"});
   EXPECT_EQ(ExchangeText(), "100 0 100 50\r\nhr\r\n");
-  EXPECT_EQ(RunOf(f).FStep, 3);
+  ASSERT_TRUE(f.Closed);
+  // The first run's end was kept as this line's start.
+  EXPECT_EQ(SavedRun().FArgs[1], "100");
+  EXPECT_EQ(SavedRun().FArgs[2], "0");
+  EXPECT_EQ(SavedRun().FStep, 3);
 }
 
 TEST_F(FormTest, ADegenerateLineStillEndsTheElement) {
@@ -40,7 +42,7 @@ TEST_F(FormTest, ADegenerateLineStillEndsTheElement) {
   TypeAll({"L", "1,1", "1,1"});
   EXPECT_TRUE(f.Closed);
   EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\nhr\r\n");
-  EXPECT_EQ(RunOf(f).FStep, 3);
+  EXPECT_EQ(SavedRun().FStep, 3);
 }
 
 TEST_F(FormTest, LineInTheUsersColourTypeAndWidth) {
@@ -48,10 +50,14 @@ TEST_F(FormTest, LineInTheUsersColourTypeAndWidth) {
   Start();
   TypeAll({"LC", "5", "LT", "2", "LW", "30", "L", "0,0", "1,2"});
   EXPECT_EQ(ExchangeText(), "lt2\r\nlw30\r\n0 0 1 2\r\nhr\r\n");
-  // The setting carries to the next run only because a command closed.
+  // The setting carries to the next run only because a command closed: the
+  // line goes on in it from the host's file as it was before the setting.
+  EXPECT_EQ(SavedRun().FLType, 2);
+  EXPECT_EQ(SavedRun().FLWidth, 30);
+  WriteBytes(Exchange(), "lc5\r\nlt1\r\nlw0\r\n");
   Start();
-  EXPECT_EQ(RunOf(*form).FLType, 2);
-  EXPECT_EQ(RunOf(*form).FLWidth, 30);
+  Type("@1,1");
+  EXPECT_EQ(ExchangeText(), "lt2\r\nlw30\r\n1 2 2 3\r\nhr\r\n");
 }
 
 TEST_F(FormTest, PointStartsAgainFromItsTitle) {
@@ -60,7 +66,8 @@ TEST_F(FormTest, PointStartsAgainFromItsTitle) {
   TypeAll({"P", "10,20"});
   EXPECT_EQ(Added(), (Lines{"点(POINT)作図", "配置点：10,20"}));
   EXPECT_EQ(ExchangeText(), "pn1\r\npt 10 20\r\nhr\r\n");
-  EXPECT_EQ(RunOf(f).FStep, 0);
+  ASSERT_TRUE(f.Closed);
+  EXPECT_EQ(SavedRun().FStep, 0);
   Start();
   EXPECT_EQ(Added(), Lines{"点(POINT)作図"});
   EXPECT_EQ(Prompt(), "配置点≫");
@@ -72,13 +79,15 @@ TEST_F(FormTest, MarkerWithCorrectionsAndLegend) {
   EXPECT_EQ(Added(),
             (Lines{"点マーカ(MARKER)作図", "倍率：1", "角度：30°", "1:▽ 2:□ 3:○ 4:◎ 5:■ 6:▼ 7:● 8:～ 9:＜ 10:／ 11:▽",
                    "-1:＊ -2:○ -3:・ -4:＋ -5:□ -6:△ -7:×", "種類：-3", "配置点：5,5"}));
-  EXPECT_EQ(RunOf(f).FArgs[3], "1");
+  ASSERT_TRUE(f.Closed);
+  EXPECT_EQ(SavedRun().FArgs[3], "1");
   EXPECT_EQ(ExchangeText(), "pt 5 5 1 30 -3\r\nhr\r\n");
   TForm1& g = Start();
   EXPECT_EQ(Prompt(), "配置点≫");
   Type("6,6");
   EXPECT_EQ(ExchangeText(), "pt 6 6 1 30 -3\r\nhr\r\n");
-  EXPECT_EQ(RunOf(g).FStep, 5);
+  ASSERT_TRUE(g.Closed);
+  EXPECT_EQ(SavedRun().FStep, 5);
 }
 
 // Only a scale too near 0 is corrected: a negative one is the host's to
@@ -159,7 +168,11 @@ TEST_F(FormTest, CircleRefusesRadiiBelowTheTolerance) {
     EXPECT_EQ(Added().size(), 1u) << radius;
     EXPECT_EQ(Prompt(), "半径≫");
     EXPECT_EQ(Input(), radius);
-    EXPECT_EQ(RunOf(f).FStep, 1);
+    EXPECT_FALSE(f.Closed);
+    // Still at the radius: the next entry is taken as one.
+    Type("5");
+    EXPECT_EQ(Added().back(), "半径：5") << radius;
+    EXPECT_EQ(Prompt(), "中心点≫");
   }
   Start();
   TypeAll({"C", "0.00000001"});
@@ -185,7 +198,8 @@ TEST_F(FormTest, EllipseAsAnArcRecord) {
   TypeAll({"E", "10", "5", "0", "0,0"});
   EXPECT_EQ(Added(), (Lines{"楕円(ELLIPSE)作図", "Ｘ軸半径：10", "Ｙ軸半径：5", "角度：0°", "中心点：0,0"}));
   EXPECT_EQ(ExchangeText(), "ci 0 0 10 0 0 0.5 0\r\nhr\r\n");
-  EXPECT_EQ(RunOf(f).FStep, 5);
+  ASSERT_TRUE(f.Closed);
+  EXPECT_EQ(SavedRun().FStep, 5);
   Start();
   EXPECT_EQ(Prompt(), "中心点≫");
   Type("1,1");
@@ -203,7 +217,11 @@ TEST_F(FormTest, EllipseRefusesEitherRadius) {
   TForm1& f = Start();
   TypeAll({"E", "0", "10", "-1", "0"});
   EXPECT_EQ(Added(), (Lines{"楕円(ELLIPSE)作図", "Ｘ軸半径：10"}));
-  EXPECT_EQ(RunOf(f).FStep, 2);
+  EXPECT_EQ(view.refused.size(), 3u);
+  EXPECT_EQ(Prompt(), "Ｙ軸半径≫");
+  EXPECT_FALSE(f.Closed);
+  Type("5");
+  EXPECT_EQ(Added().back(), "Ｙ軸半径：5");
 }
 
 TEST_F(FormTest, ArcStepByStep) {
@@ -213,7 +231,8 @@ TEST_F(FormTest, ArcStepByStep) {
   EXPECT_EQ(Added(),
             (Lines{"円弧(ARC)作図", "中心点：0,0", "半径：10", "偏平率：1", "始角：0°", "終角：90°", "傾角：0°"}));
   EXPECT_EQ(ExchangeText(), "ci 0 0 10 0 90 1 0\r\nhr\r\n");
-  EXPECT_EQ(RunOf(f).FStep, 0);
+  ASSERT_TRUE(f.Closed);
+  EXPECT_EQ(SavedRun().FStep, 0);
   Start();
   EXPECT_EQ(Added(), Lines{"円弧(ARC)作図"});
   EXPECT_EQ(Prompt(), "中心点≫");
@@ -338,24 +357,26 @@ TEST_F(FormTest, AChainGoesOnWhereTheHostDrewItAfterTheAxisTurned) {
 }
 
 TEST_F(FormTest, CancelAtAnyDrawingStepSetsTheLastMode) {
-  TForm1& f = Start();
+  Start();
   TypeAll({"A", "1,1", "5", ""});
   EXPECT_EQ(Added().back(), "キャンセル");
-  EXPECT_EQ(RunOf(f).FLastMode, 16);
-  Type("");
+  EXPECT_EQ(Prompt(), "＞");
+  Type("");  // the last command again, from its first value
   EXPECT_EQ(Added().back(), "円弧(ARC)作図");
-  EXPECT_EQ(RunOf(f).FStep, 1);
+  EXPECT_EQ(Prompt(), "中心点≫");
+  EXPECT_EQ(ClosedRun().FLastMode, 16);
 }
 
 TEST_F(FormTest, CancelAtAContinuation) {
   Start();
   TypeAll({"C", "5", "0,0"});
-  TForm1& f = Start();
+  Start();
   Type("\x1B");
-  EXPECT_EQ(RunOf(f).FLastMode, 14);
-  EXPECT_EQ(RunOf(f).FMode, 0);
+  EXPECT_EQ(Added().back(), "キャンセル");
+  EXPECT_EQ(Prompt(), "＞");
   Type("");
   EXPECT_EQ(Prompt(), "半径≫");
+  EXPECT_EQ(ClosedRun().FLastMode, 14);
 }
 
 TEST_F(FormTest, AKeywordAtAPointPromptIsRefused) {
@@ -364,8 +385,10 @@ TEST_F(FormTest, AKeywordAtAPointPromptIsRefused) {
   EXPECT_EQ(Added(), Lines{"線分(LINE)作図"});
   EXPECT_EQ(Input(), "C");
   EXPECT_EQ(Prompt(), "始点≫");
-  EXPECT_EQ(RunOf(f).FMode, 11);
-  EXPECT_EQ(RunOf(f).FStep, 1);
+  EXPECT_FALSE(f.Closed);
+  // The line goes on from its first point.
+  TypeAll({"0,0", "1,1"});
+  EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\n0 0 1 1\r\nhr\r\n");
 }
 
 // ---- Coordinate entry ----
@@ -482,26 +505,35 @@ TEST_F(FormTest, RefusalsAtEachKindOfPromptChangeNothing) {
       {{"C"}, "1E309/0", "数値ではありません: 1E309/0 ― 半径を数値で"},
   };
   for (const auto& c : cases) {
-    WriteBytes(Exchange(), c.host);
-    TForm1& f = Start();
-    for (auto entry : c.before) Type(entry);
+    // A first run given the entries before the typo.
+    const auto startAndType = [&]() -> TForm1& {
+      std::filesystem::remove(State());
+      std::filesystem::remove(Log());
+      WriteBytes(Exchange(), c.host);
+      TForm1& f = Start();
+      for (auto entry : c.before) Type(entry);
+      return f;
+    };
+    startAndType();
+    const TRunFields untouched = ClosedRun();  // what the typo must leave as it was
+    TForm1& f = startAndType();
     const auto log = f.Memo1;
-    const auto args = RunOf(f).FArgs;
-    const int32_t step = RunOf(f).FStep;
     const std::string prompt = Prompt();
-    const double baseX = RunOf(f).FBaseX, baseY = RunOf(f).FBaseY;
     Type(c.typo);
     EXPECT_EQ(f.Memo1, log) << c.typo;
-    EXPECT_EQ(RunOf(f).FArgs, args) << c.typo;
-    EXPECT_EQ(RunOf(f).FStep, step) << c.typo;
-    EXPECT_EQ(Prompt(), prompt) << c.typo;
+    EXPECT_EQ(Prompt(), prompt) << c.typo;  // the same step asks again
     EXPECT_EQ(Input(), c.typo);
-    EXPECT_EQ(RunOf(f).FBaseX, baseX);
-    EXPECT_EQ(RunOf(f).FBaseY, baseY);
     EXPECT_FALSE(f.Closed);
     ASSERT_EQ(view.refused.size(), 1u) << c.typo;
     EXPECT_EQ(Cp932ToUtf8(view.refused[0]), c.reason);
     EXPECT_EQ(view.refused[0], f.StatusText);
+    // The slots, the base point and the last command, as the next run
+    // would go on from them.
+    const TRunFields kept = ClosedRun();
+    EXPECT_EQ(kept.FArgs, untouched.FArgs) << c.typo;
+    EXPECT_EQ(kept.FBaseX, untouched.FBaseX) << c.typo;
+    EXPECT_EQ(kept.FBaseY, untouched.FBaseY) << c.typo;
+    EXPECT_EQ(kept.FLastMode, untouched.FLastMode) << c.typo;
   }
 }
 
@@ -513,7 +545,7 @@ TEST_F(FormTest, ACorrectedTypoDrawsAndComputedValuesAreKept) {
   EXPECT_EQ(Added(), (Lines{"円(CIRCLE)作図", "半径：1365", "中心点：1767.5,100"}));
   EXPECT_TRUE(f.Closed);
   EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\nci 1767.5 100 1365\r\nhr\r\n");
-  EXPECT_EQ(RunOf(f).FArgs[3], "1365");
+  EXPECT_EQ(SavedRun().FArgs[3], "1365");
 }
 
 // The start-up "-" keeps its meaning where a run continues.
@@ -685,13 +717,15 @@ TEST_F(FormTest, BlanksInsideAPointAreRemovedFirst) {
 TEST_F(FormTest, TheBasePointSurvivesRunsAndCancels) {
   Start();
   TypeAll({"P", "15,15"});
-  TForm1& f = Start();
+  Start();
   TypeAll({"\x1B", "L", "@1,1"});
   EXPECT_EQ(Added().back(), "始点：16,16");
   Type("\x1B");
-  EXPECT_EQ(RunOf(f).FBaseX, 16);
-  TypeAll({"L", "@5,-5"});
+  TypeAll({"L", "@5,-5"});  // from 16,16, kept by the cancel
   EXPECT_EQ(Added().back(), "始点：21,11");
+  const TRunFields saved = ClosedRun();
+  EXPECT_EQ(saved.FBaseX, 21);
+  EXPECT_EQ(saved.FBaseY, 11);
 }
 
 }  // namespace

@@ -37,12 +37,14 @@ TEST_F(FormTest, EveryAliasSelectsItsCommand) {
   };
   for (const auto& c : cases) {
     for (const char* alias : c.aliases) {
-      TForm1& f = Start();
+      std::filesystem::remove(State());
+      Start();
       Type(alias);
-      EXPECT_EQ(RunOf(f).FMode, c.mode) << alias;
-      EXPECT_EQ(RunOf(f).FStep, 1) << alias;
       EXPECT_EQ(Added(), Lines{c.title}) << alias;
-      EXPECT_EQ(Prompt(), c.prompt) << alias;
+      EXPECT_EQ(Prompt(), c.prompt) << alias;  // its first value
+      // The command's number, as the state file keeps the one cancelled.
+      Type("\x1B");
+      EXPECT_EQ(ClosedRun().FLastMode, c.mode) << alias;
     }
   }
 }
@@ -54,9 +56,12 @@ TEST_F(FormTest, UnknownWordsAtIdleAreRefused) {
     EXPECT_TRUE(Added().empty()) << entry;
     EXPECT_EQ(Prompt(), "＞");
     EXPECT_EQ(Input(), entry);
-    EXPECT_EQ(RunOf(f).FMode, 0);
     EXPECT_EQ(Cp932ToUtf8(f.StatusText), "「" + std::string(entry) + "」はコマンドではありません ― ? で一覧");
     EXPECT_EQ(view.refused.size(), 1u);
+    // Still idle: an empty entry repeats no command and cancels none.
+    Type("");
+    EXPECT_TRUE(Added().empty()) << entry;
+    EXPECT_EQ(Prompt(), "＞");
   }
 }
 
@@ -184,16 +189,18 @@ TEST(NormalisedEntry, FoldsWhatTheInputMethodTypesForAsciiKeys) {
 
 TEST_F(FormTest, FullWidthKeywordsAndEscAreReadAsAscii) {
   for (const char* entry : {"ＬＩＮＥ", "ｌｉｎｅ", "Ｌ", "ｌ", "　Ｌ　ｉ　ｎ　Ｅ　"}) {
-    TForm1& f = Start();
+    Start();
     Type(entry);
-    EXPECT_EQ(RunOf(f).FMode, 11) << entry;
     EXPECT_EQ(Added(), Lines{"線分(LINE)作図"}) << entry;
+    EXPECT_EQ(Prompt(), "始点≫") << entry;
   }
   for (const char* cancel : {"［ＥＳＣ］", "［ｅｓｃ］", "[ＥＳＣ]"}) {
-    TForm1& f = Start();
+    Start();
     TypeAll({"L", cancel});
     EXPECT_EQ(Added().back(), "キャンセル") << cancel;
-    EXPECT_EQ(RunOf(f).FMode, 0);
+    EXPECT_EQ(Prompt(), "＞") << cancel;
+    Type("");  // idle: the line again, not a second cancel
+    EXPECT_EQ(Added().back(), "線分(LINE)作図") << cancel;
   }
 }
 
@@ -201,28 +208,29 @@ TEST_F(FormTest, AnEmptyEntryAfterTheFirstStartDoesNothing) {
   Start();
   Type("");
   EXPECT_TRUE(Added().empty());
-  EXPECT_EQ(RunOf(*form).FMode, 0);
+  EXPECT_EQ(Prompt(), "＞");
+  EXPECT_EQ(ClosedRun().FLastMode, 0);
 }
 
 TEST_F(FormTest, CancelWhileAValueIsAsked) {
   for (const char* cancel : {"\x1B", "", "   ", "[esc]", "[ E s C ]"}) {
-    TForm1& f = Start();
+    std::filesystem::remove(State());
+    Start();
     TypeAll({"LC", cancel});
     EXPECT_EQ(Added(), (Lines{"線色設定(0:現 1-9, 101-356:SXF)", "キャンセル"})) << cancel;
-    EXPECT_EQ(RunOf(f).FMode, 0);
-    EXPECT_EQ(RunOf(f).FLastMode, 3);
     EXPECT_EQ(Prompt(), "＞");
-    Type("");
+    Type("");  // the colour again, the last command
     EXPECT_EQ(Added().back(), "線色設定(0:現 1-9, 101-356:SXF)");
     EXPECT_EQ(Prompt(), "線色≫");
+    EXPECT_EQ(ClosedRun().FLastMode, 3) << cancel;
   }
 }
 
 TEST_F(FormTest, EscAtIdleKeepsTheLastMode) {
-  TForm1& f = Start();
+  Start();
   TypeAll({"LC", "5", "\x1B"});
-  EXPECT_EQ(RunOf(f).FLastMode, 3);
   EXPECT_EQ(Added().back(), "キャンセル");
+  EXPECT_EQ(ClosedRun().FLastMode, 3);
 }
 
 struct SettingCase {
@@ -287,7 +295,9 @@ TEST_F(FormTest, SettingValuesAndTheirRanges) {
   for (const auto& c : cases) {
     WriteBytes(Exchange(), "lc5\r\nlt2\r\nlw25\r\n");
     TForm1& f = Start();
-    TypeAll({c.keyword, c.value});
+    Type(c.keyword);
+    const std::string asked = Prompt();
+    Type(c.value);
     const Lines added = Added();
     if (c.accepted) {
       ASSERT_EQ(added.size(), 2u) << c.keyword << " " << c.value;
@@ -297,26 +307,32 @@ TEST_F(FormTest, SettingValuesAndTheirRanges) {
       EXPECT_EQ(added.size(), 1u) << c.keyword << " " << c.value;
       EXPECT_EQ(view.refused.size(), 1u) << c.keyword << " " << c.value;
       EXPECT_EQ(Input(), c.value);
-      EXPECT_EQ(RunOf(f).FStep, 1);
+      EXPECT_EQ(Prompt(), asked) << c.keyword << " " << c.value;  // asked again
       EXPECT_FALSE(f.Closed);
     }
   }
 }
 
+// The help's last line shows the colour, line type and width in use.
 TEST_F(FormTest, ColourEndsIdleWithTheValueStored) {
   TForm1& f = Start();
   TypeAll({"LC", "7"});
-  EXPECT_EQ(RunOf(f).FColor, 7);
-  EXPECT_EQ(RunOf(f).FArgs[1], "7");
-  EXPECT_EQ(RunOf(f).FMode, 0);
-  EXPECT_EQ(RunOf(f).FLastMode, 3);
   EXPECT_EQ(Prompt(), "＞");
   EXPECT_FALSE(f.Closed);
-  TypeAll({"LT", "3", "LW", "50"});
-  EXPECT_EQ(RunOf(f).FLType, 3);
-  EXPECT_EQ(RunOf(f).FLWidth, 50);
+  Type("?");
+  EXPECT_EQ(Added().back(), "軸角=0° LG=0 LY=0 LC=7 LT=1 LW=0");
+  TypeAll({"LT", "3", "LW", "50", "?"});
+  EXPECT_EQ(Added().back(), "軸角=0° LG=0 LY=0 LC=7 LT=3 LW=50");
   Type("");
   EXPECT_EQ(Added().back(), "線幅設定(-1:現 0:基本 1- [1/100mm単位])");
+  // The value stays in its slot and the colour is the last command, as a
+  // run closed there saves them.
+  std::filesystem::remove(State());
+  Start();
+  TypeAll({"LC", "7"});
+  const TRunFields saved = ClosedRun();
+  EXPECT_EQ(saved.FArgs[1], "7");
+  EXPECT_EQ(saved.FLastMode, 3);
 }
 
 TEST_F(FormTest, LayerGroupOutputsAndCloses) {
@@ -352,27 +368,32 @@ TEST_F(FormTest, HelpLogsFourLinesAndKeepsTheLastMode) {
   EXPECT_EQ(Added()[4], "TANGENT(TAN), RECTANGLE(REC), POLYGON(POL), OFFSET(OF) C:2P,3P,TTR A:3P L:CLOSE(C)");
   EXPECT_EQ(Added()[5], "軸角=12.5° LG=3 LY=10 LC=4 LT=1 LW=0");
   EXPECT_EQ(view.helpLines, 4u);  // the window may make room for them
-  EXPECT_EQ(RunOf(f).FLastMode, 3);
   EXPECT_EQ(Prompt(), "＞");
+  EXPECT_FALSE(f.Closed);
   Type("");
   EXPECT_EQ(Added().back(), "線色設定(0:現 1-9, 101-356:SXF)");
+  EXPECT_EQ(ClosedRun().FLastMode, 3);
 }
 
 TEST_F(FormTest, HelpWithTheDefaultsAndNoLastCommand) {
-  TForm1& f = Start();
+  Start();
   Type("?");
   EXPECT_EQ(Added().back(), "軸角=0° LG=0 LY=0 LC=1 LT=1 LW=0");
   Type("");
   EXPECT_EQ(Added().size(), 4u);
-  EXPECT_EQ(RunOf(f).FMode, 0);
+  EXPECT_EQ(Prompt(), "＞");
+  EXPECT_EQ(ClosedRun().FLastMode, 0);
 }
 
 TEST_F(FormTest, KeywordsAreValuesWhileACommandRuns) {
-  TForm1& f = Start();
+  Start();
   TypeAll({"C", "L"});
-  EXPECT_EQ(RunOf(f).FMode, 14);
-  EXPECT_EQ(RunOf(f).FStep, 1);  // "L" is radius 0: refused
+  EXPECT_EQ(Added(), Lines{"円(CIRCLE)作図"});
+  EXPECT_EQ(Prompt(), "半径≫");  // "L" is radius 0: refused
+  EXPECT_EQ(view.refused.size(), 1u);
   EXPECT_EQ(Input(), "L");
+  Type("\x1B");
+  EXPECT_EQ(ClosedRun().FLastMode, 14);  // the circle was the command running
 }
 
 }  // namespace
