@@ -103,10 +103,10 @@ uint64_t LoadFour(const char* p) {
 constexpr uint64_t EveryByte(uint8_t b) { return 0x0101010101010101u * b; }
 
 // The top bit of every byte of t, a word of digit values, that is no digit
-// value (above 9), without a carry from byte to byte: the "has byte
-// greater than n" test of Sean Eron Anderson's Bit Twiddling Hacks (after
-// Juha Jarvi), the low seven bits of each byte plus 127 - 9 reaching the
-// top bit for a value above 9, or-ed with the byte's own top bit.
+// value (above 9), without a carry from byte to byte: the "determine if a
+// word has a byte greater than n" test of Sean Eron Anderson's Bit
+// Twiddling Hacks, the low seven bits of each byte plus 127 - 9 reaching
+// the top bit for a value above 9, or-ed with the byte's own top bit.
 uint64_t NotDigits(uint64_t t) { return (((t & EveryByte(0x7F)) + EveryByte(0x76)) | t) & EveryByte(0x80); }
 
 // The n bytes at p (1 to 16) as the top n of sixteen bytes, the first of
