@@ -429,16 +429,15 @@ TEST_F(References, AtAnAxisAngleInTheTypedFrame) {
 TEST_F(References, AtAnyAxisAngleTheHostGetsItsOwnNumbers) {
   const std::string selection =
       "lc1\r\nlt1\r\nlw0\r\nhp1 1234.5 678.9\r\n"
-      "0 0 1820 0\r\n"                    // 1
-      "910 -455 910 455\r\n"              // 2
-      "ci 900 300 100\r\n"                // 3
-      "ci 0 0 50 30 120 1 0\r\n"          // 4 an arc
-      "0 1 2000000000 0\r\n"              // 5 meets line 1 at 2e9, nearly along it
-      "0.1 0.2 1820.3 7.7\r\n";           // 6
+      "0 0 1820 0\r\n"            // 1
+      "910 -455 910 455\r\n"      // 2
+      "ci 900 300 100\r\n"        // 3
+      "ci 0 0 50 30 120 1 0\r\n"  // 4 an arc
+      "0 1 2000000000 0\r\n"      // 5 meets line 1 at 2e9, nearly along it
+      "0.1 0.2 1820.3 7.7\r\n";   // 6
   const std::vector<std::vector<std::string_view>> entries = {
-      {"L", "#1S", "#1E"}, {"L", "#3C", "#1F"}, {"L", "#1#2", "#2#3"}, {"L", "#H1", "#4S"},
-      {"L", "#4E", "#1#5"}, {"L", "#6S", "#6E"}, {"L", "#1E", "#3F"}, {"C", "#3R/2", "#1M"},
-      {"P", "#2E"},        {"L", "#1E", "@0,0"}};
+      {"L", "#1S", "#1E"}, {"L", "#3C", "#1F"}, {"L", "#1#2", "#2#3"}, {"L", "#H1", "#4S"}, {"L", "#4E", "#1#5"},
+      {"L", "#6S", "#6E"}, {"L", "#1E", "#3F"}, {"C", "#3R/2", "#1M"}, {"P", "#2E"},        {"L", "#1E", "@0,0"}};
   for (const auto& typed : entries) {
     std::string atZero;
     for (const char* axis : {"0", "30", "-120"}) {
