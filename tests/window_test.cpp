@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <tuple>
 
 #include "FileIO.h"
 #include "FormFixture.h"
@@ -12,6 +13,11 @@ std::string IdleState(int mode, int step, int lastMode) {
                      std::to_string(lastMode) + "\r\n0\r\n0\r\n1\r\n1\r\n0\r\n";
   for (int k = 0; k < 40; ++k) text += "\r\n";
   return text;
+}
+
+// The colour, line type and width new drawing gets.
+std::tuple<int32_t, int32_t, int32_t> Attributes(const TRunFields& run) {
+  return {run.FColor, run.FLType, run.FLWidth};
 }
 
 TEST_F(FormTest, FirstRunWritesHqTheDesignBoundsAndAnEmptyLog) {
@@ -31,10 +37,7 @@ TEST_F(FormTest, FirstRunWritesHqTheDesignBoundsAndAnEmptyLog) {
   TypeAll({"C", "2", "0,0"});
   ASSERT_TRUE(form->Closed);
   EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\nci 0 0 2\r\nhr\r\n");
-  const TRunFields saved = SavedRun();
-  EXPECT_EQ(saved.FColor, 1);
-  EXPECT_EQ(saved.FLType, 1);
-  EXPECT_EQ(saved.FLWidth, 0);
+  EXPECT_EQ(Attributes(SavedRun()), std::tuple(1, 1, 0));
 }
 
 TEST_F(FormTest, ShowReadsTheHostsAttributesAndArmsTheTimer) {
@@ -55,10 +58,7 @@ TEST_F(FormTest, ShowReadsTheHostsAttributesAndArmsTheTimer) {
   TypeAll({"C", "2", "0,0"});
   ASSERT_TRUE(form->Closed);
   EXPECT_EQ(ExchangeText(), "lc3\r\nci 0 0 2\r\nhr\r\n");
-  const TRunFields saved = SavedRun();
-  EXPECT_EQ(saved.FColor, 3);
-  EXPECT_EQ(saved.FLType, 2);
-  EXPECT_EQ(saved.FLWidth, 25);
+  EXPECT_EQ(Attributes(SavedRun()), std::tuple(3, 2, 25));
 }
 
 TEST_F(FormTest, TimerContinuesACommandLeftInProgress) {
@@ -198,10 +198,7 @@ TEST_F(FormTest, ClosingDuringACommandSavesAnIdleStateWithTheHostsValues) {
   TypeAll({"L", "@0,0", "@1,0"});
   EXPECT_EQ(Added(), (std::vector<std::string>{"線分(LINE)作図", "始点：5,5", "終点：6,5"}));
   ASSERT_TRUE(form->Closed);
-  TRunFields saved = SavedRun();
-  EXPECT_EQ(saved.FColor, 4);
-  EXPECT_EQ(saved.FLType, 3);
-  EXPECT_EQ(saved.FLWidth, 10);
+  EXPECT_EQ(Attributes(SavedRun()), std::tuple(4, 3, 10));
 
   // The colour set in the first run was that run's while its line went on:
   // the same entries with an end point draw the segment in it.
@@ -211,8 +208,7 @@ TEST_F(FormTest, ClosingDuringACommandSavesAnIdleStateWithTheHostsValues) {
   TypeAll({"LC", "7", "L", "5,5", "6,6"});
   ASSERT_TRUE(form->Closed);
   EXPECT_EQ(ExchangeText(), "lc7\r\n5 5 6 6\r\nhr\r\n");
-  saved = SavedRun();
-  EXPECT_EQ(saved.FColor, 7);
+  EXPECT_EQ(SavedRun().FColor, 7);
 }
 
 TEST_F(FormTest, CloseRunsOnce) {
