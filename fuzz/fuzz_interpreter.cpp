@@ -1,8 +1,12 @@
 // The interpreter fed arbitrary entries from any mode and step. The first
 // two bytes choose the mode and step the run starts in (as a state file
 // would), the rest are entries separated by LF; a lone ESC byte is the Esc
-// key, a lone Ctrl-P or Ctrl-N byte the Up or Down key. Invariants: no crash, at most 101 log lines, a closed form
-// takes no more entries, and the mode and step stay where the commands can take them.
+// key, a lone Ctrl-P or Ctrl-N byte the Up or Down key. Invariants, as the
+// user and the next run see them: no crash; at most 101 log lines; a closed
+// form takes no more entries; while it is open a prompt is shown, and a
+// refused entry leaves the prompt, the log and the typed text; once an
+// element has closed the form, the state file holds a mode and step the
+// commands can take; a close with a command in progress saves it idle.
 // The host's file selects one entity of each kind references treat apart,
 // so that "#…" entries reach every key and crossing.
 #include <cstdint>
@@ -13,7 +17,51 @@
 #include "FuzzSupport.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "RunFiles.h"
+#include "Texts.h"
 #include "Unit1.h"
+
+namespace {
+
+// What the window shows of the entries: the lines added, the refusals.
+struct TSeen : TFormView {
+  size_t added = 0;
+  size_t refused = 0;
+  void LogLineAdded(const std::string& /*line*/) override { ++added; }
+  void EntryRefused(const std::string& /*reason*/) override { ++refused; }
+};
+
+// The idle prompt, or one that asks for a value ("…≫").
+bool IsPrompt(std::string_view caption) {
+  constexpr std::string_view Asks = "\x81\xE2";
+  return caption == Texts::PromptIdle || (caption.size() > Asks.size() && caption.ends_with(Asks));
+}
+
+// The run as the state file the form saved holds it, read as the next run
+// reads it.
+TRunFields SavedRun(const std::filesystem::path& exe) {
+  TBounds bounds;
+  TRunFields fields;
+  bool whole = true;
+  const bool found =
+      TRunFiles(exe).LoadState(bounds, fields, [&whole](const std::filesystem::path&) { whole = false; });
+  FUZZ_CHECK(found && whole);
+  return fields;
+}
+
+// A mode some command has, at a step it can be at.
+bool CommandsCanTake(const TRunFields& run) {
+  const int32_t last = LastStep(run.FMode);
+  return last >= 0 && run.FStep >= 0 && run.FStep <= last;
+}
+
+// The form closed itself, which only an element that ended does: the state
+// file, unless it could not be written, holds where the next run goes on.
+void CheckContinuationSaved(const TForm1& form, const std::filesystem::path& exe) {
+  if (!form.ElementLost && !form.OwnFileNotWritten) FUZZ_CHECK(CommandsCanTake(SavedRun(exe)));
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -31,9 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string state = "192\r\n107\r\n443\r\n120\r\n";
   for (const int line : {startMode, startStep, startLastMode, 0, 0, 1, 1, 0}) state += IntToText(line) + "\r\n";
   WriteScratch(dir / "rv52.dat", reinterpret_cast<const uint8_t*>(state.data()), state.size());
-  TForm1 form(dir / "rv52");
+  const auto exe = dir / "rv52";
+  TSeen seen;
+  TForm1 form(exe, &seen);
   form.FormShow();
   form.Timer1Timer();
+  if (form.Closed) CheckContinuationSaved(form, exe);
 
   std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
   while (!rest.empty()) {
@@ -41,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view entry = rest.substr(0, lf);
     rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
     const bool wasClosed = form.Closed;
-    const size_t logBefore = form.Memo1.size();
+    const size_t logBefore = form.Memo1.size(), addedBefore = seen.added, refusedBefore = seen.refused;
+    const std::string promptBefore = form.Label1Caption;
+    const bool typed = entry != "\x1B" && entry != "\x10" && entry != "\x0E";
     if (entry == "\x1B")
       form.Escape();
     else if (entry == "\x10")
@@ -55,16 +108,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(form.Memo1.size() == logBefore);
       continue;
     }
-    const TRunFields& run = form.Interpreter().Fields();
-    // A mode no command has can only come from the state file: the mode the
-    // run started in, or the last mode an empty entry repeats.
-    const bool startedHere = (run.FMode == startMode || run.FMode == startLastMode) && LastStep(run.FMode) < 0;
-    if (!startedHere) {
-      FUZZ_CHECK(LastStep(run.FMode) >= 0);
-      const bool stepInRange = run.FStep >= 0 && run.FStep <= LastStep(run.FMode);
-      FUZZ_CHECK(stepInRange || (run.FMode == startMode && run.FStep == startStep));
+    if (form.Closed) {
+      CheckContinuationSaved(form, exe);
+      continue;
+    }
+    FUZZ_CHECK(IsPrompt(form.Label1Caption));
+    if (seen.refused != refusedBefore) {
+      FUZZ_CHECK(typed);
+      FUZZ_CHECK(form.Label1Caption == promptBefore);
+      FUZZ_CHECK(seen.added == addedBefore);
+      FUZZ_CHECK(form.Edit1Text == entry);
     }
   }
-  if (!form.Closed) form.Close();
+  if (!form.Closed) {
+    // The user's close: a command in progress is saved idle.
+    form.Close();
+    if (!form.ElementLost && !form.OwnFileNotWritten) {
+      const TRunFields saved = SavedRun(exe);
+      FUZZ_CHECK(saved.FMode == ModeIdle && saved.FStep == 0);
+    }
+  }
   return 0;
 }

@@ -63,20 +63,37 @@ class References : public FormTest {
     return Start();
   }
 
-  // At the line's end point prompt with the base point given, as a run
-  // that drew a segment ending at 1,2 leaves it: its next segment starts
-  // there.
+  // The state a run that drew a segment ending at 1,2 leaves, with the
+  // base point given: its next segment starts there.
+  static std::string EndPointState(double baseX, double baseY) {
+    return StateFileText({{StateMode, "11"},
+                          {StateStep, "3"},
+                          {StateBaseX, FloatToText(baseX)},
+                          {StateBaseY, FloatToText(baseY)},
+                          {StateSlotLine(3), "1"},
+                          {StateSlotLine(4), "2"}});
+  }
+
+  // At the line's end point prompt from that state.
   TForm1& AtEndPoint(const char* selection, double baseX, double baseY) {
     WriteBytes(Exchange(), selection);
-    WriteBytes(State(), StateFileText({{StateMode, "11"},
-                                       {StateStep, "3"},
-                                       {StateBaseX, FloatToText(baseX)},
-                                       {StateBaseY, FloatToText(baseY)},
-                                       {StateSlotLine(3), "1"},
-                                       {StateSlotLine(4), "2"}}));
+    WriteBytes(State(), EndPointState(baseX, baseY));
     TForm1& f = Start();
     view.refused.clear();
     return f;
+  }
+
+  // The interpreter alone at the end point prompt, the host's file read as
+  // a run reads it: its fields hold a point to the last bit, where the
+  // files hold fifteen digits.
+  std::unique_ptr<InterpreterRun> InterpreterAtEndPoint(const char* selection, double baseX, double baseY) {
+    WriteBytes(Exchange(), selection);
+    JwwInit();
+    EXPECT_TRUE(JwwReadFile(Exchange()));
+    auto i = std::make_unique<InterpreterRun>(EndPointState(baseX, baseY));
+    i->run.ExecCommand("-");  // the start-up entry, as the form's timer runs it
+    EXPECT_EQ(Cp932ToUtf8(i->window.prompt), "終点≫");
+    return i;
   }
 
   // The entry at the end point prompt: the point exactly, or refused with
@@ -86,21 +103,23 @@ class References : public FormTest {
     Type(c.entry);
     if (c.point) {
       ASSERT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
-      EXPECT_EQ(RunOf(f).FBaseX, c.point->first) << c.entry;
-      EXPECT_EQ(RunOf(f).FBaseY, c.point->second) << c.entry;
-      EXPECT_EQ(RunOf(f).FArgs[3], FloatToText(c.point->first)) << c.entry;
-      EXPECT_EQ(RunOf(f).FArgs[4], FloatToText(c.point->second)) << c.entry;
+      ASSERT_TRUE(f.Closed) << c.entry;  // the segment ended: the next run goes on from the point
+      const TRunFields saved = SavedRun();
+      EXPECT_EQ(saved.FBaseX, c.point->first) << c.entry;
+      EXPECT_EQ(saved.FBaseY, c.point->second) << c.entry;
+      EXPECT_EQ(saved.FArgs[3], FloatToText(c.point->first)) << c.entry;
+      EXPECT_EQ(saved.FArgs[4], FloatToText(c.point->second)) << c.entry;
       return;
     }
     ASSERT_EQ(view.refused.size(), 1u) << c.entry;
     EXPECT_EQ(Cp932ToUtf8(view.refused[0]), Said(c.entry, c.reason)) << c.entry;
     EXPECT_EQ(Input(), c.entry);
-    EXPECT_EQ(RunOf(f).FStep, 2) << c.entry;
-    EXPECT_EQ(RunOf(f).FBaseX, c.baseX) << c.entry;
-    EXPECT_EQ(RunOf(f).FBaseY, c.baseY) << c.entry;
-    EXPECT_EQ(RunOf(f).FArgs[3], "1") << c.entry;  // the end point as it was
-    EXPECT_EQ(Prompt(), "終点≫");
+    EXPECT_EQ(Prompt(), "終点≫") << c.entry;  // the end point is asked again
     EXPECT_FALSE(f.Closed);
+    const TRunFields saved = ClosedRun();
+    EXPECT_EQ(saved.FBaseX, c.baseX) << c.entry;
+    EXPECT_EQ(saved.FBaseY, c.baseY) << c.entry;
+    EXPECT_EQ(saved.FArgs[3], "1") << c.entry;  // the end point as it was
   }
 };
 
@@ -204,7 +223,9 @@ TEST_F(References, TouchingEntitiesMeetInEitherOrder) {
     TForm1& f = AtEndPoint(touching, 0, 0);
     Type(c.entry);
     ASSERT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
-    EXPECT_LE(std::hypot(RunOf(f).FBaseX - c.x, RunOf(f).FBaseY - c.y), 1e-5) << c.entry;
+    ASSERT_TRUE(f.Closed) << c.entry;
+    const TRunFields saved = SavedRun();
+    EXPECT_LE(std::hypot(saved.FBaseX - c.x, saved.FBaseY - c.y), 1e-5) << c.entry;
   }
 }
 
@@ -236,13 +257,15 @@ TEST_F(References, NearlyTouchingEntitiesCrossWhereTheirNumbersSay) {
       {"#7#1", 5, 0, h7, y7},   {"#1#7", -5, 0, -h7, y7},   {"#8#1", 0, 5, y7, h7},   {"#1#8", 0, -5, y7, -h7},
   };
   for (const auto& c : cases) {
-    TForm1& f = AtEndPoint(nearly, c.baseX, c.baseY);
-    Type(c.entry);
-    EXPECT_TRUE(view.refused.empty()) << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
-    if (!view.refused.empty()) continue;
-    EXPECT_NEAR(RunOf(f).FBaseX, c.x, 1e-11) << c.entry;
-    EXPECT_NEAR(RunOf(f).FBaseY, c.y, 1e-11) << c.entry;
+    const auto i = InterpreterAtEndPoint(nearly, c.baseX, c.baseY);
+    i->run.ExecCommand(c.entry);
+    EXPECT_TRUE(i->window.refused.empty()) << c.entry << ": " << Cp932ToUtf8(i->window.refused[0]);
+    if (!i->window.refused.empty()) continue;
+    EXPECT_TRUE(i->window.handedOver) << c.entry;
+    EXPECT_NEAR(i->run.Fields().FBaseX, c.x, 1e-11) << c.entry;
+    EXPECT_NEAR(i->run.Fields().FBaseY, c.y, 1e-11) << c.entry;
   }
+  JwwDone();
 }
 
 TEST_F(References, OffsetsFromAReference) {
@@ -349,8 +372,10 @@ TEST_F(References, FeetAndCrossingsOfTinyAndHugeEntities) {
       Type(c.entry);
       EXPECT_TRUE(view.refused.empty()) << t << " " << c.entry << ": " << Cp932ToUtf8(view.refused[0]);
       if (!view.refused.empty()) continue;
-      EXPECT_NEAR(RunOf(f).FBaseX / u, c.x, 1e-13) << t << " " << c.entry;
-      EXPECT_NEAR(RunOf(f).FBaseY / u, c.y, 1e-13) << t << " " << c.entry;
+      EXPECT_TRUE(f.Closed) << t << " " << c.entry;
+      const TRunFields saved = SavedRun();
+      EXPECT_NEAR(saved.FBaseX / u, c.x, 1e-13) << t << " " << c.entry;
+      EXPECT_NEAR(saved.FBaseY / u, c.y, 1e-13) << t << " " << c.entry;
     }
   }
 }
@@ -379,8 +404,10 @@ TEST_F(References, AtAnAxisAngleInTheTypedFrame) {
     TForm1& f = AtEndPoint(turned, 0, 0);
     Type(c.entry);
     ASSERT_TRUE(view.refused.empty()) << c.entry;
-    EXPECT_NEAR(RunOf(f).FBaseX, c.x, 1e-9) << c.entry;
-    EXPECT_NEAR(RunOf(f).FBaseY, c.y, 1e-9) << c.entry;
+    ASSERT_TRUE(f.Closed) << c.entry;
+    const TRunFields saved = SavedRun();  // in the frame typed in
+    EXPECT_NEAR(saved.FBaseX, c.x, 1e-9) << c.entry;
+    EXPECT_NEAR(saved.FBaseY, c.y, 1e-9) << c.entry;
   }
   // The end of line 1 goes back to the host at its own place: the record
   // is the start 1,2 turned, then about (0,100).
@@ -402,16 +429,15 @@ TEST_F(References, AtAnAxisAngleInTheTypedFrame) {
 TEST_F(References, AtAnyAxisAngleTheHostGetsItsOwnNumbers) {
   const std::string selection =
       "lc1\r\nlt1\r\nlw0\r\nhp1 1234.5 678.9\r\n"
-      "0 0 1820 0\r\n"                    // 1
-      "910 -455 910 455\r\n"              // 2
-      "ci 900 300 100\r\n"                // 3
-      "ci 0 0 50 30 120 1 0\r\n"          // 4 an arc
-      "0 1 2000000000 0\r\n"              // 5 meets line 1 at 2e9, nearly along it
-      "0.1 0.2 1820.3 7.7\r\n";           // 6
+      "0 0 1820 0\r\n"            // 1
+      "910 -455 910 455\r\n"      // 2
+      "ci 900 300 100\r\n"        // 3
+      "ci 0 0 50 30 120 1 0\r\n"  // 4 an arc
+      "0 1 2000000000 0\r\n"      // 5 meets line 1 at 2e9, nearly along it
+      "0.1 0.2 1820.3 7.7\r\n";   // 6
   const std::vector<std::vector<std::string_view>> entries = {
-      {"L", "#1S", "#1E"}, {"L", "#3C", "#1F"}, {"L", "#1#2", "#2#3"}, {"L", "#H1", "#4S"},
-      {"L", "#4E", "#1#5"}, {"L", "#6S", "#6E"}, {"L", "#1E", "#3F"}, {"C", "#3R/2", "#1M"},
-      {"P", "#2E"},        {"L", "#1E", "@0,0"}};
+      {"L", "#1S", "#1E"}, {"L", "#3C", "#1F"}, {"L", "#1#2", "#2#3"}, {"L", "#H1", "#4S"}, {"L", "#4E", "#1#5"},
+      {"L", "#6S", "#6E"}, {"L", "#1E", "#3F"}, {"C", "#3R/2", "#1M"}, {"P", "#2E"},        {"L", "#1E", "@0,0"}};
   for (const auto& typed : entries) {
     std::string atZero;
     for (const char* axis : {"0", "30", "-120"}) {
@@ -459,11 +485,12 @@ TEST_F(References, AHugeAxisAngleLeavesArcEndsInTheirPlace) {
 TEST_F(References, NumbersAtValuePrompts) {
   TForm1& f = StartWith(Selection);
   TypeAll({"C", "#3R*2"});
-  EXPECT_EQ(RunOf(f).FArgs[3], "20");
   EXPECT_EQ(Added(), (Lines{"円(CIRCLE)作図", "半径：20 (#3R*2)"}));
   Type("#3C@#1L,0");
   EXPECT_EQ(Added().back(), "中心点：150,30 (#3C@#1L,0)");
   EXPECT_EQ(ExchangeText(), "ci 150 30 20\r\nhr\r\n");
+  ASSERT_TRUE(f.Closed);
+  EXPECT_EQ(SavedRun().FArgs[3], "20");  // the radius the next circle gets
 
   StartWith(Selection);
   TypeAll({"M", "#9A/45", "#9A+#2A", "3"});
@@ -489,12 +516,15 @@ TEST_F(References, RefusedAtValuePrompts) {
   for (const auto& c : cases) {
     TForm1& f = StartWith(Selection);
     Type(c.command);
-    const int32_t step = RunOf(f).FStep;
+    const std::string prompt = Prompt();
+    const Lines logged = Added();
     Type(c.entry);
     ASSERT_EQ(view.refused.size(), 1u) << c.entry;
     EXPECT_EQ(Cp932ToUtf8(view.refused[0]), Said(c.entry, c.reason)) << c.entry;
     EXPECT_EQ(Input(), c.entry);
-    EXPECT_EQ(RunOf(f).FStep, step);
+    EXPECT_EQ(Prompt(), prompt) << c.entry;  // the same value is asked again
+    EXPECT_EQ(Added(), logged) << c.entry;
+    EXPECT_FALSE(f.Closed);
   }
 }
 
@@ -525,8 +555,7 @@ TEST_F(References, TheListAtAnyPromptAdvancesNothing) {
   view.refused.clear();
   Type("#");
   EXPECT_EQ(Added(), listed);
-  EXPECT_EQ(RunOf(f).FMode, 0);
-  EXPECT_EQ(Prompt(), "＞");
+  EXPECT_EQ(Prompt(), "＞");  // idle still
   EXPECT_EQ(Input(), "");
   EXPECT_EQ(f.StatusText, "");
   EXPECT_TRUE(view.refused.empty());
@@ -534,15 +563,26 @@ TEST_F(References, TheListAtAnyPromptAdvancesNothing) {
   view.added.clear();
   Type("＃");  // the full-width sign as the input method types it
   EXPECT_EQ(Added(), listed);
-  EXPECT_EQ(RunOf(f).FStep, 2);
-  EXPECT_EQ(RunOf(f).FBaseX, 1);
-  EXPECT_EQ(RunOf(f).FArgs[1], "1");
-  EXPECT_EQ(Prompt(), "終点≫");
+  EXPECT_EQ(Prompt(), "終点≫");  // the end point is still asked
   EXPECT_EQ(Input(), "");
   EXPECT_EQ(f.History.Entries().back(), Sj("＃"));
   Type("#1E");
   EXPECT_EQ(Added().back(), "終点：100,0 (#1E)");
   EXPECT_EQ(ExchangeText(), "1 2 100 0\r\nhr\r\n");
+
+  // The start point and the base point the list left, as a close saves
+  // them: those of the same run without the list.
+  std::string unlisted;
+  for (const bool list : {false, true}) {
+    StartWith(Selection);
+    TypeAll({"L", "1,2"});
+    if (list) Type("＃");
+    const TRunFields saved = ClosedRun();
+    EXPECT_EQ(saved.FBaseX, 1);
+    EXPECT_EQ(saved.FArgs[1], "1");
+    if (!list) unlisted = ReadBytes(State());
+  }
+  EXPECT_EQ(ReadBytes(State()), unlisted);
 }
 
 TEST_F(References, ALongEntryIsNotedCutInTheLog) {
@@ -561,7 +601,8 @@ TEST_F(References, OtherReferencesAtIdleAreRefused) {
     ASSERT_EQ(view.refused.size(), 1u) << entry;
     EXPECT_EQ(Cp932ToUtf8(view.refused[0]), Said(entry, "参照は点や値を尋ねられたときに使えます"));
     EXPECT_EQ(Input(), entry);
-    EXPECT_EQ(RunOf(f).FMode, 0);
+    EXPECT_EQ(Prompt(), "＞");  // idle still
+    EXPECT_FALSE(f.Closed);
     EXPECT_TRUE(Added().empty());
   }
 }
@@ -615,7 +656,8 @@ TEST_F(References, EntitiesWhoseValuesAreNotFinite) {
     view.refused.clear();
     Type(entry);
     ASSERT_EQ(view.refused.size(), 1u) << entry;
-    EXPECT_EQ(RunOf(f).FStep, 2) << entry;
+    EXPECT_EQ(Prompt(), "終点≫") << entry;
+    EXPECT_FALSE(f.Closed) << entry;
   }
   Type("#");
   EXPECT_EQ(Added().back(), "#2 円 C:0,0 R:INF");

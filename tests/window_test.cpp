@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <tuple>
 
 #include "FileIO.h"
 #include "FormFixture.h"
@@ -14,27 +15,35 @@ std::string IdleState(int mode, int step, int lastMode) {
   return text;
 }
 
+// The colour, line type and width new drawing gets.
+std::tuple<int32_t, int32_t, int32_t> Attributes(const TRunFields& run) {
+  return {run.FColor, run.FLType, run.FLWidth};
+}
+
 TEST_F(FormTest, FirstRunWritesHqTheDesignBoundsAndAnEmptyLog) {
   TForm1& f = Start();
   EXPECT_EQ(Prompt(), "＞");
   EXPECT_TRUE(f.Memo1.empty());
-  EXPECT_EQ(RunOf(f).FColor, 1);
-  EXPECT_EQ(RunOf(f).FLType, 1);
-  EXPECT_EQ(RunOf(f).FLWidth, 0);
   f.Close();
   EXPECT_TRUE(f.Closed);
   EXPECT_EQ(ExchangeText(), "hq\r\n");
   EXPECT_EQ(ReadBytes(State()), IdleState(0, 0, 0));
   EXPECT_EQ(ReadBytes(Log()), "");
+
+  // A first run draws in colour 1, line type 1 and width 0: an element's
+  // records say so, and so does the state it leaves.
+  for (const auto& path : {Exchange(), State(), Log(), dir / "rv52.his"}) std::filesystem::remove(path);
+  Start();
+  TypeAll({"C", "2", "0,0"});
+  ASSERT_TRUE(form->Closed);
+  EXPECT_EQ(ExchangeText(), "lc1\r\nlt1\r\nlw0\r\nci 0 0 2\r\nhr\r\n");
+  EXPECT_EQ(Attributes(SavedRun()), std::tuple(1, 1, 0));
 }
 
 TEST_F(FormTest, ShowReadsTheHostsAttributesAndArmsTheTimer) {
   WriteBytes(Exchange(), "lc3\r\nlt2\r\nlw25\r\nlc5\r\n");
   form = std::make_unique<TForm1>(exe, &view);
   form->FormShow();
-  EXPECT_EQ(RunOf(*form).FColor, 3);
-  EXPECT_EQ(RunOf(*form).FLType, 2);
-  EXPECT_EQ(RunOf(*form).FLWidth, 25);
   EXPECT_EQ(view.processed, 1);
   EXPECT_TRUE(form->Timer1Enabled);
   EXPECT_EQ(form->Timer1Interval, 100);
@@ -44,21 +53,36 @@ TEST_F(FormTest, ShowReadsTheHostsAttributesAndArmsTheTimer) {
   EXPECT_EQ(view.focused, 1);
   form->Timer1Timer();  // runs once
   EXPECT_EQ(view.focused, 1);
+  // The run draws with the first of each; the host's current colour is its
+  // last, so the element's colour record goes first.
+  TypeAll({"C", "2", "0,0"});
+  ASSERT_TRUE(form->Closed);
+  EXPECT_EQ(ExchangeText(), "lc3\r\nci 0 0 2\r\nhr\r\n");
+  EXPECT_EQ(Attributes(SavedRun()), std::tuple(3, 2, 25));
 }
 
 TEST_F(FormTest, TimerContinuesACommandLeftInProgress) {
   WriteBytes(State(), IdleState(11, 3, 0));
   TForm1& f = Start();
   EXPECT_EQ(Prompt(), "終点≫");
-  EXPECT_EQ(RunOf(f).FStep, 2);
   EXPECT_TRUE(Added().empty());
+  Type("@0,1");  // the end point: it ends the segment
+  EXPECT_EQ(Added(), std::vector<std::string>{"終点：0,1"});
+  EXPECT_TRUE(f.Closed);
 }
 
 // A state left at a step that takes no "-" (a value step, or a mode no
 // command has): the start-up entry is no entry of the user's, so the input
 // box keeps what was there, typed or empty, not the "-".
+// The entry the step asks for then shows that the run is still there (a
+// mode no command has takes none).
 TEST_F(FormTest, AStartUpEntryTakenAsNothingLeavesTheInputBoxAlone) {
-  const struct { int mode, step; } cases[] = {{11, 1}, {14, 1}, {13, 3}, {7, 0}};
+  const struct {
+    int mode, step;
+    const char* entry;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {11, 1, "0,0", {"始点：0,0"}}, {14, 1, "2", {"半径：2"}}, {13, 3, "3", {"種類：3"}}, {7, 0, "10,10", {}}};
   for (const auto& c : cases) {
     for (const char* typed : {"", "12"}) {
       WriteBytes(State(), IdleState(c.mode, c.step, 0));
@@ -68,7 +92,8 @@ TEST_F(FormTest, AStartUpEntryTakenAsNothingLeavesTheInputBoxAlone) {
       form->Edit1Text = typed;
       form->Timer1Timer();
       EXPECT_EQ(Input(), typed) << c.mode << " " << c.step;
-      EXPECT_EQ(RunOf(*form).FStep, c.step) << c.mode << " " << c.step;
+      Type(c.entry);
+      EXPECT_EQ(Added(), c.logged) << c.mode << " " << c.step;
       form->Close();
     }
   }
@@ -127,29 +152,34 @@ TEST_F(FormTest, AStepThatRefusesTheStartUpDashKeepsWhatWasTyped) {
     form->Edit1Text = typed;
     form->Timer1Timer();
     EXPECT_EQ(form->Edit1Text, typed);
-    EXPECT_EQ(RunOf(*form).FStep, 1);
     // Nobody typed the "-": nothing is said about it.
     EXPECT_TRUE(view.refused.empty());
     EXPECT_EQ(form->StatusText, "");
+    Type("0,0");  // the start point the step asks for
+    ASSERT_FALSE(Added().empty());
+    EXPECT_EQ(Added().back(), "始点：0,0");
+    EXPECT_EQ(Prompt(), "終点≫");
   }
 }
 
 TEST_F(FormTest, TimerDoesNothingForModeZeroOrNegative) {
   for (int mode : {0, -4}) {
     WriteBytes(State(), IdleState(mode, 1, 0));
-    TForm1& f = Start();
-    EXPECT_EQ(RunOf(f).FMode, mode);
+    Start();
     EXPECT_EQ(Prompt(), "＞");
     EXPECT_EQ(Input(), "");
     EXPECT_TRUE(Added().empty());
+    // The mode the run is in is what a cancel keeps as the last command.
+    Type("\x1B");
+    EXPECT_EQ(ClosedRun().FLastMode, mode);
   }
 }
 
 TEST_F(FormTest, EscAtIdleLogsTheCancelLine) {
-  TForm1& f = Start();
+  Start();
   Type("\x1B");
   EXPECT_EQ(Added(), std::vector<std::string>{"キャンセル"});
-  EXPECT_EQ(RunOf(f).FMode, 0);
+  EXPECT_EQ(Prompt(), "＞");  // idle
   EXPECT_EQ(Input(), "");
 }
 
@@ -157,17 +187,28 @@ TEST_F(FormTest, ClosingDuringACommandSavesAnIdleStateWithTheHostsValues) {
   WriteBytes(Exchange(), "lc4\r\nlt3\r\nlw10\r\n");
   TForm1& f = Start();
   TypeAll({"LC", "7", "L", "5,5"});
-  EXPECT_EQ(RunOf(f).FColor, 7);
   f.Close();
   const std::string state = ReadBytes(State());
   EXPECT_EQ(FileLines(state, StateLeft, StateColor), "192\r\n107\r\n443\r\n120\r\n0\r\n0\r\n3\r\n5\r\n5\r\n4\r\n");
   EXPECT_EQ(ExchangeText(), "hq\r\n");
+  // The next run starts idle at the base point kept, drawing with the
+  // host's values the close saved, as the element it draws then shows.
   Start();
-  EXPECT_EQ(RunOf(*form).FMode, 0);
-  EXPECT_EQ(RunOf(*form).FColor, 4);
-  EXPECT_EQ(RunOf(*form).FLType, 3);
-  EXPECT_EQ(RunOf(*form).FLWidth, 10);
-  EXPECT_EQ(RunOf(*form).FBaseX, 5);
+  EXPECT_EQ(Prompt(), "＞");
+  TypeAll({"L", "@0,0", "@1,0"});
+  EXPECT_EQ(Added(), (std::vector<std::string>{"線分(LINE)作図", "始点：5,5", "終点：6,5"}));
+  ASSERT_TRUE(form->Closed);
+  EXPECT_EQ(Attributes(SavedRun()), std::tuple(4, 3, 10));
+
+  // The colour set in the first run was that run's while its line went on:
+  // the same entries with an end point draw the segment in it.
+  std::filesystem::remove(State());
+  WriteBytes(Exchange(), "lc4\r\nlt3\r\nlw10\r\n");
+  Start();
+  TypeAll({"LC", "7", "L", "5,5", "6,6"});
+  ASSERT_TRUE(form->Closed);
+  EXPECT_EQ(ExchangeText(), "lc7\r\n5 5 6 6\r\nhr\r\n");
+  EXPECT_EQ(SavedRun().FColor, 7);
 }
 
 TEST_F(FormTest, CloseRunsOnce) {
@@ -250,15 +291,18 @@ TEST_F(FormTest, StateRoundTrip) {
   TForm1& f = Start();
   f.Bounds = TBounds{-10, 20, 500, 300};
   f.Close();
+  const std::string saved = ReadBytes(State());
+  // The next run reads them, and closed at once keeps them as read.
   Start();
   EXPECT_EQ(form->Bounds.Left, -10);
   EXPECT_EQ(form->Bounds.Height, 300);
-  EXPECT_EQ(RunOf(*form).FBaseX, -12.5);
-  EXPECT_EQ(RunOf(*form).FBaseY, 0.1);
-  EXPECT_EQ(RunOf(*form).FLastMode, 14);
-  EXPECT_EQ(RunOf(*form).FArgs[1], Sj("始点"));
-  EXPECT_EQ(RunOf(*form).FArgs[40], "last");
-  EXPECT_EQ(FileLines(ReadBytes(State()), StateBaseX, StateBaseY), "-12.5\r\n0.1\r\n");
+  const TRunFields run = ClosedRun();
+  EXPECT_EQ(run.FBaseX, -12.5);
+  EXPECT_EQ(run.FBaseY, 0.1);
+  EXPECT_EQ(run.FLastMode, 14);
+  EXPECT_EQ(run.FArgs[1], Sj("始点"));
+  EXPECT_EQ(run.FArgs[40], "last");
+  EXPECT_EQ(FileLines(saved, StateBaseX, StateBaseY), "-12.5\r\n0.1\r\n");
 }
 
 TEST_F(FormTest, NoStateFileMeansNoLogEither) {
@@ -273,12 +317,19 @@ TEST_F(FormTest, AStateFileOfFourLines) {
   TForm1& f = Start();
   EXPECT_EQ(f.Bounds.Left, 10);
   EXPECT_EQ(f.Bounds.Height, 200);
-  EXPECT_EQ(RunOf(f).FMode, 0);
-  EXPECT_EQ(RunOf(f).FColor, 0);
-  EXPECT_EQ(RunOf(f).FLType, 0);
-  EXPECT_TRUE(RunOf(f).FArgs[1].empty());
+  EXPECT_EQ(Prompt(), "＞");  // idle
   EXPECT_EQ(f.Memo1, (std::deque<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(view.bounds, 1);
+  EXPECT_TRUE(ClosedRun().FArgs[1].empty());
+  // The lines missing leave colour and line type 0, which a segment drawn
+  // from such a state gets.
+  WriteBytes(State(), "10\r\n20\r\n300\r\n200\r\n");
+  Start();
+  TypeAll({"L", "0,0", "1,0"});
+  ASSERT_TRUE(form->Closed);
+  const TRunFields drawn = SavedRun();
+  EXPECT_EQ(drawn.FColor, 0);
+  EXPECT_EQ(drawn.FLType, 0);
 }
 
 TEST_F(FormTest, GarbledStateFiles) {
@@ -299,8 +350,10 @@ TEST_F(FormTest, GarbledStateFiles) {
     TForm1& f = Start();
     EXPECT_EQ(f.Bounds.Left, c.left) << c.bytes;
     EXPECT_EQ(f.Bounds.Width, c.width) << c.bytes;
-    EXPECT_EQ(RunOf(f).FMode, c.mode) << c.bytes;
-    f.Close();
+    // The mode read is what a cancel keeps as the last command (none of
+    // these files has a line for that).
+    Type("\x1B");
+    EXPECT_EQ(ClosedRun().FLastMode, c.mode) << c.bytes;
   }
 }
 
@@ -346,7 +399,9 @@ TEST_F(FormTest, AModeOrStepNoCommandHasDoesNothingUntilCancelled) {
     EXPECT_EQ(Input(), "10,10");
     Type("");
     EXPECT_EQ(Added(), std::vector<std::string>{"キャンセル"});
-    EXPECT_EQ(RunOf(f).FMode, 0);
+    EXPECT_EQ(Prompt(), "＞");
+    Type("L");  // idle: a keyword starts its command
+    EXPECT_EQ(Added().back(), "線分(LINE)作図");
     f.Close();
   }
 }
@@ -410,10 +465,6 @@ TEST_F(FormTest, EveryStateLineReadsAndWritesBackUnchanged) {
   WriteBytes(State(), state);
   TForm1& f = Start();
   EXPECT_EQ(f.Bounds.Height, StateHeight * 111);
-  EXPECT_EQ(RunOf(f).FLastMode, StateLastMode * 11);
-  EXPECT_EQ(RunOf(f).FBaseY, -9.5);  // line 9
-  EXPECT_EQ(RunOf(f).FLWidth, StateLineWidth * 11);
-  EXPECT_EQ(RunOf(f).FArgs[40], "arg40");
   // Written back by the run's files as read: a close would reset the step
   // and take the host's colour, line type and width.
   form.reset();
@@ -423,17 +474,30 @@ TEST_F(FormTest, EveryStateLineReadsAndWritesBackUnchanged) {
   ASSERT_TRUE(files.LoadState(bounds, fields, [](const std::filesystem::path&) { FAIL(); }));
   files.SaveState(bounds, fields, {}, [](const std::filesystem::path&, TWriteResult written) { EXPECT_TRUE(written); });
   EXPECT_EQ(ReadBytes(State()), state);
+
+  // What the form read of them: a close keeps the last command, the base
+  // point and the slots; the width is the element's a run then draws.
+  Start();
+  const TRunFields closed = ClosedRun();
+  EXPECT_EQ(closed.FLastMode, StateLastMode * 11);
+  EXPECT_EQ(closed.FBaseY, -9.5);  // line 9
+  EXPECT_EQ(closed.FArgs[40], "arg40");
+  WriteBytes(State(), state);
+  Start();
+  TypeAll({"L", "0,0", "1,0"});
+  ASSERT_TRUE(form->Closed);
+  EXPECT_EQ(SavedRun().FLWidth, StateLineWidth * 11);
 }
 
 // Once the host's file has been read it is "hq": a run that dies from then
 // on never leaves the host its own input. The element is written at close.
 TEST_F(FormTest, ShowReplacesTheHostsFileByHq) {
   WriteBytes(Exchange(), "hk 0\r\nlc5\r\n");
-  TForm1& f = Start();
-  EXPECT_EQ(RunOf(f).FColor, 5);
+  Start();
   EXPECT_EQ(ExchangeText(), "hq\r\n");
   TypeAll({"C", "2", "0,0"});
   EXPECT_EQ(ExchangeText(), "lt1\r\nlw0\r\nci 0 0 2\r\nhr\r\n");
+  EXPECT_EQ(SavedRun().FColor, 5);  // the host's, which its record needs not repeat
 }
 
 // A file whose path is the executable's own is never read, written or
