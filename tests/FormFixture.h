@@ -75,9 +75,6 @@ inline std::string BaseAt(double x, double y) {
   return StateFileText({{StateBaseX, FloatToText(x)}, {StateBaseY, FloatToText(y)}});
 }
 
-// The run's fields as the form's interpreter holds them, to be looked at.
-inline const TRunFields& RunOf(const TForm1& form) { return form.Interpreter().Fields(); }
-
 class FormTest : public ::testing::Test {
  protected:
   TempDir dir;

@@ -111,7 +111,8 @@ TEST(History, ReadsLinesSkipsEmptyOnesAndKeepsTheNewest) {
 TEST_F(FormTest, SubmittedEntriesAreKeptAsTypedButNotEscOrEmptyOnes) {
   TForm1& f = Start();
   TypeAll({"l i n e", "\x1B", "", "　 ", "[esc]", "C", "10", "\x1B", "ｌ"});
-  EXPECT_EQ(Entries(f.History), (Lines{"l i n e", "[esc]", "C", "10", Sj("ｌ")}));
+  f.Close();
+  EXPECT_EQ(ReadBytes(dir / "rv52.his"), "l i n e\r\n[esc]\r\nC\r\n10\r\n" + Sj("ｌ") + "\r\n");
 }
 
 TEST_F(FormTest, TheEntryThatClosesTheWindowIsSavedAndRecalledNextRun) {
@@ -122,12 +123,16 @@ TEST_F(FormTest, TheEntryThatClosesTheWindowIsSavedAndRecalledNextRun) {
   // The next run continues the line with "-"; that is no entry of the user's.
   TForm1& f = Start();
   EXPECT_EQ(Prompt(), "終点≫");
-  EXPECT_EQ(Entries(f.History), (Lines{"L", "0,0", "@100,0"}));
   f.Edit1Text = "typed";
   f.HistoryUp();
   EXPECT_EQ(f.Edit1Text, "@100,0");
   f.HistoryUp();
   EXPECT_EQ(f.Edit1Text, "0,0");
+  EXPECT_TRUE(f.HistoryUp());
+  EXPECT_EQ(f.Edit1Text, "L");
+  EXPECT_FALSE(f.HistoryUp());  // the three saved, and nothing older
+  EXPECT_EQ(f.Edit1Text, "L");
+  f.HistoryDown();
   f.HistoryDown();
   f.HistoryDown();
   EXPECT_EQ(f.Edit1Text, "typed");

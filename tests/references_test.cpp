@@ -565,10 +565,10 @@ TEST_F(References, TheListAtAnyPromptAdvancesNothing) {
   EXPECT_EQ(Added(), listed);
   EXPECT_EQ(Prompt(), "終点≫");  // the end point is still asked
   EXPECT_EQ(Input(), "");
-  EXPECT_EQ(f.History.Entries().back(), Sj("＃"));
   Type("#1E");
   EXPECT_EQ(Added().back(), "終点：100,0 (#1E)");
   EXPECT_EQ(ExchangeText(), "1 2 100 0\r\nhr\r\n");
+  EXPECT_TRUE(ReadBytes(dir / "rv52.his").ends_with(Sj("＃") + "\r\n#1E\r\n"));  // kept as typed
 
   // The start point and the base point the list left, as a close saves
   // them: those of the same run without the list.

@@ -205,7 +205,7 @@ void TForm1::Close() {
 }
 
 void TForm1::AddLog(const std::string& line) {
-  while (Memo1.size() > MaxLogLines) Memo1.pop_front();
+  while (Memo1.size() > TRunFiles::MaxLogLines) Memo1.pop_front();
   Memo1.push_back(line);
   view_->LogLineAdded(line);
 }

@@ -58,8 +58,6 @@ class TFormView {
 //   4. once Closed is true the program ends; a user's close calls Close().
 class TForm1 : private TInterpreterWindow {
  public:
-  static constexpr size_t MaxLogLines = TRunFiles::MaxLogLines;
-
   // exePath names the executable; its directory holds the exchange file and
   // the state and log files are named after it.
   explicit TForm1(std::filesystem::path exePath, TFormView* view = nullptr);
@@ -127,11 +125,8 @@ class TForm1 : private TInterpreterWindow {
   static constexpr int32_t Edit1Height = 21;
   static constexpr int32_t StatusBar1Height = 19;
 
-  THistory History;  // the entries submitted, oldest first
-  // The run as the interpreter holds it, to be looked at.
-  const TInterpreter& Interpreter() const { return interpreter_; }
-
  private:
+  THistory History;  // the entries submitted, oldest first
   TRunFiles files_;
   TInterpreter interpreter_;
 
