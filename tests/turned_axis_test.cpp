@@ -101,3 +101,34 @@ TEST_F(TurnedAxis, TypedPointsAreWorkedOutAsTyped) {
             "-6.12323399573677E-16 -10 10 -6.12323399573677E-16\r\n10 -6.12323399573677E-16 6.12323399573677E-16 "
             "10\r\nhr\r\n");
 }
+
+// An arc's angles reach the host from 0 to below 360, whichever frame it
+// was worked out in: a start just below the typed x axis, whose angle less
+// the axis angle rounds to a whole turn once a turn is added, starts at 0,
+// as the same arc typed does, not at 360.
+TEST_F(TurnedAxis, AnArcStartingOnTheTypedAxisStartsAtZero) {
+  WriteBytes(Exchange(),
+             "hk 30\r\nlc1\r\nlt1\r\nlw0\r\n"
+             "866.025403784439 500 -866.025403784439 -500\r\n"  // 1 a diameter from the host's angle 30 (just below)
+             "pt -500 866.025403784439\r\n");                    // 2 at the host's angle 120
+  TForm1& f = Start();
+  TypeAll({"A", "3P", "#1S", "#2", "#1E"});
+  ASSERT_TRUE(f.Closed);
+  EXPECT_EQ(ExchangeText(), "ci 0 0 1000 0 180 1 30\r\nhr\r\n");
+  EXPECT_EQ(Added().back(), "中心点：0,0 半径：1000 始角：0° 終角：180°");
+}
+
+// A point of the selection taken in a command that was then cancelled
+// leaves nothing behind: points typed afterwards, in the same run, are
+// worked out as typed, as in a run without it.
+TEST_F(TurnedAxis, ACancelledCommandsReferenceLeavesTypedPointsTyped) {
+  const std::vector<std::string_view> typed = {"A", "3P", "0,0", "100,100", "200,0"};
+  const std::string alone = Draw(30, typed);
+  EXPECT_EQ(alone, "ci 86.6025403784439 50 100 0 180 1 30\r\nhr\r\n");
+  for (const std::string_view cancel : {"\x1B", ""}) {
+    std::vector<std::string_view> entries = {"L", "#1S", cancel};  // the start 0,0 from the selection
+    entries.insert(entries.end(), typed.begin(), typed.end());
+    EXPECT_EQ(Draw(30, entries), alone) << (cancel.empty() ? "empty entry" : "Esc");
+    EXPECT_EQ(Added().back(), "中心点：100,0 半径：100 始角：0° 終角：180°");
+  }
+}
