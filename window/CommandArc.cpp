@@ -52,7 +52,9 @@ TResult ThroughPointStep(TInterpreter& run, const TEntry& entry, const char* lab
 // angle: the same in the frame the user types in, from 0 to below 360.
 double AngleFromTilt(double hostAngle) {
   const double angle = WithinATurn(hostAngle - WithinATurn(Jww.AxisAngle));
-  return angle < 0 ? angle + 360 : angle;
+  if (!(angle < 0)) return angle;
+  const double turned = angle + 360;
+  return turned < 360 ? turned : 0;  // a tiny negative angle rounds to a whole turn
 }
 
 // The end point draws the arc, with flatness 1 and the axis angle as its

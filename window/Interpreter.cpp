@@ -113,6 +113,7 @@ void TInterpreter::ListSelection() {
 TResult TInterpreter::ToIdle() {
   run_.FMode = ModeIdle;
   run_.FStep = 0;
+  hostPoints_.clear();  // the command's points are gone with it
   prompt_ = Texts::PromptIdle;
   window_.SetPrompt(prompt_);
   window_.ClearInput();
@@ -120,6 +121,7 @@ TResult TInterpreter::ToIdle() {
 }
 
 TResult TInterpreter::StartCommand(const char* title, const char* prompt) {
+  hostPoints_.clear();
   AddLog(title);
   return Ask(prompt, FirstValueStep);
 }
