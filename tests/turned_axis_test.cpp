@@ -110,7 +110,7 @@ TEST_F(TurnedAxis, AnArcStartingOnTheTypedAxisStartsAtZero) {
   WriteBytes(Exchange(),
              "hk 30\r\nlc1\r\nlt1\r\nlw0\r\n"
              "866.025403784439 500 -866.025403784439 -500\r\n"  // 1 a diameter from the host's angle 30 (just below)
-             "pt -500 866.025403784439\r\n");                    // 2 at the host's angle 120
+             "pt -500 866.025403784439\r\n");                   // 2 at the host's angle 120
   TForm1& f = Start();
   TypeAll({"A", "3P", "#1S", "#2", "#1E"});
   ASSERT_TRUE(f.Closed);
