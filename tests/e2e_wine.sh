@@ -22,18 +22,10 @@ fail() { echo "FAIL: $*"; for f in "$app"/JWC_TEMP.TXT "$app"/rv52.dat "$app"/rv
 source "$(dirname "$0")/wine_lib.sh"
 # shellcheck source=state_lines.sh
 source "$(dirname "$0")/state_lines.sh"
-trap 'wine_cleanup; rm -rf "$work"' EXIT
-start_display
-start_prefix
-
-mkdir -p "$app"
-cp "$exe" "$app/rv52.exe"
-cp "$probe_exe" "$work/win_probe.exe"
+wine_test_setup "$exe" "$probe_exe"
 
 start() { start_window "$app/rv52.exe"; }
 start_now() { open_window "$app/rv52.exe"; }
-# The probe's answer to one command, without the CR of the Wine console.
-probe() { timeout 20 "$wine" "$work/win_probe.exe" "$1" | tr -d '\r'; }
 
 printf 'hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 
@@ -745,12 +737,6 @@ wait_no_window
 #    a screen reader does). The refused text stays selected: typing
 #    replaces it, an arrow key keeps it. The log and the files never see the
 #    refused entries.
-# wait_probe COMMAND NAME VALUE: polls until the probe's line NAME reads VALUE.
-wait_probe() {
-  local got=""
-  for _ in $(seq 1 50); do got=$(probe "$1" | grep "^$2 " || true); [ "$got" = "$2 $3" ] && return 0; sleep 0.1; done
-  fail "the probe's line is '$got', not '$2 $3'"
-}
 rm -f "$app/rv52.dat" "$app/rv52.txt" "$app/rv52.his"
 printf 'lc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
 start

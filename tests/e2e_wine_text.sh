@@ -21,21 +21,9 @@ fail() { echo "FAIL: $*"; for f in "$app"/JWC_TEMP.TXT "$app"/rv52.dat; do echo 
 source "$(dirname "$0")/wine_lib.sh"
 # shellcheck source=state_lines.sh
 source "$(dirname "$0")/state_lines.sh"
-trap 'wine_cleanup; rm -rf "$work"' EXIT
-start_display
-start_prefix
-mkdir -p "$app"
-cp "$exe" "$app/rv52.exe"
-cp "$probe_exe" "$work/win_probe.exe"
+wine_test_setup "$exe" "$probe_exe"
 
 start() { start_window "$app/rv52.exe"; }
-probe() { timeout 20 "$wine" "$work/win_probe.exe" "$1" | tr -d '\r'; }
-# wait_probe COMMAND NAME VALUE: polls until the probe's line NAME reads VALUE.
-wait_probe() {
-  local got=""
-  for _ in $(seq 1 50); do got=$(probe "$1" | grep "^$2 " || true); [ "$got" = "$2 $3" ] && return 0; sleep 0.1; done
-  fail "the probe's line is '$got', not '$2 $3'"
-}
 wait_no_window() {
   for _ in $(seq 1 100); do
     xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null 2>&1 || return 0

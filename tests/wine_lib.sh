@@ -2,8 +2,8 @@
 # Xvfb as a user would. Sourced by the Wine tests; every wait is bounded and
 # everything started here is ended by its own id or prefix on exit.
 #
-# The sourcing script sets `work` (a scratch directory of its own) and
-# `fail` (prints and exits) first; CTest passes RV52_WINE and
+# The sourcing script sets `work` (a scratch directory of its own), `app`
+# (the tool's folder in it) and `fail` (prints and exits) first; CTest passes RV52_WINE and
 # RV52_WINESERVER, the loader and server the build found.
 wine=${RV52_WINE:?the Wine loader: run through CTest or set RV52_WINE}
 wineserver=${RV52_WINESERVER:?the Wine server: run through CTest or set RV52_WINESERVER}
@@ -48,6 +48,27 @@ start_display() {
   export DISPLAY=":$(head -n 1 "$work/display")"
   for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.05; done
   fail "the display $DISPLAY does not answer"
+}
+
+# A test's set-up: a display and a prefix of its own, ended on exit with
+# work; the tool (argument 1) in app, its own folder, and the probe that
+# looks inside the window (argument 2) in work.
+wine_test_setup() {
+  trap 'wine_cleanup; rm -rf "$work"' EXIT
+  start_display
+  start_prefix
+  mkdir -p "$app"
+  cp "$1" "$app/rv52.exe"
+  cp "$2" "$work/win_probe.exe"
+}
+
+# The probe's answer to one command, without the CR of the Wine console.
+probe() { timeout 20 "$wine" "$work/win_probe.exe" "$1" | tr -d '\r'; }
+# wait_probe COMMAND NAME VALUE: polls until the probe's line NAME reads VALUE.
+wait_probe() {
+  local got=""
+  for _ in $(seq 1 50); do got=$(probe "$1" | grep "^$2 " || true); [ "$got" = "$2 $3" ] && return 0; sleep 0.1; done
+  fail "the probe's line is '$got', not '$2 $3'"
 }
 
 # A fresh prefix whose form font shows Japanese.
