@@ -34,7 +34,9 @@ status=0
 stage() { echo; echo "== $*"; }
 
 stage "native build"
-cmake -S . -B build -DRV52_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The benchmarks are built too, so that a change of the interfaces they use
+# cannot leave them behind; bench/run.sh runs them.
+cmake -S . -B build -DRV52_WERROR=ON -DRV52_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure --timeout 900 -j"$jobs") || status=1
 

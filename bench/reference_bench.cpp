@@ -40,7 +40,7 @@ struct TNoWindow : TInterpreterWindow {
   void AddLog(const std::string&) override {}
   void SetPrompt(const std::string&) override {}
   void ClearInput() override {}
-  void Refuse(std::string) override {}
+  void Refuse(const TResult&) override {}
   void HelpShown(size_t) override {}
   void HandOver() override {}
 };
