@@ -132,3 +132,12 @@ TEST_F(TurnedAxis, ACancelledCommandsReferenceLeavesTypedPointsTyped) {
     EXPECT_EQ(Added().back(), "中心点：100,0 半径：100 始角：0° 終角：180°");
   }
 }
+
+// A typed -0 reaches the host as 0 at every whole number of turns, as a
+// turn of the point has always given it.
+TEST_F(TurnedAxis, ATypedMinusZeroReachesTheHostAsZero) {
+  for (const double angle : {0.0, 360.0, -720.0}) {
+    EXPECT_TRUE(Draw(angle, {"P", "-0,5"}).ends_with("pt 0 5\r\nhr\r\n")) << angle;
+    EXPECT_TRUE(Draw(angle, {"L", "-0,-0", "5,5"}).ends_with("0 0 5 5\r\nhr\r\n")) << angle;
+  }
+}

@@ -79,6 +79,9 @@ void PolarPoint(double baseX, double baseY, double d, double degrees, double& x,
 }
 
 TPoint ToHost(TPoint typed) {
+  // A whole number of turns turns nothing, and costs nothing: the sum with
+  // +0 gives the zero a turn gives, never -0.
+  if (WithinATurn(Jww.AxisAngle) == 0) return {typed.x + 0.0, typed.y + 0.0};
   TPoint host;
   RotatePoint(typed.x, typed.y, 0, 0, Jww.AxisAngle, host.x, host.y);
   return host;
