@@ -24,7 +24,6 @@ source "$(dirname "$0")/wine_lib.sh"
 source "$(dirname "$0")/state_lines.sh"
 wine_test_setup "$exe" "$probe_exe"
 
-start() { start_window "$app/rv52.exe"; }
 start_now() { open_window "$app/rv52.exe"; }
 
 printf 'hk 0\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nlw0\r\n' > "$app/JWC_TEMP.TXT"
@@ -47,13 +46,6 @@ expect_client_area() {
 
 # ---- Files that another program holds, names alike, a second instance ----
 
-wait_no_window() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "a window of an ended run is left"
-}
 
 status_held='JWC_TEMP.TXTを他のプログラムが使用中です ― 待っています…'
 status_not_read='JWC_TEMP.TXTを読めませんでした ― 既定の設定で続けます'

@@ -23,14 +23,6 @@ source "$(dirname "$0")/wine_lib.sh"
 source "$(dirname "$0")/state_lines.sh"
 wine_test_setup "$exe" "$probe_exe"
 
-start() { start_window "$app/rv52.exe"; }
-wait_no_window() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "a window of an ended run is left"
-}
 # An idle state with the given bounds (left top width height).
 idle_state() {
   local text="$1\r\n$2\r\n$3\r\n$4\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n1\r\n0\r\n"

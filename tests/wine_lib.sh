@@ -62,6 +62,17 @@ wine_test_setup() {
   cp "$2" "$work/win_probe.exe"
 }
 
+# The tool's window in app, started as the user starts it.
+start() { start_window "$app/rv52.exe"; }
+# Waits until no window of an ended run is shown.
+wait_no_window() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name '^コマンドライン$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "a window of an ended run is left"
+}
+
 # The probe's answer to one command, without the CR of the Wine console.
 probe() { timeout 20 "$wine" "$work/win_probe.exe" "$1" | tr -d '\r'; }
 # wait_probe COMMAND NAME VALUE: polls until the probe's line NAME reads VALUE.
