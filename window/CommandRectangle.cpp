@@ -2,6 +2,7 @@
 // the frame the user types in, written in one run; the next run asks a new
 // first corner, from the last opposite corner as the base point.
 #include "Command.h"
+#include "ConstructEntry.h"
 #include "JwwGaibu.h"
 #include "Texts.h"
 
@@ -22,14 +23,11 @@ TResult DrawRectangle(TInterpreter& run, const TEntry& entry) {
   const auto opposite = run.PeekPoint(entry);
   if (!opposite) return opposite.Refusal();
   std::array<TGeoPoint, 4> corners;
-  const TGeoPoint corner{run.SlotValue(SlotCornerX), run.SlotValue(SlotCornerX + 1)};
-  if (const TShapeRefusal refusal = RectangleCorners(corner, {opposite->x, opposite->y}, corners);
+  if (const TShapeRefusal refusal = RectangleCorners(SlotPoint(run, SlotCornerX), Geo(*opposite), corners);
       refusal != TShapeRefusal::None)
     return RefuseShape(run, entry, refusal);
-  const auto host = [](TPoint p) { return TGeoPoint{p.x, p.y}; };
-  const std::vector<TGeoPoint> hostCorners = {
-      host(run.HostPoint(SlotCornerX)), host(ToHost({corners[1].X, corners[1].Y})),
-      host(run.PeekedHostPoint(*opposite)), host(ToHost({corners[3].X, corners[3].Y}))};
+  const std::vector<TGeoPoint> hostCorners = {Geo(run.HostPoint(SlotCornerX)), Geo(ToHost(Plain(corners[1]))),
+                                              Geo(run.PeekedHostPoint(*opposite)), Geo(ToHost(Plain(corners[3])))};
   return DrawSegments(run, entry, ClosedOutline(hostCorners), TShapeRefusal::Narrow,
                       {*opposite, Texts::EchoOpposite, SlotOppositeX, Next});
 }
